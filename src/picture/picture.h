@@ -1,0 +1,7 @@
+// The picture viewer.
+#pragma once
+#include <cstdint>
+
+extern uint16_t WindowGranularity;
+
+void ShowPicture();

@@ -1,0 +1,73 @@
+// The emulated PC as the hosts see it: configuration, running the program,
+// feeding keys, pacing the clock and taking its output. The logic never
+// includes this header.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Config {
+    std::string directory = ".";          // current directory for DOS file access
+    std::string command_tail;             // text after the program name, without the leading blank
+    uint32_t memory_kb = 640;             // conventional memory; the DOS arena is what the program leaves
+    uint16_t vesa_granularity_kb = 64;    // window granularity that VESA 4F01h reports
+    bool sb_present = true;               // a sound card is plugged in
+    uint16_t sb_port = 0x220;
+    uint8_t sb_irq = 7;
+};
+
+// What the machine tells its host. Every callback runs on the one thread,
+// inside some platform call of the program.
+class Host {
+public:
+    virtual ~Host() = default;
+    // A vertical retrace began: a new frame is on display.
+    virtual void OnRetrace() {}
+    // Virtual time advanced to now_ns; a real-time host sleeps here until the
+    // wall clock catches up and pumps its events. May throw platform::Stop.
+    virtual void OnTime(uint64_t now_ns) { (void)now_ns; }
+    // Text the program printed with DOS 09h, as CP437 bytes.
+    virtual void OnConsole(const std::string& cp437) { (void)cp437; }
+    // One sample byte the sound card played, at the card's rate.
+    virtual void OnSample(uint8_t sample, uint32_t rate_hz) { (void)sample; (void)rate_hz; }
+    // One trace event as a JSON object without the closing brace's context:
+    // the line to write, e.g. {"t":123,"ev":"out","port":968,"value":0}.
+    virtual void OnTrace(const std::string& json_line) { (void)json_line; }
+    virtual bool WantsTrace() const { return false; }
+};
+
+// Thrown from a host callback to end the run at once (window closed, time limit).
+struct Stop {
+    int status;
+};
+
+// Builds a fresh machine: memory, devices, BIOS and DOS state, the program
+// loaded with its command tail.
+void Boot(const Config& config, Host* host);
+
+// Runs the program entry until it exits; returns its exit code, or the
+// status of a Stop thrown by the host.
+int Run(void (*entry)());
+
+uint64_t NowNs();
+
+// Keys from the host: a set 1 make code, extended = the E0-prefixed grey keys.
+// The keyboard sends make / break bytes and repeats while held.
+void KeyDown(uint8_t make_code, bool extended);
+void KeyUp(uint8_t make_code, bool extended);
+
+// Calls fn when virtual time reaches at_ns (used by hosts for key scripts).
+void At(uint64_t at_ns, std::function<void()> fn);
+
+// The frame on display, RGBA8, as made at the last vertical retrace.
+struct Frame {
+    int width_px = 0;
+    int height_px = 0;
+    std::vector<uint8_t> rgba;
+};
+const Frame& CurrentFrame();
+
+} // namespace platform
