@@ -1,0 +1,23 @@
+// TEMPORARY, for the building period only: operations whose folders are being
+// written right now, so that the program links meanwhile. Whoever implements
+// one of these deletes it here in the same commit (a duplicate definition
+// will remind you). The file goes away when it is empty.
+#include "flow/visit.h"
+#include "menu/menu.h"
+#include "music/mixer.h"
+#include "music/module.h"
+#include "picture/picture.h"
+#include "platform/diagnostics.h"
+#include "sound/sound.h"
+
+void MainMenu() { HostWarning("not built yet: MainMenu"); }
+void ShowPicture() { HostWarning("not built yet: ShowPicture"); }
+void LoadModule(const char*) { HostWarning("not built yet: LoadModule"); }
+void FreeModule() {}
+void InitPlayer() {}
+void FillSamples(uint8_t*, uint16_t) {}
+void DetectSoundBlaster() { HostWarning("not built yet: DetectSoundBlaster"); }
+void StartPlayback() {}
+void StopPlayback() {}
+void InstallTickHook() {}
+void RemoveTickHook() {}
