@@ -14,6 +14,7 @@ void MainMenu() { HostWarning("not built yet: MainMenu"); }
 void ShowPicture() { HostWarning("not built yet: ShowPicture"); }
 void LoadModule(const char*) { HostWarning("not built yet: LoadModule"); }
 void FreeModule() {}
+uint16_t ModuleLoadFailed;
 void InitPlayer() {}
 void FillSamples(uint8_t*, uint16_t) {}
 void DetectSoundBlaster() { HostWarning("not built yet: DetectSoundBlaster"); }
