@@ -13,3 +13,10 @@ void StartPlayback();
 void StopPlayback();
 void InstallTickHook();
 void RemoveTickHook();
+
+// Playback state, kept for the tests and the trace readers.
+extern uint16_t DmaBufferStart;
+extern uint16_t RefillHalf;
+extern uint32_t SavedIrqVector;
+extern uint32_t SavedTickVector;
+extern uint32_t HookSavedVector;
