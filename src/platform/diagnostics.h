@@ -4,3 +4,6 @@
 #pragma once
 
 void HostWarning(const char* text);
+
+// A detail line shown only when the host was asked to be verbose.
+void HostVerbose(const char* text);

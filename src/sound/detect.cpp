@@ -50,7 +50,7 @@ constexpr InterruptHandler kProbes[4] = {IrqProbe<2>, IrqProbe<3>, IrqProbe<5>, 
 // that asked for details.
 void ReportFound() {
     char text[] = "Sound Blaster found at Address 2x0h, IRQ x.";
-    text[31] = static_cast<char>('0' + ((SbBasePort & 0xFF) >> 4));
+    text[32] = static_cast<char>('0' + ((SbBasePort & 0xFF) >> 4));
     text[41] = static_cast<char>('0' + SbIrq);
     HostVerbose(text);
 }
