@@ -10,8 +10,6 @@
 #include "platform/diagnostics.h"
 #include "sound/sound.h"
 
-void MainMenu() { HostWarning("not built yet: MainMenu"); }
-void ShowPicture() { HostWarning("not built yet: ShowPicture"); }
 void LoadModule(const char*) { HostWarning("not built yet: LoadModule"); }
 void FreeModule() {}
 uint16_t ModuleLoadFailed;

@@ -8,3 +8,45 @@ extern uint8_t MenuPhase;
 
 void RunMenu();
 void MainMenu();
+
+// The menu tree: every menu and the action of each of its items, as one
+// constant table that MenuLoop runs on.
+enum MenuActionKind : uint8_t {
+    ActionSubmenu = 0, // target = index of the menu in MenuTable
+    ActionArticle = 1, // target = fileOffset, extra = length
+    ActionPicture = 2, // target = pixelOffset, extra = paletteOffset
+};
+
+struct MenuAction {
+    uint8_t kind;
+    uint32_t target;
+    uint32_t extra;
+};
+
+constexpr uint8_t MenuCount = 12;
+constexpr uint8_t MaxMenuItems = 15;
+constexpr uint8_t MaxMenuDepth = 3;
+
+struct MenuEntry {
+    uint32_t screenOffset;
+    uint8_t itemCount;
+    uint8_t itemsPerColumn;
+    uint8_t firstRow;
+    uint8_t firstColumn;
+    uint16_t barWidth;
+    uint16_t rowStep;
+    uint8_t resetsColumn; // 1: MenuColumn := 0 before every run (the main menu)
+    MenuAction actions[MaxMenuItems];
+};
+
+// Menu 0 is the main menu; the others in the order of their screens.
+extern const MenuEntry MenuTable[MenuCount];
+
+// The chain of active menu loops: the menu of each level and its remembered
+// selection (1-based). MenuDepth is the innermost level.
+extern uint8_t MenuDepth;
+extern uint8_t MenuChain[MaxMenuDepth];
+extern uint8_t RememberedSelection[MaxMenuDepth];
+
+// Runs the loop of the menu MenuChain[MenuDepth], entered from above, until Esc.
+void MenuLoop();

@@ -1,0 +1,89 @@
+// The picture viewer: one 640 x 480 picture in VESA mode 101h, copied from
+// the container into video memory under a black palette, faded in with its
+// own palette, shown until a key, faded out, back to text mode.
+#include "picture/picture.h"
+
+#include "flow/container.h"
+#include "platform/bios.h"
+#include "platform/diagnostics.h"
+#include "platform/memory.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+
+uint16_t WindowGranularity;
+
+namespace {
+
+constexpr uint16_t PictureMode = 0x101;
+constexpr uint8_t WindowA = 0;
+constexpr uint8_t WindowCount = 5;     // 5 x 64 KB cover the 307,200 pixel bytes
+constexpr uint16_t WindowLastByte = 0xFFFF;
+constexpr uint32_t FadeStepDelay_us = 3000;
+
+uint8_t GranularityWarned;
+
+// 64 div the granularity, as an 8-bit division.
+uint8_t WindowStep() {
+    const uint16_t granularity = WindowGranularity;
+    const bool usable = granularity == 1 || granularity == 2 || granularity == 4 ||
+                        granularity == 8 || granularity == 16 || granularity == 32 ||
+                        granularity == 64;
+    if (!usable) {
+        // Deliberate: a granularity of 0 or one that does not divide 64 KB has no
+        // defined window step, so the picture is placed as with 64 KB windows.
+        if (GranularityWarned == 0) {
+            HostWarning("VESA window granularity is not 1, 2, 4, 8, 16, 32 or 64 KB; "
+                        "placing the picture as with 64 KB windows");
+            GranularityWarned = 1;
+        }
+        return 1;
+    }
+    return static_cast<uint8_t>(64 / static_cast<uint8_t>(granularity));
+}
+
+} // namespace
+
+void ShowPicture() {
+    // The mode information goes into CurrentPalette's storage; the fade-in
+    // overwrites it.
+    VesaGetModeInfo(PictureMode, CurrentPalette);
+    WindowGranularity = static_cast<uint16_t>(CurrentPalette[4] | (CurrentPalette[5] << 8));
+
+    WaitForRetrace();
+    VesaSetMode(PictureMode);
+    WaitForRetrace();
+    BlackPalette();
+
+    uint16_t handle = OpenContainer();
+    SeekContainer(handle, PictureRef.pixelOffset);
+    WaitTicks();
+
+    // Straight from the file into the window, 65,535 + 1 bytes per 64 KB
+    // slice: one read cannot ask for 65,536.
+    const uint8_t step = WindowStep();
+    uint8_t* window = RealPointer(kWindowASegment, 0);
+    for (uint8_t k = 0; k < WindowCount; ++k) {
+        const uint16_t position = static_cast<uint16_t>(step * k);
+        VesaSetWindow(WindowA, position);
+        ReadContainer(handle, window, WindowLastByte);
+        ReadContainer(handle, RealPointer(kWindowASegment, WindowLastByte), 1);
+    }
+    CloseContainer(handle);
+
+    handle = OpenContainer();
+    SeekContainer(handle, PictureRef.paletteOffset);
+    PaletteHandle = handle;
+    FadeLevel = 0;
+    StepDelay = FadeStepDelay_us;
+    FadeInFromContainer(); // closes PaletteHandle
+
+    TakeKey();
+
+    StepDelay = FadeStepDelay_us;
+    FadeOut();
+
+    WaitForRetrace();
+    SetTextMode();
+    HideCursor();
+    WaitTicks();
+}
