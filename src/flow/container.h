@@ -24,6 +24,21 @@ struct MenuSpecRecord {
     uint16_t rowStep;
 };
 
+// Places in the container that the visit itself uses.
+constexpr uint32_t kContainerBytes = 4770422;
+constexpr uint32_t kTitleAPixels = 0x00A472;
+constexpr uint32_t kTitleAPalette = 0x055472;
+constexpr uint32_t kTitleBPixels = 0x055772;
+constexpr uint32_t kTitleBPalette = 0x0A0772;
+constexpr uint32_t kIntroArticleOffset = 0x0A0A72;
+constexpr uint16_t kIntroArticleBytes = 12160;  // 76 rows
+constexpr uint32_t kClosingTextOffset = 0x184E52;
+constexpr uint16_t kClosingTextBytes = 20000;   // 125 rows
+constexpr uint32_t kModule1Offset = 0x1957F2;
+constexpr uint32_t kModule2Offset = 0x1C85C2;
+constexpr uint32_t kModule3Offset = 0x1E7922;
+constexpr uint32_t kModule4Offset = 0x20352E;
+
 extern ArticleRefRecord ArticleRef;
 extern PictureRefRecord PictureRef;
 extern MenuSpecRecord MenuSpec;

@@ -7,4 +7,8 @@ extern uint8_t ScanLine;
 extern uint8_t FirstPass;
 extern uint16_t MarkerColumn;
 
+// Status line (80 cells) and position marker (5 cells), (character, attribute).
+extern const uint8_t StatusTemplate[160];
+extern const uint8_t PositionMarker[10];
+
 void ShowArticle();
