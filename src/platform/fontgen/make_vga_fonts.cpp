@@ -135,10 +135,18 @@ bool Load(const char* path, PsfFont* font) {
     return true;
 }
 
+// The font's glyph for cp; a blank glyph for a character that is not a
+// blank counts as missing (the 14-line font has one for the pilcrow).
 const uint8_t* Find(const PsfFont& font, char32_t cp) {
     const auto found = font.by_codepoint.find(cp);
     if (found == font.by_codepoint.end()) return nullptr;
-    return font.glyphs.data() + static_cast<size_t>(found->second) * font.height;
+    const uint8_t* glyph = font.glyphs.data() + static_cast<size_t>(found->second) * font.height;
+    if (cp != 0x20 && cp != 0xA0) {
+        bool blank = true;
+        for (int line = 0; line < font.height; ++line) blank = blank && glyph[line] == 0;
+        if (blank) return nullptr;
+    }
+    return glyph;
 }
 
 // Block elements and shades cover the whole cell, so they are made for any
@@ -165,8 +173,9 @@ bool MakeBlock(char32_t cp, const PsfFont& other, int height, uint8_t* glyph) {
 }
 
 // The CP437 glyphs of `font` (of `height` lines). A character the font lacks
-// is drawn (14 lines), made (block elements), or, at 16 lines, taken from
-// the 14-line shape with one blank line above and below.
+// is made (block elements), drawn (14 lines) or taken from the other font:
+// at 14 lines the 16-line shape without its blank first and last lines, at
+// 16 lines the 14-line shape with one blank line above and below.
 bool Collect(const PsfFont& font, const PsfFont& other, const PsfFont& font14, int height,
              std::vector<uint8_t>* out) {
     if (font.height != height) {
@@ -186,6 +195,12 @@ bool Collect(const PsfFont& font, const PsfFont& other, const PsfFont& font14, i
         if (height == 14) {
             if (const uint8_t* drawn = FindDrawnGlyph14(cp)) {
                 std::memcpy(glyph, drawn, 14);
+                continue;
+            }
+            // A 16-line shape whose first and last lines are blank fits in 14.
+            const uint8_t* shape16 = Find(other, cp);
+            if (shape16 && shape16[0] == 0 && shape16[15] == 0) {
+                std::memcpy(glyph, shape16 + 1, 14);
                 continue;
             }
         } else if (height == 16) {
