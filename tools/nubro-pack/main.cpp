@@ -1,0 +1,34 @@
+// nubro-pack: builds NUBRO.EXE from the files an issue's manifest names.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "nubro-pack/error.h"
+#include "nubro-pack/pack.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Builds a magazine container (NUBRO.EXE, 4,770,422 bytes) from the pictures, texts, menu "
+                 "screens and modules that a manifest names. See tools/README.md for the manifest and the formats.",
+                 "nubro-pack"};
+    std::string manifest_path, output_path;
+    bool dither = false;
+    app.add_option("MANIFEST", manifest_path, "the issue's manifest (TOML)")->required();
+    app.add_option("-o,--output", output_path, "the container to write, e.g. NUBRO.EXE")->required();
+    app.add_flag("--dither", dither, "dither true-colour pictures when reducing them to 256 colours");
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        tools::pack::Manifest manifest = tools::pack::ReadManifest(manifest_path);
+        if (dither) manifest.pictures.dither = true;
+        std::vector<uint8_t> container = tools::pack::BuildContainer(manifest);
+        tools::pack::WriteFileAtomically(
+            output_path, std::string_view(reinterpret_cast<const char*>(container.data()), container.size()));
+    } catch (const tools::Error& e) {
+        std::cerr << "nubro-pack: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "nubro-pack: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

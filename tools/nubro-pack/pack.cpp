@@ -1,0 +1,179 @@
+#include "nubro-pack/pack.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "nubro-pack/error.h"
+#include "nubro-pack/module_check.h"
+#include "nubro-pack/program_stub.h"
+#include "nubro-pack/text_formats.h"
+
+namespace tools::pack {
+namespace {
+
+using layout::Kind;
+using layout::Slot;
+
+constexpr uint64_t kLargestInput = 64ull << 20;
+
+std::string Extension(std::string_view file_name) {
+    std::string extension = std::filesystem::path(file_name).extension().string();
+    for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+    return extension;
+}
+
+std::string Bytes(uint64_t count) { return std::to_string(count) + " bytes"; }
+
+std::vector<uint8_t> TextSlot(const Slot& slot, std::string_view extension, std::string_view contents) {
+    uint32_t rows = slot.Rows();
+    Cells cells;
+    if (extension == ".bin") cells = ParseRawCells(contents, rows);
+    else if (extension == ".ans") cells = ParseAnsi(contents, rows);
+    else if (extension == ".txt") cells = ParseMarkedText(contents, rows);
+    else throw Error("unknown kind of text: name it .txt (UTF-8 text), .ans (ANSI art) or .bin (raw cells)");
+    if (cells.rows > rows)
+        throw Error("the text has " + std::to_string(cells.rows) + " rows; the slot holds " + std::to_string(rows) +
+                    " rows (" + Bytes(slot.size) + ")");
+    // Shorter texts are filled up with blank rows.
+    std::vector<uint8_t> out = std::move(cells.bytes);
+    size_t used = out.size();
+    out.resize(slot.size);
+    for (size_t i = used; i < out.size(); i += 2) {
+        out[i] = kBlankCharacter;
+        out[i + 1] = kBlankAttribute;
+    }
+    return out;
+}
+
+std::vector<uint8_t> ModuleSlot(const Slot& slot, std::string_view extension, std::string_view contents) {
+    if (extension != ".mod" && extension != ".bin")
+        throw Error("unknown kind of module: name it .mod (a MOD file) or .bin (the slot's raw bytes)");
+    if (contents.size() > slot.size)
+        throw Error("the module is " + Bytes(contents.size()) + "; the slot holds " + Bytes(slot.size));
+    if (extension == ".mod") {
+        ModuleInfo info = InspectModule(contents);
+        if (!info.readable) throw Error(info.problem);
+        if (info.length > slot.size)
+            throw Error("its header gives a length of " + Bytes(info.length) + " (" + std::to_string(info.patterns) +
+                        " patterns, " + Bytes(info.sample_bytes) + " of samples); the slot holds " + Bytes(slot.size));
+        if (contents.size() < info.length)
+            throw Error("the module is cut short: its header gives a length of " + Bytes(info.length) +
+                        ", the file has " + Bytes(contents.size()));
+    }
+    std::vector<uint8_t> out(slot.size, 0);
+    std::copy(contents.begin(), contents.end(), out.begin());
+    return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> ConvertSlot(const Slot& slot, std::string_view file_name, std::string_view contents,
+                                 const PictureOptions& pictures) {
+    std::string extension = Extension(file_name);
+    switch (slot.kind) {
+    case Kind::Program:
+        if (contents.size() != slot.size)
+            throw Error("the program is " + Bytes(contents.size()) + "; it must be exactly " + Bytes(slot.size));
+        return std::vector<uint8_t>(contents.begin(), contents.end());
+    case Kind::Picture:
+        if (extension == ".png") return ConvertPng(contents, pictures);
+        if (extension == ".bin") {
+            if (contents.size() != slot.size)
+                throw Error("a raw picture is exactly " + Bytes(slot.size) + " (pixels, then the palette); this one is " +
+                            Bytes(contents.size()));
+            return std::vector<uint8_t>(contents.begin(), contents.end());
+        }
+        throw Error("unknown kind of picture: name it .png or .bin (the slot's raw bytes)");
+    case Kind::Text:
+    case Kind::Menu:
+        return TextSlot(slot, extension, contents);
+    case Kind::Module:
+        return ModuleSlot(slot, extension, contents);
+    }
+    throw Error("unknown slot kind");
+}
+
+std::vector<uint8_t> BuildContainer(const Manifest& manifest) {
+    const std::vector<Slot>& slots = layout::Slots();
+    std::vector<uint8_t> container(layout::kContainerSize, 0);
+    for (size_t s = 0; s < slots.size(); ++s) {
+        const Slot& slot = slots[s];
+        const std::string& file = manifest.files.at(s);
+        std::vector<uint8_t> bytes;
+        if (slot.kind == Kind::Program && file.empty()) {
+            bytes = BuiltInProgram();
+        } else {
+            try {
+                std::string contents = ReadWholeFile(manifest.folder / file);
+                bytes = ConvertSlot(slot, file, contents, manifest.pictures);
+            } catch (const Error& e) {
+                throw Error(slot.Name() + " (" + file + "): " + e.what());
+            }
+        }
+        if (bytes.size() != slot.size) throw Error(slot.Name() + " (" + file + "): internal size mismatch");
+        std::copy(bytes.begin(), bytes.end(), container.begin() + slot.offset);
+    }
+    return container;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw Error("cannot read the file: it is a folder");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error(std::string("cannot read the file: ") + std::strerror(errno));
+    std::string contents;
+    char buffer[1 << 16];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        contents.append(buffer, size_t(in.gcount()));
+        if (contents.size() > kLargestInput) throw Error("the file is larger than 64 MiB, more than any slot takes");
+    }
+    if (in.bad()) throw Error("cannot read the file");
+    return contents;
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) throw Error(path.string() + ": cannot write: " + std::strerror(errno));
+    auto fail = [&](const char* what) {
+        int saved = errno;
+        close(fd);
+        unlink(temporary.c_str());
+        throw Error(path.string() + ": cannot " + what + ": " + std::strerror(saved));
+    };
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("write");
+        }
+        written += size_t(n);
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0) fail("set the permissions of");
+    if (fsync(fd) != 0) fail("write");
+    if (close(fd) != 0) {
+        int saved = errno;
+        unlink(temporary.c_str());
+        throw Error(path.string() + ": cannot write: " + std::strerror(saved));
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        int saved = errno;
+        unlink(temporary.c_str());
+        throw Error(path.string() + ": cannot write: " + std::strerror(saved));
+    }
+}
+
+} // namespace tools::pack

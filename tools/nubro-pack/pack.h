@@ -1,0 +1,31 @@
+// The packer: every slot's file converted and checked, the container laid
+// out byte for byte, and written so that an error leaves nothing behind.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout/layout.h"
+#include "nubro-pack/manifest.h"
+
+namespace tools::pack {
+
+// One slot's bytes, exactly slot.size of them, from a file's contents.
+// `file_name` decides the format by its extension. Errors carry no slot
+// name; BuildContainer adds it.
+std::vector<uint8_t> ConvertSlot(const layout::Slot& slot, std::string_view file_name, std::string_view contents,
+                                 const PictureOptions& pictures);
+
+// The whole container, 4,770,422 bytes. Errors name the slot and the file.
+std::vector<uint8_t> BuildContainer(const Manifest& manifest);
+
+// Reads a whole file (at most 64 MiB).
+std::string ReadWholeFile(const std::filesystem::path& path);
+
+// Writes the bytes to a temporary file beside `path` and renames it over
+// `path` once complete; on an error `path` is as it was.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+} // namespace tools::pack

@@ -1,0 +1,18 @@
+// Pictures from PNG files into the container's form: 307,200 palette
+// indices (640 x 480, top row first) followed by 256 palette entries of
+// (red, green, blue) on the display's 6-bit scale.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tools::pack {
+
+struct PictureOptions {
+    bool quantise = true;  // reduce true-colour pictures with more than 256 colours
+    bool dither = false;   // dither while reducing
+};
+
+std::vector<uint8_t> ConvertPng(std::string_view png_file, const PictureOptions& options);
+
+} // namespace tools::pack

@@ -1,0 +1,205 @@
+#include "nubro-unpack/unpack.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+
+#include "layout/layout.h"
+#include "nubro-pack/error.h"
+#include "nubro-pack/manifest.h"
+#include "nubro-pack/module_check.h"
+#include "nubro-pack/pack.h"
+#include "nubro-pack/png_io.h"
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/machine.h"
+
+namespace tools::unpack {
+namespace {
+
+using layout::Kind;
+using layout::Slot;
+
+std::string SizeMessage(uint64_t size) {
+    return "is " + std::to_string(size) + " bytes; a magazine container is exactly 4,770,422 bytes";
+}
+
+std::string BaseName(const Slot& slot) {
+    if (slot.kind == Kind::Program) return "program";
+    std::string name = std::string(slot.table) + "/" + std::string(slot.key);
+    if (slot.item > 0) name += (slot.table == "pictures" ? "" : "-") + std::to_string(slot.item);
+    return name;
+}
+
+std::string FromBytes(std::string_view bytes) { return std::string(bytes); }
+
+// The 6-bit palette widened to 8 bits so that 63 gives 255; (v << 2) >> 2 = v
+// on the way back.
+std::string PictureAsPng(std::string_view bytes) {
+    std::array<std::array<uint8_t, 3>, 256> palette{};
+    for (size_t k = 0; k < 256; ++k)
+        for (size_t c = 0; c < 3; ++c) {
+            uint8_t v = uint8_t(bytes[layout::kPixelBytes + 3 * k + c]);
+            palette[k][c] = uint8_t((v << 2) | (v >> 4));
+        }
+    return EncodeIndexedPng(layout::kPictureWidthPx, layout::kPictureHeightPx,
+                            reinterpret_cast<const uint8_t*>(bytes.data()), palette.data());
+}
+
+std::string TextAsPng(std::string_view bytes, uint32_t rows) {
+    platform::Frame frame;
+    platform::RenderTextPage(reinterpret_cast<const uint8_t*>(bytes.data()), int(rows), &frame);
+    return EncodeRgbPng(uint32_t(frame.width_px), uint32_t(frame.height_px), frame.rgba.data());
+}
+
+// For reading: the characters only, trailing blanks of each row and the
+// blank rows at the end left out.
+std::string TextAsUtf8(std::string_view bytes, uint32_t rows) {
+    std::vector<std::string> lines;
+    for (uint32_t r = 0; r < rows; ++r) {
+        std::string characters;
+        for (uint32_t c = 0; c < layout::kColumns; ++c) {
+            char character = bytes[r * layout::kRowBytes + 2 * c];
+            characters += character == '\0' ? ' ' : character;
+        }
+        std::string line = platform::Cp437ToUtf8(characters, false);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// The module at its own length when its header gives one and nothing but
+// zeros follows it in the slot.
+std::string ModuleBytes(std::string_view bytes) {
+    pack::ModuleInfo info = pack::InspectModule(bytes);
+    if (!info.readable || info.length > bytes.size()) return FromBytes(bytes);
+    std::string_view rest = bytes.substr(size_t(info.length));
+    if (std::any_of(rest.begin(), rest.end(), [](char c) { return c != 0; })) return FromBytes(bytes);
+    return FromBytes(bytes.substr(0, size_t(info.length)));
+}
+
+// Whether nubro-pack turns the file back into exactly the slot's bytes.
+bool PacksBack(const Slot& slot, const std::string& name, const std::string& file, std::string_view bytes) {
+    try {
+        std::vector<uint8_t> packed = pack::ConvertSlot(slot, name, file, pack::PictureOptions{});
+        return packed.size() == bytes.size() && std::equal(packed.begin(), packed.end(), bytes.begin(),
+                                                           [](uint8_t a, char b) { return a == uint8_t(b); });
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<std::string>* notes) {
+    if (container.size() != layout::kContainerSize) throw Error("the file " + SizeMessage(container.size()));
+    std::vector<OutputFile> files;
+    std::vector<std::string> manifest_files;
+    auto relative = [](const std::string& path) { return path; };
+    for (const Slot& slot : layout::Slots()) {
+        std::string_view bytes = container.substr(slot.offset, slot.size);
+        std::string base = BaseName(slot);
+        switch (slot.kind) {
+        case Kind::Program:
+            files.push_back({base + ".bin", FromBytes(bytes)});
+            manifest_files.push_back(relative(base + ".bin"));
+            break;
+        case Kind::Picture: {
+            std::string png = PictureAsPng(bytes);
+            if (PacksBack(slot, base + ".png", png, bytes)) {
+                files.push_back({base + ".png", std::move(png)});
+                manifest_files.push_back(base + ".png");
+            } else {
+                files.push_back({base + ".bin", FromBytes(bytes)});
+                manifest_files.push_back(base + ".bin");
+                if (notes)
+                    notes->push_back(slot.Name() + ": its palette has values above 63, which a PNG cannot carry; "
+                                     "kept as raw bytes in " + base + ".bin");
+            }
+            break;
+        }
+        case Kind::Text:
+        case Kind::Menu:
+            files.push_back({base + ".bin", FromBytes(bytes)});
+            files.push_back({base + ".png", TextAsPng(bytes, slot.Rows())});
+            files.push_back({base + ".txt", TextAsUtf8(bytes, slot.Rows())});
+            manifest_files.push_back(base + ".bin");
+            break;
+        case Kind::Module: {
+            std::string module = ModuleBytes(bytes);
+            if (PacksBack(slot, base + ".mod", module, bytes)) {
+                files.push_back({base + ".mod", std::move(module)});
+                manifest_files.push_back(base + ".mod");
+            } else {
+                files.push_back({base + ".bin", FromBytes(bytes)});
+                manifest_files.push_back(base + ".bin");
+                if (notes)
+                    notes->push_back(slot.Name() + ": " + pack::InspectModule(bytes).problem +
+                                     "; kept as raw bytes in " + base + ".bin");
+            }
+            break;
+        }
+        }
+    }
+    pack::PictureOptions options;
+    files.push_back({"manifest.toml", pack::WriteManifest(manifest_files, options)});
+    return files;
+}
+
+void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputFile>& files, bool force) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::file_status status = fs::status(folder, error);
+    if (fs::exists(status) && !fs::is_directory(status))
+        throw Error(folder.string() + " exists and is not a folder");
+    // Every check first, so that a refusal writes nothing.
+    std::vector<std::string> existing;
+    for (const OutputFile& file : files) {
+        fs::path path = folder / file.path;
+        fs::path sub = path.parent_path();
+        if (sub != folder) {
+            fs::file_status sub_status = fs::symlink_status(sub, error);
+            if (fs::exists(sub_status) && !fs::is_directory(sub_status))
+                throw Error(sub.string() + " exists and is not a folder (a link is refused, so that nothing is "
+                            "written outside " + folder.string() + ")");
+        }
+        fs::file_status file_status = fs::symlink_status(path, error);
+        if (fs::exists(file_status) || fs::is_symlink(file_status)) {
+            if (fs::is_directory(file_status)) throw Error(path.string() + " exists and is a folder");
+            existing.push_back(path.string());
+        }
+    }
+    if (!existing.empty() && !force) {
+        std::string message = existing.front() + " already exists";
+        if (existing.size() > 1) message += " (and " + std::to_string(existing.size() - 1) + " more files)";
+        throw Error(message + "; nothing was written. Give --force to overwrite, or choose another folder.");
+    }
+    fs::create_directories(folder, error);
+    if (error) throw Error(folder.string() + ": cannot create the folder: " + error.message());
+    for (const OutputFile& file : files) {
+        fs::path path = folder / file.path;
+        fs::create_directories(path.parent_path(), error);
+        if (error) throw Error(path.parent_path().string() + ": cannot create the folder: " + error.message());
+        // Written beside and renamed: an existing link is replaced, not followed.
+        pack::WriteFileAtomically(path, file.bytes);
+    }
+}
+
+std::string ReadContainer(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw Error(path.string() + " is a folder");
+    uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) throw Error(path.string() + ": cannot read: " + error.message());
+    if (size != layout::kContainerSize) throw Error(path.string() + " " + SizeMessage(size));
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(layout::kContainerSize, '\0');
+    if (!in.read(bytes.data(), std::streamsize(bytes.size())))
+        throw Error(path.string() + ": cannot read the whole file");
+    return bytes;
+}
+
+} // namespace tools::unpack
