@@ -1,0 +1,249 @@
+#include "host/image/png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace image {
+namespace {
+
+// libpng reports errors through a callback that must not return; it keeps
+// the message and jumps back to the setjmp of the call that failed.
+struct ErrorSink {
+    char message[256] = {};
+};
+
+void OnPngError(png_structp png, png_const_charp text) {
+    auto* sink = static_cast<ErrorSink*>(png_get_error_ptr(png));
+    std::snprintf(sink->message, sizeof sink->message, "%s", text);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+struct FileCloser {
+    void operator()(FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+bool Fail(std::string* error, const std::string& name, const std::string& what) {
+    if (error) *error = name + ": " + what;
+    return false;
+}
+
+// Writes rows that are already in the file's layout. Only plain data lives
+// between setjmp and the libpng calls, so the jump skips no destructor.
+bool WriteRows(FILE* file, const std::string& path, int width_px, int height_px, int color_type,
+               const uint8_t* pixels, int bytes_per_pixel, const png_color* palette, int palette_entries,
+               std::string* error) {
+    ErrorSink sink;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+    if (!png) return Fail(error, path, "out of memory");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return Fail(error, path, "out of memory");
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return Fail(error, path, std::string("cannot write PNG: ") + sink.message);
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width_px), static_cast<png_uint_32>(height_px), 8, color_type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (palette) png_set_PLTE(png, info, palette, palette_entries);
+    png_write_info(png, info);
+    const size_t stride = static_cast<size_t>(width_px) * bytes_per_pixel;
+    for (int y = 0; y < height_px; ++y) png_write_row(png, pixels + stride * y);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool CheckSize(const std::string& path, int width_px, int height_px, std::string* error) {
+    if (width_px <= 0 || height_px <= 0 || width_px > kMaxSidePx || height_px > kMaxSidePx) {
+        return Fail(error, path,
+                    "cannot write an image of " + std::to_string(width_px) + " x " + std::to_string(height_px) +
+                        " pixels (1 to " + std::to_string(kMaxSidePx) + " each way)");
+    }
+    return true;
+}
+
+bool Write(const std::string& path, int width_px, int height_px, int color_type, const uint8_t* pixels,
+           int bytes_per_pixel, const png_color* palette, int palette_entries, std::string* error) {
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) return Fail(error, path, std::string("cannot open for writing: ") + std::strerror(errno));
+    if (!WriteRows(file.get(), path, width_px, height_px, color_type, pixels, bytes_per_pixel, palette,
+                   palette_entries, error)) {
+        file.reset();
+        std::remove(path.c_str());
+        return false;
+    }
+    if (std::fclose(file.release()) != 0) {
+        std::remove(path.c_str());
+        return Fail(error, path, std::string("cannot write: ") + std::strerror(errno));
+    }
+    return true;
+}
+
+// Reading. The source is a FILE or a memory block.
+struct MemorySource {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
+    if (count > source->size - source->at) png_error(png, "file ends early");
+    std::memcpy(out, source->data + source->at, count);
+    source->at += count;
+}
+
+struct Header {
+    png_uint_32 width = 0, height = 0;
+    int bit_depth = 0, color_type = 0;
+};
+
+// Reads the whole image from a file or from memory.
+bool Decode(FILE* file, MemorySource* memory, const std::string& name, bool keep_indexed, Image* out,
+            std::string* error) {
+    ErrorSink sink;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+    if (!png) return Fail(error, name, "out of memory");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return Fail(error, name, "out of memory");
+    }
+    // Storage that must outlive a jump is made before setjmp and only
+    // resized afterwards (resizing before any libpng call that may jump).
+    std::vector<png_bytep> rows;
+    out->pixels.clear();
+    out->palette_rgb.clear();
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        out->pixels.clear();
+        out->palette_rgb.clear();
+        out->width_px = out->height_px = 0;
+        return Fail(error, name, std::string("not a readable PNG: ") + sink.message);
+    }
+    if (file) {
+        png_init_io(png, file);
+    } else {
+        png_set_read_fn(png, memory, ReadFromMemory);
+    }
+    png_set_user_limits(png, kMaxSidePx, kMaxSidePx);
+    png_read_info(png, info);
+    Header h;
+    png_get_IHDR(png, info, &h.width, &h.height, &h.bit_depth, &h.color_type, nullptr, nullptr, nullptr);
+    const bool indexed = keep_indexed && h.color_type == PNG_COLOR_TYPE_PALETTE;
+    if (indexed) {
+        png_colorp palette = nullptr;
+        int entries = 0;
+        if (!png_get_PLTE(png, info, &palette, &entries) || entries <= 0) png_error(png, "palette image without a palette");
+        out->palette_rgb.resize(static_cast<size_t>(entries) * 3);
+        for (int i = 0; i < entries; ++i) {
+            out->palette_rgb[i * 3 + 0] = palette[i].red;
+            out->palette_rgb[i * 3 + 1] = palette[i].green;
+            out->palette_rgb[i * 3 + 2] = palette[i].blue;
+        }
+        if (h.bit_depth < 8) png_set_packing(png);
+    } else {
+        if (h.color_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+        if (h.color_type == PNG_COLOR_TYPE_GRAY && h.bit_depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+        if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+        if (h.bit_depth == 16) png_set_strip_16(png);
+        if (h.color_type == PNG_COLOR_TYPE_GRAY || h.color_type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t bytes_per_pixel = indexed ? 1 : 4;
+    if (png_get_rowbytes(png, info) != h.width * bytes_per_pixel) png_error(png, "unexpected pixel layout");
+    out->pixels.resize(static_cast<size_t>(h.width) * h.height * bytes_per_pixel);
+    rows.resize(h.height);
+    for (png_uint_32 y = 0; y < h.height; ++y) rows[y] = out->pixels.data() + static_cast<size_t>(y) * h.width * bytes_per_pixel;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (indexed) {
+        // libpng does not check indices against the palette's length.
+        const size_t entries = out->palette_rgb.size() / 3;
+        for (size_t i = 0; i < out->pixels.size(); ++i) {
+            if (out->pixels[i] >= entries) {
+                const std::string where = "pixel (" + std::to_string(i % h.width) + ", " + std::to_string(i / h.width) + ")";
+                const std::string what = where + " uses colour " + std::to_string(out->pixels[i]) + " of a palette of " +
+                                         std::to_string(entries) + " entries";
+                out->pixels.clear();
+                out->palette_rgb.clear();
+                return Fail(error, name, what);
+            }
+        }
+    }
+    out->width_px = static_cast<int>(h.width);
+    out->height_px = static_cast<int>(h.height);
+    out->indexed = indexed;
+    return true;
+}
+
+bool ReadFile(const std::string& path, bool keep_indexed, Image* out, std::string* error) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) return Fail(error, path, std::string("cannot open: ") + std::strerror(errno));
+    uint8_t signature[8] = {};
+    if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+        return Fail(error, path, "not a PNG file");
+    }
+    std::rewind(file.get());
+    return Decode(file.get(), nullptr, path, keep_indexed, out, error);
+}
+
+} // namespace
+
+bool WritePngRgba(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error) {
+    if (!CheckSize(path, width_px, height_px, error)) return false;
+    return Write(path, width_px, height_px, PNG_COLOR_TYPE_RGBA, rgba, 4, nullptr, 0, error);
+}
+
+bool WritePngIndexed(const std::string& path, int width_px, int height_px, const uint8_t* indices,
+                     const uint8_t* palette_rgb, int palette_entries, std::string* error) {
+    if (!CheckSize(path, width_px, height_px, error)) return false;
+    if (palette_entries < 1 || palette_entries > 256) {
+        return Fail(error, path, "a palette has 1 to 256 entries, not " + std::to_string(palette_entries));
+    }
+    const size_t count = static_cast<size_t>(width_px) * height_px;
+    for (size_t i = 0; i < count; ++i) {
+        if (indices[i] >= palette_entries) {
+            return Fail(error, path,
+                        "pixel (" + std::to_string(i % width_px) + ", " + std::to_string(i / width_px) +
+                            ") uses colour " + std::to_string(indices[i]) + " of a palette of " +
+                            std::to_string(palette_entries) + " entries");
+        }
+    }
+    png_color palette[256];
+    for (int i = 0; i < palette_entries; ++i) {
+        palette[i].red = palette_rgb[i * 3];
+        palette[i].green = palette_rgb[i * 3 + 1];
+        palette[i].blue = palette_rgb[i * 3 + 2];
+    }
+    return Write(path, width_px, height_px, PNG_COLOR_TYPE_PALETTE, indices, 1, palette, palette_entries, error);
+}
+
+bool ReadPng(const std::string& path, Image* out, std::string* error) { return ReadFile(path, true, out, error); }
+
+bool ReadPngRgba(const std::string& path, Image* out, std::string* error) { return ReadFile(path, false, out, error); }
+
+bool ReadPngFromMemory(const uint8_t* data, size_t size, const std::string& name, bool keep_indexed, Image* out,
+                       std::string* error) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return Fail(error, name, "not a PNG file");
+    MemorySource source{data, size, 0};
+    return Decode(nullptr, &source, name, keep_indexed, out, error);
+}
+
+} // namespace image

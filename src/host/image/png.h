@@ -1,0 +1,43 @@
+// PNG files through libpng: RGBA and indexed (8 bits per pixel with a
+// palette) writing, and reading either to RGBA or, for palette files, to
+// the indices and their palette as stored. Every failure comes back as
+// false with a message that names the file and what is wrong.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace image {
+
+struct Image {
+    int width_px = 0;
+    int height_px = 0;
+    // true: one palette index per pixel and `palette_rgb`; false: RGBA8.
+    bool indexed = false;
+    std::vector<uint8_t> pixels;       // row-major, no padding
+    std::vector<uint8_t> palette_rgb;  // 3 bytes (red, green, blue) per entry, 1-256 entries
+};
+
+// Larger images are refused when read (and cannot be written).
+inline constexpr int kMaxSidePx = 16384;
+
+bool WritePngRgba(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error);
+
+// palette_rgb holds palette_entries (1-256) entries of three bytes; every
+// index must be below palette_entries.
+bool WritePngIndexed(const std::string& path, int width_px, int height_px, const uint8_t* indices,
+                     const uint8_t* palette_rgb, int palette_entries, std::string* error);
+
+// Palette files (of any bit depth) come back indexed with their palette in
+// stored order; all other files as RGBA8 (grey expanded, 16 bits reduced,
+// opaque alpha added where the file has none).
+bool ReadPng(const std::string& path, Image* out, std::string* error);
+
+// Any PNG as RGBA8.
+bool ReadPngRgba(const std::string& path, Image* out, std::string* error);
+
+// The same two readers on a PNG held in memory; `name` is used in messages.
+bool ReadPngFromMemory(const uint8_t* data, size_t size, const std::string& name, bool keep_indexed, Image* out,
+                       std::string* error);
+
+} // namespace image
