@@ -10,11 +10,6 @@
 #include "platform/diagnostics.h"
 #include "sound/sound.h"
 
-void LoadModule(const char*) { HostWarning("not built yet: LoadModule"); }
-void FreeModule() {}
-uint16_t ModuleLoadFailed;
-void InitPlayer() {}
-void FillSamples(uint8_t*, uint16_t) {}
 void DetectSoundBlaster() { HostWarning("not built yet: DetectSoundBlaster"); }
 void StartPlayback() {}
 void StopPlayback() {}

@@ -1,0 +1,104 @@
+// Builds small four-channel modules byte by byte, for tests, benchmarks and
+// fuzzing seeds: the 31-sample layout with any tag, or the 15-sample layout.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace musictest {
+
+struct Cell {
+    uint16_t period = 0;  // 0 to 4095
+    uint8_t sample = 0;   // 0 to 255 (the cell holds 8 bits)
+    uint8_t command = 0;  // 0 to 15
+    uint8_t parameter = 0;
+};
+
+struct SampleSpec {
+    uint16_t length_words = 0;
+    uint8_t finetune = 0;
+    uint8_t volume = 0;
+    uint16_t repeat_start_words = 0;
+    uint16_t repeat_length_words = 0;
+    // The stored bytes: exactly 2 x length_words of them are written (missing
+    // ones as 0), unless the module is cut short.
+    std::vector<uint8_t> data;
+};
+
+using Pattern = std::array<Cell, 64 * 4>;
+
+class ModuleBuilder {
+public:
+    std::string tag = "M.K.";  // 4 bytes at 1080 in the 31-sample layout
+    bool fifteen_samples = false;
+    uint8_t song_length = 1;
+    uint8_t restart = 127;
+    std::array<uint8_t, 128> orders{};
+    std::vector<Pattern> patterns = std::vector<Pattern>(1);
+    std::array<SampleSpec, 31> samples{};
+
+    // Cell of channel 1 to 4 in a row of a pattern; the pattern list grows as needed.
+    Cell& At(size_t pattern, int row, int channel) {
+        if (patterns.size() <= pattern) patterns.resize(pattern + 1);
+        return patterns[pattern][row * 4 + (channel - 1)];
+    }
+
+    // Sample n (1 to 31) with the given bytes; the length is their count, rounded up to words.
+    SampleSpec& Sample(int n, std::vector<uint8_t> data, uint8_t volume = 64) {
+        SampleSpec& s = samples[n - 1];
+        s.length_words = static_cast<uint16_t>((data.size() + 1) / 2);
+        s.volume = volume;
+        s.data = std::move(data);
+        return s;
+    }
+
+    // Number of patterns the loader reads: highest of all 128 orders plus one.
+    size_t PatternCount() const {
+        uint8_t highest = 0;
+        for (uint8_t o : orders) highest = o > highest ? o : highest;
+        return size_t(highest) + 1;
+    }
+
+    std::vector<uint8_t> Bytes() const {
+        const int sample_count = fifteen_samples ? 15 : 31;
+        std::vector<uint8_t> out(20, 0);
+        const char title[] = "test module";
+        for (size_t i = 0; i + 1 < sizeof title; ++i) out[i] = uint8_t(title[i]);
+        for (int n = 0; n < sample_count; ++n) {
+            const SampleSpec& s = samples[n];
+            std::vector<uint8_t> header(30, 0);
+            header[22] = uint8_t(s.length_words >> 8);
+            header[23] = uint8_t(s.length_words);
+            header[24] = s.finetune;
+            header[25] = s.volume;
+            header[26] = uint8_t(s.repeat_start_words >> 8);
+            header[27] = uint8_t(s.repeat_start_words);
+            header[28] = uint8_t(s.repeat_length_words >> 8);
+            header[29] = uint8_t(s.repeat_length_words);
+            out.insert(out.end(), header.begin(), header.end());
+        }
+        out.push_back(song_length);
+        out.push_back(restart);
+        out.insert(out.end(), orders.begin(), orders.end());
+        if (!fifteen_samples)
+            for (int i = 0; i < 4; ++i) out.push_back(i < int(tag.size()) ? uint8_t(tag[i]) : 0);
+        for (size_t p = 0; p < PatternCount(); ++p) {
+            for (int i = 0; i < 64 * 4; ++i) {
+                Cell c = p < patterns.size() ? patterns[p][i] : Cell{};
+                out.push_back(uint8_t((c.sample & 0xF0) | ((c.period >> 8) & 0x0F)));
+                out.push_back(uint8_t(c.period));
+                out.push_back(uint8_t((c.sample << 4) | (c.command & 0x0F)));
+                out.push_back(c.parameter);
+            }
+        }
+        for (int n = 0; n < sample_count; ++n) {
+            const SampleSpec& s = samples[n];
+            const size_t bytes = 2 * size_t(s.length_words);
+            for (size_t i = 0; i < bytes; ++i) out.push_back(i < s.data.size() ? s.data[i] : 0);
+        }
+        return out;
+    }
+};
+
+} // namespace musictest
