@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 
 uint16_t WindowGranularity;
+uint8_t GranularityWarned;
 
 namespace {
 
@@ -19,8 +20,6 @@ constexpr uint8_t WindowA = 0;
 constexpr uint8_t WindowCount = 5;     // 5 x 64 KB cover the 307,200 pixel bytes
 constexpr uint16_t WindowLastByte = 0xFFFF;
 constexpr uint32_t FadeStepDelay_us = 3000;
-
-uint8_t GranularityWarned;
 
 // 64 div the granularity, as an 8-bit division.
 uint8_t WindowStep() {

@@ -1,0 +1,178 @@
+// The menu engine on its own: a small container holding one menu screen, a
+// test entry that fills MenuSpec and runs RunMenu, keys from the host.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "flow/container.h"
+#include "machine_run.h"
+#include "menu/menu.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+
+namespace {
+
+constexpr uint32_t kScreenOffset = 0x100;
+constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
+constexpr run::Key Grey(uint8_t code) { return {code, true}; }
+constexpr run::Key Plain(uint8_t code) { return {code, false}; }
+
+struct Step {
+    run::Key key;
+    int item_after; // where the bar stands after the key (unused after Enter / Esc)
+};
+
+struct EngineCase {
+    const char* name;
+    fixture::Geometry geometry; // screen_offset unused
+    int entry_item;
+    int entry_column;
+    std::vector<run::TimedKey> during_fade_in;
+    int item_after_fade_in; // where the bar stands when the engine first waits
+    std::vector<Step> steps;
+    int result;
+    int column_after;
+};
+
+const EngineCase* g_case;
+uint8_t g_result, g_column_after;
+uint8_t g_text_after[4000];
+
+void EngineEntry() {
+    run::CaptureTextPalette();
+    const fixture::Geometry& g = g_case->geometry;
+    MenuSpec = {kScreenOffset,
+                static_cast<uint8_t>(g.item_count),
+                static_cast<uint8_t>(g.items_per_column),
+                static_cast<uint8_t>(g.first_row),
+                static_cast<uint8_t>(g.first_column),
+                static_cast<uint16_t>(g.bar_width),
+                static_cast<uint16_t>(g.row_step)};
+    MenuSelection = static_cast<uint8_t>(g_case->entry_item);
+    MenuColumn = static_cast<uint8_t>(g_case->entry_column);
+    RunMenu();
+    g_result = MenuSelection;
+    g_column_after = MenuColumn;
+    for (int i = 0; i < 4000; ++i) g_text_after[i] = RealPointer(kTextSegment, 0)[i];
+    DosExit(0);
+}
+
+// A menu screen whose cells carry characters of their own; the cells of
+// item 1's bar have a red background with blink, which erasing turns black.
+std::vector<uint8_t> ScreenFor(const fixture::Geometry& g) {
+    std::vector<uint8_t> screen(4000);
+    for (int cell = 0; cell < 2000; ++cell) {
+        screen[cell * 2] = static_cast<uint8_t>(0x41 + cell % 26);
+        screen[cell * 2 + 1] = 0x07;
+    }
+    int row, column;
+    fixture::ItemPlace(g, 1, &row, &column);
+    for (int k = 0; k < g.bar_width; ++k) screen[(row * 80 + column + k) * 2 + 1] = 0xCE;
+    return screen;
+}
+
+void ExpectBarOn(const run::Bar& bar, const fixture::Geometry& g, int item, const std::string& where) {
+    int row, column;
+    fixture::ItemPlace(g, item, &row, &column);
+    EXPECT_EQ(bar.cells, g.bar_width) << where;
+    EXPECT_TRUE(bar.contiguous) << where;
+    EXPECT_EQ(bar.row, row) << where << " (item " << item << ")";
+    EXPECT_EQ(bar.column, column) << where << " (item " << item << ")";
+}
+
+class MenuEngine : public testing::TestWithParam<EngineCase> {};
+
+TEST_P(MenuEngine, MovesTheBarAndGivesTheItem) {
+    const EngineCase& c = GetParam();
+    g_case = &c;
+    const std::vector<uint8_t> screen = ScreenFor(c.geometry);
+    std::vector<uint8_t> container(kScreenOffset, 0xEE);
+    container.insert(container.end(), screen.begin(), screen.end());
+
+    run::Config config;
+    config.machine.directory = fixture::WriteContainer(container);
+    for (const Step& step : c.steps) config.script.push_back(step.key);
+    config.timed = c.during_fade_in;
+    config.settle_s = 0.3;
+    config.limit_s = 60;
+    const run::Result result = run::Run(config, EngineEntry);
+
+    ASSERT_EQ(result.exit_code, 0);
+    ASSERT_EQ(result.keys_sent, c.steps.size());
+    EXPECT_EQ(g_result, c.result);
+    EXPECT_EQ(g_column_after, c.column_after);
+
+    // The bar stands where each key put it, measured just before the next key.
+    std::set<int> painted{c.item_after_fade_in};
+    ExpectBarOn(result.before_key[0].bar, c.geometry, c.item_after_fade_in, "after the fade-in");
+    for (size_t i = 0; i + 1 < c.steps.size(); ++i) {
+        ExpectBarOn(result.before_key[i + 1].bar, c.geometry, c.steps[i].item_after,
+                    "after key " + std::to_string(i + 1));
+        painted.insert(c.steps[i].item_after);
+    }
+
+    // No bar while the palette fades, in or out.
+    ASSERT_GE(result.at_palette.size(), 128u);
+    for (const run::Snapshot& s : result.at_palette) EXPECT_EQ(s.bar.cells, 0) << "at t=" << s.t_ns;
+
+    // The screen stays as stored, but the cells that the bar has covered
+    // are left on a black background.
+    std::vector<uint8_t> expected = screen;
+    for (int item : painted) {
+        int row, column;
+        fixture::ItemPlace(c.geometry, item, &row, &column);
+        for (int k = 0; k < c.geometry.bar_width; ++k) expected[(row * 80 + column + k) * 2 + 1] &= 0x0F;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(g_text_after, g_text_after + 4000), expected);
+}
+
+const fixture::Geometry kOneColumn{0, 6, 6, 5, 10, 12, 1};
+const fixture::Geometry kElevenBySix{0, 11, 6, 12, 17, 23, 1};
+const fixture::Geometry kElevenBySixStep2{0, 11, 6, 3, 2, 20, 2};
+const fixture::Geometry kThirteenBySix{0, 13, 6, 11, 17, 23, 1};
+const fixture::Geometry kFifteenByEight{0, 15, 8, 10, 17, 23, 1};
+
+const EngineCase kCases[] = {
+    {"OneColumn", kOneColumn, 1, 0, {}, 1,
+     {{Grey(kRight), 1}, {Grey(kLeft), 1}, {Grey(kUp), 1}, {Grey(kDown), 2}, {Grey(kDown), 3},
+      {Grey(kDown), 4}, {Grey(kDown), 5}, {Grey(kDown), 6}, {Grey(kDown), 6}, {Grey(kRight), 6},
+      {Grey(kLeft), 6}, {Grey(kEnter), 0}},
+     6, 0},
+    {"ElevenBySix", kElevenBySix, 1, 0, {}, 1,
+     {{Grey(kDown), 2}, {Grey(kDown), 3}, {Grey(kDown), 4}, {Grey(kDown), 5}, {Grey(kDown), 6},
+      {Grey(kDown), 7}, {Grey(kUp), 6}, {Grey(kRight), 6}, {Grey(kDown), 7}, {Grey(kDown), 8},
+      {Grey(kDown), 9}, {Grey(kDown), 10}, {Grey(kDown), 11}, {Grey(kDown), 11}, {Grey(kLeft), 5},
+      {Grey(kRight), 11}, {Plain(kEnter), 0}},
+     11, 1},
+    {"ElevenBySixEveryOtherRow", kElevenBySixStep2, 1, 0, {}, 1,
+     {{Grey(kRight), 7}, {Grey(kUp), 6}, {Grey(kUp), 5}, {Grey(kRight), 11}, {Grey(kLeft), 5},
+      {Grey(kDown), 6}, {Grey(kDown), 7}, {Plain(kEsc), 0}},
+     0, 1},
+    {"ThirteenBySix", kThirteenBySix, 1, 0, {}, 1,
+     {{Grey(kDown), 2}, {Grey(kDown), 3}, {Grey(kDown), 4}, {Grey(kDown), 5}, {Grey(kDown), 6},
+      {Grey(kRight), 12}, {Grey(kDown), 13}, {Grey(kLeft), 13}, {Grey(kRight), 13},
+      {Grey(kUp), 12}, {Grey(kDown), 13}, {Grey(kDown), 13}, {Plain(kEsc), 0}},
+     0, 1},
+    {"EntryOnNineOfFifteen", kFifteenByEight, 9, 1, {}, 9,
+     {{Grey(kLeft), 1}, {Grey(kRight), 9}, {Grey(kUp), 8}, {Grey(kDown), 9}, {Plain(kEnter), 0}},
+     9, 1},
+    {"KeypadKeys", kElevenBySix, 1, 0, {}, 1,
+     {{Plain(0x50), 2}, {Plain(0x4D), 8}, {Plain(0x48), 7}, {Plain(0x4B), 1}, {Plain(0x50), 2},
+      {Grey(kEnter), 0}},
+     2, 0},
+    {"PlusMinusAndOthersIgnored", kOneColumn, 1, 0, {}, 1,
+     {{Grey(kDown), 2}, {Plain(0x0D), 2}, {Plain(0x0C), 2}, {Plain(0x4E), 2}, {Plain(0x4A), 2},
+      {Plain(0x39), 2}, {Plain(0x1E), 2}, {Plain(kEnter), 0}},
+     2, 0},
+    {"KeyHeldDuringFadeIn", kOneColumn, 1, 0, {{0.1, Grey(kDown), 0.45}}, 2,
+     {{Grey(kDown), 3}, {Plain(kEnter), 0}},
+     3, 0},
+    {"KeyReleasedDuringFadeInIgnored", kOneColumn, 1, 0, {{0.1, Grey(kDown), 0.05}}, 1,
+     {{Grey(kDown), 2}, {Plain(kEnter), 0}},
+     2, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuEngine, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<EngineCase>& info) { return info.param.name; });
+
+} // namespace

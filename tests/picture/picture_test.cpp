@@ -1,0 +1,220 @@
+// The picture viewer on the fixture container: a test entry fills PictureRef
+// and runs ShowPicture; keys come from the host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../menu/machine_run.h"
+#include "flow/container.h"
+#include "flow/visit.h"
+#include "picture/picture.h"
+#include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "screen/keyboard.h"
+
+namespace {
+
+constexpr run::Key kSpace{0x39}, kEsc{0x01}, kKeyA{0x1E};
+
+fixture::Picture g_picture;
+int g_times = 1;
+bool g_key_left_waiting;
+platform::DisplayState g_display_after;
+std::vector<uint8_t> g_text_after;
+
+void PictureEntry() {
+    for (int i = 0; i < g_times; ++i) {
+        PictureRef.pixelOffset = g_picture.pixels;
+        PictureRef.paletteOffset = g_picture.palette;
+        ShowPicture();
+    }
+    g_key_left_waiting = KeyQueued();
+    g_display_after = platform::CurrentDisplay();
+    const uint8_t* text = RealPointer(kTextSegment, 0);
+    g_text_after.assign(text, text + 4000);
+    DosExit(0);
+}
+
+const std::string& Directory() {
+    static const std::string directory = fixture::WriteContainer();
+    return directory;
+}
+
+run::Result ShowOnce(const fixture::Picture& picture, std::vector<run::Key> script,
+                     uint16_t granularity_kb = 64, std::vector<run::TimedKey> timed = {}) {
+    g_picture = picture;
+    GranularityWarned = 0;
+    run::Config config;
+    config.machine.directory = Directory();
+    config.machine.vesa_granularity_kb = granularity_kb;
+    config.script = std::move(script);
+    config.timed = std::move(timed);
+    config.limit_s = 60;
+    return run::Run(config, PictureEntry);
+}
+
+std::vector<int> WindowPositions(const run::Result& result) {
+    std::vector<int> positions;
+    for (const auto& event : result.events)
+        if (event.value("ev", "") == "window") positions.push_back(event.at("position").get<int>());
+    return positions;
+}
+
+// The picture as the display shows it at the brightest level of a fade-in.
+void ExpectFrameShows(const platform::Frame& frame, const fixture::Picture& picture) {
+    ASSERT_EQ(frame.width_px, 640);
+    ASSERT_EQ(frame.height_px, 480);
+    const std::vector<uint8_t>& bytes = fixture::ContainerBytes();
+    int wrong = 0;
+    for (uint32_t i = 0; i < fixture::kPictureBytes && wrong < 5; ++i) {
+        const uint8_t index = bytes[picture.pixels + i];
+        for (int c = 0; c < 3; ++c) {
+            const uint8_t v = static_cast<uint8_t>((bytes[picture.palette + index * 3 + c] * 63) >> 6);
+            const uint8_t shown = static_cast<uint8_t>((v << 2) | (v >> 4));
+            if (frame.rgba[i * 4 + c] != shown) {
+                ADD_FAILURE() << "pixel (" << i % 640 << ", " << i / 640 << ") component " << c << ": "
+                              << int(frame.rgba[i * 4 + c]) << " instead of " << int(shown);
+                ++wrong;
+                break;
+            }
+        }
+    }
+}
+
+std::vector<uint8_t> ContainerSlice(uint32_t offset, uint32_t count) {
+    const std::vector<uint8_t>& bytes = fixture::ContainerBytes();
+    return {bytes.begin() + offset, bytes.begin() + offset + count};
+}
+
+struct GranularityCase {
+    uint16_t granularity_kb;
+    std::vector<int> positions;
+};
+
+TEST(Picture, GranularitiesSixtyFourFourAndOneGiveTheSamePicture) {
+    const GranularityCase cases[] = {
+        {64, {0, 1, 2, 3, 4}}, {4, {0, 16, 32, 48, 64}}, {1, {0, 64, 128, 192, 256}}};
+    const fixture::Picture picture = fixture::kGalleryPictures[0];
+    std::vector<platform::Frame> frames;
+    for (const GranularityCase& c : cases) {
+        SCOPED_TRACE("granularity " + std::to_string(c.granularity_kb));
+        const run::Result result = ShowOnce(picture, {kSpace}, c.granularity_kb);
+        ASSERT_EQ(result.exit_code, 0);
+        ASSERT_EQ(result.frames.size(), 1u);
+        EXPECT_EQ(WindowPositions(result), c.positions);
+        EXPECT_EQ(result.video[0], ContainerSlice(picture.pixels, 5 * fixture::kSliceBytes));
+        ExpectFrameShows(result.frames[0], picture);
+        frames.push_back(result.frames[0]);
+    }
+    EXPECT_EQ(frames[0].rgba, frames[1].rgba);
+    EXPECT_EQ(frames[0].rgba, frames[2].rgba);
+}
+
+TEST(Picture, LastGalleryPictureReadsIntoTheEndOfTheFileAndIsComplete) {
+    const fixture::Picture picture = fixture::kGalleryPictures[7];
+    const run::Result result = ShowOnce(picture, {kSpace});
+    ASSERT_EQ(result.exit_code, 0);
+    ASSERT_EQ(result.frames.size(), 1u);
+    ExpectFrameShows(result.frames[0], picture);
+
+    // Pixels, then the palette, then the zeros of the mode set.
+    const std::vector<uint8_t>& video = result.video[0];
+    ASSERT_EQ(video.size(), 5 * fixture::kSliceBytes);
+    EXPECT_TRUE(std::equal(video.begin(), video.begin() + fixture::kPictureBytes + 768,
+                           fixture::ContainerBytes().begin() + picture.pixels));
+    EXPECT_TRUE(std::all_of(video.begin() + fixture::kPictureBytes + 768, video.end(),
+                            [](uint8_t b) { return b == 0; }));
+
+    const std::vector<run::ContentRead> reads = run::ContentReads(result.events);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].gots, (std::vector<uint32_t>{65535, 1, 65535, 1, 65535, 1, 65535, 1, 45824, 0}));
+    EXPECT_EQ(reads[1].offset, picture.palette);
+    EXPECT_EQ(reads[1].got, 768u);
+}
+
+TEST(Picture, KeyDuringTheBlackPauseFadesThePictureOutAtOnce) {
+    const run::Result result =
+        ShowOnce(fixture::kGalleryPictures[2], {}, 64, {{0.3, kKeyA, 0.05}});
+    ASSERT_EQ(result.exit_code, 0);
+    EXPECT_FALSE(g_key_left_waiting);
+
+    // The palette writes: black, the black pause with the reads, then the
+    // 64 steps of the fade-in followed at once by the 64 of the fade-out.
+    std::vector<uint64_t> times;
+    for (const auto& event : result.events)
+        if (event.value("ev", "") == "palette") times.push_back(event.at("t").get<uint64_t>());
+    size_t pause_end = 0;
+    uint64_t longest = 0;
+    for (size_t i = 1; i < times.size(); ++i)
+        if (times[i] - times[i - 1] > longest) longest = times[i] - times[i - 1], pause_end = i;
+    EXPECT_GE(longest, 870'000u); // µs: the 16-tick pause
+    ASSERT_GE(times.size() - pause_end, 128u);
+    for (size_t i = pause_end + 1; i < pause_end + 128; ++i)
+        EXPECT_LT(times[i] - times[i - 1], 10'000u) << "palette write " << i - pause_end;
+}
+
+TEST(Picture, AnyKeyEndsItAndLeavesAnEmptyTextScreenWithoutCursor) {
+    const run::Result result = ShowOnce(fixture::kGalleryPictures[1], {kKeyA});
+    ASSERT_EQ(result.exit_code, 0);
+    ASSERT_EQ(result.keys_sent, 1u);
+    EXPECT_TRUE(result.before_key[0].graphics);
+    EXPECT_FALSE(g_key_left_waiting); // the key does not reach whatever runs next
+    EXPECT_FALSE(g_display_after.graphics);
+    EXPECT_FALSE(g_display_after.cursor_visible);
+    for (int cell = 0; cell < 2000; ++cell) {
+        ASSERT_TRUE(g_text_after[cell * 2] == 0x20 || g_text_after[cell * 2] == 0x00) << "cell " << cell;
+        ASSERT_EQ(g_text_after[cell * 2 + 1], g_text_after[1]) << "cell " << cell;
+    }
+    // The last mode set is the text mode, and the cursor goes off after it.
+    int last_mode = -1;
+    bool cursor_off_after = false;
+    for (const auto& event : result.events) {
+        const std::string ev = event.value("ev", "");
+        if (ev == "mode") last_mode = event.at("mode").get<int>(), cursor_off_after = false;
+        if (ev == "cursor") cursor_off_after = (event.at("start").get<int>() & 0x20) != 0;
+    }
+    EXPECT_EQ(last_mode, 3);
+    EXPECT_TRUE(cursor_off_after);
+}
+
+TEST(Picture, UnusableGranularityPlacesAsSixtyFourAndWarnsOnce) {
+    for (uint16_t granularity : {uint16_t{3}, uint16_t{128}}) {
+        SCOPED_TRACE("granularity " + std::to_string(granularity));
+        g_times = 2;
+        const run::Result result = ShowOnce(fixture::kGalleryPictures[0], {kSpace, kSpace}, granularity);
+        g_times = 1;
+        ASSERT_EQ(result.exit_code, 0);
+        EXPECT_EQ(WindowPositions(result), (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4}));
+        ASSERT_EQ(result.warnings.size(), 1u);
+        EXPECT_NE(result.warnings[0].find("granularity"), std::string::npos) << result.warnings[0];
+    }
+}
+
+// ---- the visit opens with the title pictures ----------------------------------------
+
+void VisitEntry() { NubroMain(); }
+
+TEST(TitlePictures, BThenAThenTheIntroductoryArticle) {
+    run::Config config;
+    config.machine.directory = Directory();
+    config.machine.command_tail = "nosb";
+    config.script = {kSpace, kSpace, kEsc, kEsc};
+    config.limit_s = 120;
+    const run::Result result = run::Run(config, VisitEntry);
+    ASSERT_EQ(result.exit_code, 0);
+    ASSERT_EQ(result.keys_sent, 4u);
+
+    std::vector<std::pair<uint32_t, uint32_t>> reads;
+    for (const run::ContentRead& read : run::ContentReads(result.events)) reads.push_back({read.offset, read.count});
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {fixture::kTitleB.pixels, 327680}, {fixture::kTitleB.palette, 768},
+        {fixture::kTitleA.pixels, 327680}, {fixture::kTitleA.palette, 768},
+        {0x0A0A72, 12160},                 {0x189C72, 4000},
+        {0x184E52, 20000}};
+    EXPECT_EQ(reads, expected);
+    ExpectFrameShows(result.frames[0], fixture::kTitleB);
+    ExpectFrameShows(result.frames[1], fixture::kTitleA);
+}
+
+} // namespace
