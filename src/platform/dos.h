@@ -10,11 +10,16 @@ struct DosResult {
     uint16_t value;
 };
 
+constexpr uint16_t kDosInvalidFunction = 1;
 constexpr uint16_t kDosFileNotFound = 2;
+constexpr uint16_t kDosPathNotFound = 3;
+constexpr uint16_t kDosTooManyOpenFiles = 4;
+constexpr uint16_t kDosAccessDenied = 5;
 constexpr uint16_t kDosInvalidHandle = 6;
 constexpr uint16_t kDosArenaDamaged = 7;
 constexpr uint16_t kDosNotEnoughMemory = 8;
 constexpr uint16_t kDosInvalidBlock = 9;
+constexpr uint16_t kDosInvalidAccess = 12;
 
 // 3Dh: open a file; access 0 = read only. name is NUL-terminated.
 DosResult DosOpen(const char* name, uint8_t access);

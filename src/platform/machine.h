@@ -17,7 +17,12 @@ struct Config {
     bool sb_present = true;               // a sound card is plugged in
     uint16_t sb_port = 0x220;
     uint8_t sb_irq = 7;
+    uint16_t psp_segment = 0x0800;        // where DOS loads the program (its program segment prefix)
+    uint32_t start_ticks = 0;             // BIOS tick count at start, below 1800B0h (one day)
 };
+
+// Empty when the machine can be built from config, else what is wrong.
+std::string CheckConfig(const Config& config);
 
 // What the machine tells its host. Every callback runs on the one thread,
 // inside some platform call of the program.
@@ -37,6 +42,10 @@ public:
     // the line to write, e.g. {"t":123,"ev":"out","port":968,"value":0}.
     virtual void OnTrace(const std::string& json_line) { (void)json_line; }
     virtual bool WantsTrace() const { return false; }
+    // A line for the person running the reader (HostWarning), and a detail
+    // line (HostVerbose). The default writes warnings to stderr.
+    virtual void OnWarning(const std::string& text);
+    virtual void OnVerbose(const std::string& text) { (void)text; }
 };
 
 // Thrown from a host callback to end the run at once (window closed, time limit).
@@ -45,7 +54,8 @@ struct Stop {
 };
 
 // Builds a fresh machine: memory, devices, BIOS and DOS state, the program
-// loaded with its command tail.
+// loaded with its command tail. Throws std::invalid_argument when
+// CheckConfig finds fault with config.
 void Boot(const Config& config, Host* host);
 
 // Runs the program entry until it exits; returns its exit code, or the

@@ -1,11 +1,124 @@
-// Shared state of the emulated PC between its own files. Not for the logic.
+// Shared state of the emulated PC between its own files. Not for the logic,
+// not for the hosts.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/machine.h"
 
 namespace platform {
 
+// ---- Memory ------------------------------------------------------------------
 constexpr uint32_t kMemoryBytes = 1u << 20;
 extern uint8_t g_memory[kMemoryBytes];
+
+inline uint16_t ReadWord(uint32_t address) {
+    return static_cast<uint16_t>(g_memory[address & (kMemoryBytes - 1)] |
+                                 g_memory[(address + 1) & (kMemoryBytes - 1)] << 8);
+}
+inline void WriteWord(uint32_t address, uint16_t value) {
+    g_memory[address & (kMemoryBytes - 1)] = static_cast<uint8_t>(value);
+    g_memory[(address + 1) & (kMemoryBytes - 1)] = static_cast<uint8_t>(value >> 8);
+}
+inline uint32_t ReadDword(uint32_t address) {
+    return ReadWord(address) | static_cast<uint32_t>(ReadWord(address + 2)) << 16;
+}
+inline void WriteDword(uint32_t address, uint32_t value) {
+    WriteWord(address, static_cast<uint16_t>(value));
+    WriteWord(address + 2, static_cast<uint16_t>(value >> 16));
+}
+
+// ---- Costs of the platform calls in virtual time --------------------------------
+constexpr uint64_t kPortAccessNs = 1000;  // one IN or OUT on the ISA bus
+constexpr uint64_t kMemoryLookNs = 1000;  // one look at memory an interrupt may change
+constexpr uint64_t kServiceCallNs = 3000; // entry and return of a BIOS or DOS service
+
+// ---- Clock -------------------------------------------------------------------------
+extern uint64_t g_now_ns;
+// Earliest time at which something must happen: the next event or the next
+// report to the host. Below it, time passes by a plain addition.
+extern uint64_t g_horizon_ns;
+// Set when an interrupt request could be delivered now (see cpu.cpp).
+extern bool g_interrupt_ready;
+
+void AdvanceTo(uint64_t target_ns);
+void DeliverInterrupts();
+
+// Lets ns of virtual time pass: runs the events that fall due and delivers
+// the interrupts they request, each at its own time.
+inline void Spend(uint64_t ns) {
+    uint64_t target = g_now_ns + ns;
+    if (target < g_horizon_ns) {
+        g_now_ns = target;
+    } else {
+        AdvanceTo(target);
+    }
+    if (g_interrupt_ready) DeliverInterrupts();
+}
+
+// Time of the next pending event, or UINT64_MAX when there is none.
+uint64_t NextEventNs();
+// Lets time pass up to the next event or to limit_ns, whichever comes first
+// (what a waiting BIOS routine does between two interrupts); returns true
+// when an event came.
+bool WaitForNextEvent(uint64_t limit_ns);
+void ResetClock();
+void RecomputeHorizon();
+
+// ---- Machine -----------------------------------------------------------------------
+extern Host* g_host;
+extern Config g_config;
+extern bool g_tracing;
+
+// Thrown by the exit service; Run catches it.
+struct ProgramExit {
+    int code;
+};
+
+// ---- Processor -----------------------------------------------------------------------
+extern bool g_interrupt_flag;
+// Runs the routine at the vector as an interrupt does: interrupts off while
+// it runs, the flag restored by its return.
+void RunInterrupt(uint8_t vector);
+// Puts a routine of the BIOS at a fixed address in the F000h segment.
+void RegisterBiosRoutine(uint32_t address, std::function<void()> routine);
+void RecomputeInterruptReady();
+
+// ---- Interrupt controller --------------------------------------------------------------
+// The line to serve now (IRR bit not masked, of higher priority than every
+// line in service), or -1.
+int PicPendingLine();
+// The processor takes the interrupt: the line moves from request to in service.
+uint8_t PicAcknowledge(int line);
+
+// ---- Devices and services: power-on state -------------------------------------------------
+void ResetPorts();
+void ResetCpu(const Config& config);
+void ResetPic(const Config& config);
+void ResetPit(const Config& config);
+void ResetKeyboard(const Config& config);
+void ResetVgaDac(const Config& config);
+void ResetVgaCrtc(const Config& config);
+void ResetVgaAttribute(const Config& config);
+void ResetVgaTiming(const Config& config);
+void ResetVgaFont(const Config& config);
+void ResetVesa(const Config& config);
+void ResetBiosData(const Config& config);
+void ResetBiosTimer(const Config& config);
+void ResetBiosKeyboard(const Config& config);
+void ResetBiosVideo(const Config& config);
+void ResetDosFiles(const Config& config);
+void ResetDosMemory(const Config& config);
+void ResetDosProgram(const Config& config);
+void ResetDisplaySnapshot(const Config& config);
+// Runs every reset of the device table (devices.cpp), in order.
+void ResetDevices(const Config& config);
+
+// ---- Trace helpers ----------------------------------------------------------------------------
+// A JSON string literal of CP437 text (converted to UTF-8 and escaped).
+std::string JsonString(const std::string& cp437);
 
 } // namespace platform

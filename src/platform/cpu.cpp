@@ -1,0 +1,148 @@
+// The processor's side of interrupts: the interrupt flag, the real-mode
+// vector table, the addresses of interrupt routines and the delivery of
+// hardware interrupts between two platform calls.
+#include "platform/cpu.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "platform/diagnostics.h"
+#include "platform/machine_internal.h"
+#include "platform/memory.h"
+
+namespace platform {
+
+bool g_interrupt_flag = true;
+bool g_interrupt_ready = false;
+
+namespace {
+
+// Program handlers get addresses in the program's code segment, 16 bytes
+// apart, in the order the program first asks for them.
+constexpr uint16_t kFirstHandlerOffset = 0x0100;
+constexpr uint16_t kHandlerSpacing = 0x0010;
+
+struct Processor {
+    std::unordered_map<uint32_t, std::function<void()>> routines; // by segment << 16 | offset
+    std::map<InterruptHandler, uint32_t> handler_addresses;
+    uint16_t next_handler_offset = kFirstHandlerOffset;
+    std::set<uint32_t> warned_addresses;
+};
+
+Processor g_cpu;
+
+uint32_t VectorAddress(uint8_t vector) { return static_cast<uint32_t>(vector) * 4; }
+
+} // namespace
+
+void ResetCpu(const Config&) {
+    g_cpu = Processor{};
+    // DOS starts a program with interrupts enabled.
+    g_interrupt_flag = true;
+    g_interrupt_ready = false;
+}
+
+void RegisterBiosRoutine(uint32_t address, std::function<void()> routine) {
+    g_cpu.routines[address] = std::move(routine);
+}
+
+void RecomputeInterruptReady() { g_interrupt_ready = g_interrupt_flag && PicPendingLine() >= 0; }
+
+void RunInterrupt(uint8_t vector) {
+    uint32_t address = ReadDword(VectorAddress(vector));
+    auto found = g_cpu.routines.find(address);
+    if (found == g_cpu.routines.end()) {
+        // Deliberate: a vector that points where no routine lies returns at
+        // once instead of running into whatever memory holds there.
+        if (g_cpu.warned_addresses.insert(address).second) {
+            char text[120];
+            std::snprintf(text, sizeof text,
+                          "interrupt %02Xh points to %04X:%04X, where no routine lies; it returns at once",
+                          vector, address >> 16, address & 0xFFFF);
+            HostWarning(text);
+        }
+        return;
+    }
+    // INT and the hardware interrupt clear IF; IRET restores the flags.
+    struct FlagRestore {
+        bool saved;
+        ~FlagRestore() {
+            g_interrupt_flag = saved;
+            RecomputeInterruptReady();
+        }
+    } restore{g_interrupt_flag};
+    g_interrupt_flag = false;
+    g_interrupt_ready = false;
+    std::function<void()> routine = found->second; // the routine may rewrite the table
+    routine();
+}
+
+void DeliverInterrupts() {
+    while (g_interrupt_flag) {
+        int line = PicPendingLine();
+        if (line < 0) break;
+        uint8_t vector = PicAcknowledge(line);
+        if (g_tracing) TraceEvent("irq", "\"line\":" + std::to_string(line));
+        RunInterrupt(vector);
+    }
+    RecomputeInterruptReady();
+}
+
+} // namespace platform
+
+using namespace platform;
+
+void DisableInterrupts() {
+    g_interrupt_flag = false;
+    g_interrupt_ready = false;
+}
+
+void EnableInterrupts() {
+    g_interrupt_flag = true;
+    RecomputeInterruptReady();
+    if (g_interrupt_ready) DeliverInterrupts();
+}
+
+uint32_t HandlerAddress(InterruptHandler handler) {
+    auto found = g_cpu.handler_addresses.find(handler);
+    if (found != g_cpu.handler_addresses.end()) return found->second;
+    uint16_t code_segment = static_cast<uint16_t>(Program().psp_segment + 0x10);
+    uint32_t address = static_cast<uint32_t>(code_segment) << 16 | g_cpu.next_handler_offset;
+    g_cpu.next_handler_offset = static_cast<uint16_t>(g_cpu.next_handler_offset + kHandlerSpacing);
+    g_cpu.handler_addresses.emplace(handler, address);
+    g_cpu.routines[address] = handler;
+    return address;
+}
+
+uint32_t ReadVector(uint8_t vector) {
+    // One 32-bit read: an interrupt comes before or after it, never inside.
+    uint32_t value = ReadDword(VectorAddress(vector));
+    Spend(kMemoryLookNs);
+    return value;
+}
+
+void WriteVector(uint8_t vector, uint32_t value) {
+    WriteDword(VectorAddress(vector), value);
+    if (g_tracing) {
+        TraceEvent("vector", "\"n\":" + std::to_string(vector) + ",\"value\":" + std::to_string(value));
+    }
+    Spend(kMemoryLookNs);
+}
+
+void CallInterrupt(uint8_t vector) {
+    RunInterrupt(vector);
+    // INT and IRET take their time too, so a loop of calls always ends.
+    Spend(kMemoryLookNs);
+}
+
+uint16_t LookAtWord(const volatile uint16_t* variable) {
+    Spend(kMemoryLookNs);
+    return *variable;
+}
+
+uint8_t LookAtByte(const volatile uint8_t* variable) {
+    Spend(kMemoryLookNs);
+    return *variable;
+}

@@ -1,0 +1,64 @@
+// What a device of the emulated PC may use: I/O port ranges, the virtual
+// clock and its events, interrupt request lines, memory by physical address,
+// sound output and the trace. Devices are C++ files of the platform; the
+// logic never includes this header. See README.md, "Adding a device".
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+// ---- I/O ports ----------------------------------------------------------
+// A device answers the ports first .. first + count - 1. The port number is
+// passed on, so one pair of functions can serve a whole range. A port nobody
+// answers reads FFh (the floating ISA bus) and ignores writes.
+using PortReader = std::function<uint8_t(uint16_t port)>;
+using PortWriter = std::function<void(uint16_t port, uint8_t value)>;
+void RegisterPorts(uint16_t first, uint16_t count, PortReader read, PortWriter write);
+
+// ---- Virtual clock and events -------------------------------------------
+// Virtual time in nanoseconds since Boot.
+uint64_t Now();
+// Calls fn once when virtual time reaches at_ns (at once, at the next point
+// where time passes, when at_ns already lies in the past). Events due at the
+// same time run in the order they were scheduled. fn may schedule and cancel.
+using EventId = uint64_t;
+EventId ScheduleAt(uint64_t at_ns, std::function<void()> fn);
+EventId ScheduleIn(uint64_t delay_ns, std::function<void()> fn);
+// Cancels an event that has not run yet; cancelling anything else does nothing.
+void CancelEvent(EventId id);
+
+// ---- Interrupt request lines of the interrupt controller -----------------
+// Lines 0-7 reach the interrupt controller; a rising edge requests an
+// interrupt. A request withdrawn (LowerIrq) before the processor took it is
+// dropped. Lines 8-15 have no controller on this machine and go nowhere.
+void RaiseIrq(uint8_t line);
+void LowerIrq(uint8_t line);
+
+// ---- Memory by physical address ------------------------------------------
+// Bus-master and DMA reads and writes: the address wraps at 1 MiB.
+uint8_t ReadPhysical(uint32_t address);
+void WritePhysical(uint32_t address, uint8_t value);
+
+// ---- Sound ---------------------------------------------------------------
+// One sample byte the sound card played (unsigned 8-bit, 128 = silence), at
+// rate_hz. Goes to Host::OnSample.
+void EmitSample(uint8_t sample, uint32_t rate_hz);
+
+// ---- Trace and diagnostics -------------------------------------------------
+// True when the host records a trace; build the fields only then.
+bool Tracing();
+// Sends {"t":<virtual us>,"ev":"<event>",<fields_json>} to the host; fields_json
+// is the inside of a JSON object ("\"port\":544,\"value\":1"), or empty.
+void TraceEvent(const char* event, const std::string& fields_json);
+
+// ---- Boot ------------------------------------------------------------------
+// Each device has a reset function that Boot calls in the order of the table
+// in devices.cpp; it registers the device's ports and sets its registers to
+// their power-on state.
+using DeviceReset = void (*)(const Config& config);
+
+} // namespace platform
