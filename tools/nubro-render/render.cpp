@@ -1,0 +1,160 @@
+#include "render.h"
+
+#include <algorithm>
+
+#include "flow/visit.h"
+#include "music/mixer.h"
+#include "music/module.h"
+#include "music/replay.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+
+namespace nubro_render {
+
+namespace {
+
+// The run's parameters and results, for the program entry, which takes no arguments.
+const Request* g_request = nullptr;
+std::string g_name;
+Outcome* g_outcome = nullptr;
+
+// What start-up does first: the program keeps its memory up to the top of
+// its stack and gives the rest back to DOS, for the loader to allocate.
+void GiveMemoryBack() {
+    const ProgramLayout& layout = Program();
+    DosResize(layout.psp_segment,
+              static_cast<uint16_t>(layout.stack_segment - layout.psp_segment + layout.stack_size_bytes / 16));
+}
+
+uint32_t PatternBytes() {
+    uint32_t highest = 0;
+    for (uint8_t order : OrderTable) highest = std::max<uint32_t>(highest, order);
+    return (highest + 1) * 1024;
+}
+
+std::string Failure() {
+    const std::string sample = "sample " + std::to_string(ModuleLoadStopSample);
+    switch (ModuleLoadStoppedAt) {
+    case kLoadCannotOpen:
+        return "cannot open " + g_name;
+    case kLoadHeaderUnreadable:
+        return "cannot read the module's header";
+    case kLoadNoPatternMemory:
+        return "not enough memory for the patterns (" + std::to_string(PatternBytes()) + " bytes)";
+    case kLoadPatternsUnreadable:
+        return "cannot read the patterns";
+    case kLoadNoSampleMemory:
+        return "not enough memory for " + sample + " (" +
+               std::to_string(SampleTable[ModuleLoadStopSample].sampleLength) + " bytes)";
+    case kLoadSampleUnreadable:
+        return "cannot read " + sample;
+    default:
+        return "the load did not complete";
+    }
+}
+
+void Warnings() {
+    uint32_t missing = 0;
+    int first_short = 0;
+    for (int n = 1; n <= 31; ++n) {
+        const SampleEntry& e = SampleTable[n];
+        if (e.sampleData == nullptr || e.loadedLength >= e.sampleLength) continue;
+        missing += e.sampleLength - e.loadedLength;
+        if (first_short == 0) first_short = n;
+    }
+    if (missing != 0)
+        g_outcome->warnings.push_back("the file ends before the module does: " + std::to_string(missing) +
+                                      " bytes of sample data are missing, from sample " +
+                                      std::to_string(first_short) + " on (they play as silence)");
+}
+
+void RenderProgram() {
+    GiveMemoryBack();
+    ModuleOffset = g_request->offset;
+    LoadModule(g_name.c_str());
+    if (ModuleLoadFailed != 0) {
+        g_outcome->failure = Failure();
+        FreeModule();
+        return;
+    }
+    g_outcome->loaded = true;
+    Warnings();
+
+    MixRate = kRateHz;
+    InitPlayer();
+    uint8_t piece[kPieceSamples];
+    uint32_t wanted = g_request->sample_count.value_or(kMaxSamples);
+    std::vector<uint8_t>& out = g_outcome->samples;
+    out.reserve(std::min<uint32_t>(wanted, 4u * 60u * kRateHz));
+    while (out.size() < wanted) {
+        FillSamples(piece, kPieceSamples);
+        const size_t take = std::min<size_t>(kPieceSamples, wanted - out.size());
+        out.insert(out.end(), piece, piece + take);
+        if (SongEnded && !g_outcome->song_ended) {
+            g_outcome->song_ended = true;
+            if (!g_request->sample_count)
+                wanted = static_cast<uint32_t>(std::min<uint64_t>(out.size() + kTailSamples, kMaxSamples));
+        }
+    }
+    FreeModule();
+}
+
+class QuietHost : public platform::Host {};
+
+} // namespace
+
+Outcome Render(const Request& request) {
+    Outcome outcome;
+    platform::Config config;
+    const std::filesystem::path parent = request.file.parent_path();
+    config.directory = parent.empty() ? "." : parent.string();
+    config.sb_present = false;
+    QuietHost host;
+    platform::Boot(config, &host);
+    g_request = &request;
+    g_name = request.file.filename().string();
+    g_outcome = &outcome;
+    platform::Run(&RenderProgram);
+    g_request = nullptr;
+    g_outcome = nullptr;
+    return outcome;
+}
+
+uint32_t SongOffset(int song) {
+    if (song <= 1) return 0x1957F2;
+    if (song == 2) return 0x1C85C2;
+    if (song == 3) return 0x1E7922;
+    return 0x20352E;
+}
+
+std::vector<uint8_t> WavBytes(const std::vector<uint8_t>& samples, uint32_t rate_hz) {
+    std::vector<uint8_t> wav;
+    auto text = [&](const char* s) { wav.insert(wav.end(), s, s + 4); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        wav.push_back(static_cast<uint8_t>(v));
+        wav.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const uint32_t data_bytes = static_cast<uint32_t>(samples.size());
+    text("RIFF");
+    u32(36 + data_bytes + (data_bytes & 1));
+    text("WAVE");
+    text("fmt ");
+    u32(16);
+    u16(1);       // PCM
+    u16(1);       // mono
+    u32(rate_hz);
+    u32(rate_hz); // bytes per second
+    u16(1);       // block align
+    u16(8);       // bits per sample
+    text("data");
+    u32(data_bytes);
+    wav.insert(wav.end(), samples.begin(), samples.end());
+    if (data_bytes & 1) wav.push_back(0); // chunks are padded to even length
+    return wav;
+}
+
+} // namespace nubro_render

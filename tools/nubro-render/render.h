@@ -1,0 +1,39 @@
+// Plays a module through the reader's own loader, replay and mixer, on a
+// freshly booted emulated PC whose current directory holds the file.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nubro_render {
+
+constexpr uint16_t kRateHz = 16000;
+constexpr uint16_t kPieceSamples = 1024;                // what the sound output asks for at a time
+constexpr uint32_t kTailSamples = kRateHz;              // rendered after the song has ended
+constexpr uint32_t kMaxSamples = 20u * 60u * kRateHz;   // 20 minutes
+
+struct Request {
+    std::filesystem::path file;              // the module, or a container holding it
+    uint32_t offset = 0;                     // file offset of the module (ModuleOffset)
+    std::optional<uint32_t> sample_count;    // exactly this many; else until the end plus one second
+};
+
+struct Outcome {
+    bool loaded = false;
+    std::string failure;                 // what stopped the load, for the person running the tool
+    std::vector<std::string> warnings;   // a module that loaded but is not what its header says
+    bool song_ended = false;             // the replay reached the end of the song
+    std::vector<uint8_t> samples;        // unsigned 8-bit mono at kRateHz
+};
+
+Outcome Render(const Request& request);
+
+// The reader's module table: the container offset of song 1 to 4.
+uint32_t SongOffset(int song);
+
+// An 8-bit unsigned mono PCM WAV file of the samples.
+std::vector<uint8_t> WavBytes(const std::vector<uint8_t>& samples, uint32_t rate_hz);
+
+} // namespace nubro_render
