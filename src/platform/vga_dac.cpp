@@ -1,0 +1,98 @@
+// The VGA DAC: 256 colour entries of three 6-bit components; read index
+// 3C7h, write index 3C8h, data 3C9h, pixel mask 3C6h. The index moves on
+// by itself after the blue component of each entry.
+#include <cstring>
+
+#include "platform/machine_internal.h"
+#include "platform/video_internal.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint16_t kMaskPort = 0x3C6;
+constexpr uint16_t kReadIndexPort = 0x3C7;
+constexpr uint16_t kWriteIndexPort = 0x3C8;
+constexpr uint16_t kDataPort = 0x3C9;
+
+struct Dac {
+    uint8_t components[kDacComponents] = {};
+    uint8_t pixel_mask = 0xFF;
+    uint8_t write_index = 0;
+    uint8_t write_component = 0;  // 0 red, 1 green, 2 blue
+    uint8_t write_latch[3] = {};  // an entry is stored when its blue arrives
+    uint8_t read_index = 0;
+    uint8_t read_component = 0;
+    bool read_mode = false;       // 3C7h was written last (the DAC state port reads 3)
+};
+
+Dac g_dac;
+
+void TracePalette() {
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(kDacComponents * 2);
+    for (uint8_t component : g_dac.components) {
+        hex.push_back(kHex[component >> 4]);
+        hex.push_back(kHex[component & 15]);
+    }
+    TraceEvent("palette", "\"dac\":\"" + hex + "\"");
+}
+
+void WriteData(uint8_t value) {
+    // Only the low 6 bits of a component exist.
+    g_dac.write_latch[g_dac.write_component] = value & 0x3F;
+    if (++g_dac.write_component < 3) return;
+    g_dac.write_component = 0;
+    std::memcpy(g_dac.components + g_dac.write_index * 3, g_dac.write_latch, 3);
+    bool last = g_dac.write_index == 255;
+    ++g_dac.write_index; // wraps from 255 to 0
+    if (last && g_tracing) TracePalette();
+}
+
+uint8_t ReadData() {
+    uint8_t value = g_dac.components[g_dac.read_index * 3 + g_dac.read_component];
+    if (++g_dac.read_component == 3) {
+        g_dac.read_component = 0;
+        ++g_dac.read_index;
+    }
+    return value;
+}
+
+} // namespace
+
+uint8_t* DacComponents() { return g_dac.components; }
+
+void LoadDac(const uint8_t* components) { std::memcpy(g_dac.components, components, kDacComponents); }
+
+void ResetVgaDac(const Config&) {
+    g_dac = Dac{};
+    RegisterPorts(
+        kMaskPort, 4,
+        [](uint16_t port) -> uint8_t {
+            switch (port) {
+            case kMaskPort: return g_dac.pixel_mask;
+            case kReadIndexPort: return g_dac.read_mode ? 0x03 : 0x00; // DAC state
+            case kWriteIndexPort: return g_dac.write_index;
+            default: return ReadData();
+            }
+        },
+        [](uint16_t port, uint8_t value) {
+            switch (port) {
+            case kMaskPort: g_dac.pixel_mask = value; break;
+            case kReadIndexPort:
+                g_dac.read_index = value;
+                g_dac.read_component = 0;
+                g_dac.read_mode = true;
+                break;
+            case kWriteIndexPort:
+                g_dac.write_index = value;
+                g_dac.write_component = 0;
+                g_dac.read_mode = false;
+                break;
+            default: WriteData(value); break;
+            }
+        });
+}
+
+} // namespace platform
