@@ -1,7 +1,9 @@
 // The devices and services of the machine, in the order Boot resets them.
 // A new device adds its reset function here (see README.md, "Adding a device").
 #include "platform/dma8237.h"
+#include "platform/dma8237.h"
 #include "platform/machine_internal.h"
+#include "platform/sb_dsp.h"
 #include "platform/sb_dsp.h"
 
 namespace platform {
@@ -20,6 +22,8 @@ const Device kDevices[] = {
     {"pic8259", ResetPic},
     {"pit8254", ResetPit},
     {"keyboard", ResetKeyboard},
+    {"dma8237", ResetDma},
+    {"sb_dsp", ResetSbDsp},
     {"vga_dac", ResetVgaDac},
     {"vga_crtc", ResetVgaCrtc},
     {"vga_attribute", ResetVgaAttribute},
