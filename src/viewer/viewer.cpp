@@ -102,26 +102,6 @@ uint8_t* TextRow(uint16_t row) {
     return RealPointer(kTextSegment, static_cast<uint16_t>(row * kRowBytes));
 }
 
-void ComputeMarkerColumn(uint16_t rows) {
-    const uint16_t span = static_cast<uint16_t>(rows - 23);
-    const uint16_t weight = static_cast<uint16_t>(TopRow * 71 + ScanLine * 4);
-    MarkerColumn = static_cast<uint16_t>(weight / span + 2);
-    if (TopRow == span) MarkerColumn = 72;
-}
-
-// The template, then the marker's cells except those that would cover a
-// bracket (columns 3 and 75) or the ornaments beyond them.
-void DrawStatusLine() {
-    uint8_t* line = TextRow(0);
-    CopyBytes(line, StatusTemplate, sizeof StatusTemplate);
-    for (uint16_t cell = 0; cell < 5; ++cell) {
-        const uint16_t column = static_cast<uint16_t>(MarkerColumn + cell);
-        if (column < 4 || column > 74) continue;
-        line[column * 2] = PositionMarker[cell * 2];
-        line[column * 2 + 1] = PositionMarker[cell * 2 + 1];
-    }
-}
-
 // A tiny text builder for the one-line refusal, with no library at hand.
 struct Line {
     static constexpr uint16_t kCapacity = 160;
@@ -175,6 +155,27 @@ bool ArticleFits() {
 }
 
 } // namespace
+
+void PlaceMarker() {
+    const uint16_t rows = static_cast<uint16_t>(ArticleRef.length / kRowBytes);
+    const uint16_t span = static_cast<uint16_t>(rows - 23);
+    const uint16_t weight = static_cast<uint16_t>(TopRow * 71 + ScanLine * 4);
+    MarkerColumn = static_cast<uint16_t>(weight / span + 2);
+    if (TopRow == span) MarkerColumn = 72;
+}
+
+// The template, then the marker's cells except those that would cover a
+// bracket (columns 3 and 75) or the ornaments beyond them.
+void DrawStatusLine() {
+    uint8_t* line = TextRow(0);
+    CopyBytes(line, StatusTemplate, sizeof StatusTemplate);
+    for (uint16_t cell = 0; cell < 5; ++cell) {
+        const uint16_t column = static_cast<uint16_t>(MarkerColumn + cell);
+        if (column < 4 || column > 74) continue;
+        line[column * 2] = PositionMarker[cell * 2];
+        line[column * 2 + 1] = PositionMarker[cell * 2 + 1];
+    }
+}
 
 void ShowArticle() {
     if (!ArticleFits()) {
@@ -239,7 +240,7 @@ void ShowArticle() {
         }
         if (!automatic) {
             FirstPass = 1;
-            ComputeMarkerColumn(rows);
+            PlaceMarker();
             DrawStatusLine();
         }
 

@@ -12,3 +12,9 @@ extern const uint8_t StatusTemplate[160];
 extern const uint8_t PositionMarker[10];
 
 void ShowArticle();
+
+// MarkerColumn from ArticleRef.length, TopRow and ScanLine (the article must
+// have 24 rows or more).
+void PlaceMarker();
+// The status template into text row 0 with the marker at MarkerColumn.
+void DrawStatusLine();

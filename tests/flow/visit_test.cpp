@@ -1,0 +1,301 @@
+// Start-up and the road of a visit on the emulated PC: the command line, the
+// memory given back, the module table, the palette capture, the whole visit
+// with and without sound, and the console messages of its failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "flow/container.h"
+#include "flow/reader_fixture.h"
+#include "flow/visit.h"
+#include "music/module.h"
+#include "platform/bios.h"
+#include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "platform/vga_defaults.h"
+#include "screen/screen.h"
+
+namespace {
+
+using reader_fixture::kNsPerSecond;
+
+const std::string kMissingMessage =
+    "ERROR \xC4\xC4 File \"NUBRO.EXE\" Not Found... Please run\r\n"
+    " from the directory that it is currently in.";
+
+// ---- The command line -----------------------------------------------------
+
+uint8_t g_sound_disabled = 0xFF;
+
+void CommandLineEntry() {
+    SoundDisabled = 0;
+    TestCommandLine();
+    g_sound_disabled = SoundDisabled;
+    DosExit(0);
+}
+
+struct TailCase {
+    const char* tail;
+    uint8_t disabled;
+};
+class CommandLine : public ::testing::TestWithParam<TailCase> {};
+
+TEST_P(CommandLine, OnlyTheFirstFourLettersAfterTheBlankCount) {
+    platform::Config config;
+    config.command_tail = GetParam().tail;
+    reader_fixture::Recorder host;
+    g_sound_disabled = 0xFF;
+    ASSERT_EQ(reader_fixture::RunMachine(config, &host, CommandLineEntry), 0);
+    EXPECT_EQ(g_sound_disabled, GetParam().disabled) << '"' << GetParam().tail << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, CommandLine,
+                         ::testing::Values(TailCase{"nosb", 1}, TailCase{"nosbfoo", 1}, TailCase{"nosb extra", 1},
+                                           TailCase{"", 0}, TailCase{"NOSB", 0}, TailCase{"Nosb", 0},
+                                           TailCase{" nosb", 0}, TailCase{"nos", 0}, TailCase{"xnosb", 0},
+                                           TailCase{"sb nosb", 0}));
+
+// The bytes 82h to 85h alone decide: neither the length byte nor the byte
+// before them nor anything after them is looked at.
+void ExactBytesEntry() {
+    uint8_t* prefix = RealPointer(Program().psp_segment, 0);
+    prefix[0x80] = 0; // a length that says "nothing typed"
+    prefix[0x81] = 'X';
+    std::memcpy(prefix + 0x82, "nosb", 4);
+    prefix[0x86] = 0x0D;
+    SoundDisabled = 0;
+    TestCommandLine();
+    g_sound_disabled = SoundDisabled;
+    std::memcpy(prefix + 0x82, "nosB", 4);
+    SoundDisabled = 0;
+    TestCommandLine();
+    g_sound_disabled = static_cast<uint8_t>(g_sound_disabled << 1 | SoundDisabled);
+    DosExit(0);
+}
+
+TEST(CommandLine, ReadsExactlyTheBytesAfterTheSeparatingBlank) {
+    platform::Config config;
+    reader_fixture::Recorder host;
+    ASSERT_EQ(reader_fixture::RunMachine(config, &host, ExactBytesEntry), 0);
+    EXPECT_EQ(g_sound_disabled, 0b10);
+}
+
+// ---- Memory ---------------------------------------------------------------
+
+struct MemorySeen {
+    bool allocated_before = true;
+    uint16_t segment_after = 0;
+    uint16_t block_paragraphs = 0;
+    char mark = 0;
+};
+MemorySeen g_memory;
+
+void ShrinkEntry() {
+    g_memory.allocated_before = !DosAllocate(1).carry;
+    ShrinkMemory();
+    const DosResult after = DosAllocate(1);
+    g_memory.segment_after = after.carry ? 0 : after.value;
+    const uint8_t* header = RealPointer(static_cast<uint16_t>(Program().psp_segment - 1), 0);
+    g_memory.mark = static_cast<char>(header[0]);
+    g_memory.block_paragraphs = static_cast<uint16_t>(header[3] | header[4] << 8);
+    DosExit(0);
+}
+
+TEST(Memory, TheProgramBlockEndsAtTheTopOfTheStack) {
+    platform::Config config;
+    reader_fixture::Recorder host;
+    g_memory = {};
+    ASSERT_EQ(reader_fixture::RunMachine(config, &host, ShrinkEntry), 0);
+    const ProgramLayout& layout = Program();
+    const uint16_t stack_top = static_cast<uint16_t>(layout.stack_segment + layout.stack_size_bytes / 16);
+    EXPECT_FALSE(g_memory.allocated_before) << "DOS gives the program all memory at the start";
+    EXPECT_EQ(g_memory.block_paragraphs, stack_top - layout.psp_segment);
+    EXPECT_EQ(g_memory.mark, 'M');
+    // The freed memory begins right above the stack (one header paragraph).
+    EXPECT_EQ(g_memory.segment_after, stack_top + 1);
+}
+
+// ---- Module table ----------------------------------------------------------
+
+struct SongCase {
+    uint8_t song;
+    uint32_t offset;
+};
+class ModuleTable : public ::testing::TestWithParam<SongCase> {};
+
+TEST_P(ModuleTable, ChoosesByThreeSignedComparisons) {
+    EXPECT_EQ(ModuleOffsetForSong(GetParam().song), GetParam().offset) << int(GetParam().song);
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, ModuleTable,
+                         ::testing::Values(SongCase{0, 0x1957F2}, SongCase{1, 0x1957F2}, SongCase{2, 0x1C85C2},
+                                           SongCase{3, 0x1E7922}, SongCase{4, 0x20352E}, SongCase{5, 0x20352E},
+                                           SongCase{127, 0x20352E},
+                                           // 128 and above are negative as signed bytes
+                                           SongCase{128, 0x1957F2}, SongCase{255, 0x1957F2}));
+
+// ---- Palette capture --------------------------------------------------------
+
+uint8_t g_written[768];
+uint8_t g_read_back[768];
+uint8_t g_next_after = 0xFF;
+
+void PaletteEntry() {
+    for (int i = 0; i < 768; ++i) g_written[i] = static_cast<uint8_t>((i * 37 + 5) & 0x3F);
+    PortOut(0x3C8, 0);
+    for (uint8_t value : g_written) PortOut(0x3C9, value);
+    ReadTextPalette();
+    std::memcpy(g_read_back, TextPalette, 768);
+    // The read index is back at entry 0 afterwards.
+    g_next_after = PortIn(0x3C9);
+    DosExit(0);
+}
+
+TEST(Palette, CaptureReadsAll768ComponentsFromEntryZero) {
+    platform::Config config;
+    reader_fixture::Recorder host;
+    ASSERT_EQ(reader_fixture::RunMachine(config, &host, PaletteEntry), 0);
+    EXPECT_EQ(0, std::memcmp(g_read_back, g_written, 768));
+    EXPECT_EQ(g_next_after, g_written[0]);
+}
+
+// ---- Whole visits -------------------------------------------------------------
+
+struct VisitEnd {
+    uint8_t pass = 0, song = 0;
+    uint32_t module_offset = 0;
+    uint16_t mix_rate = 0;
+    platform::DisplayState display;
+    bool module_loaded = false;
+};
+
+struct Visit {
+    int exit_code = -1;
+    std::string console;
+    std::vector<std::string> warnings;
+    reader_fixture::Visitor visitor;
+    VisitEnd end;
+    uint64_t ended_ns = 0;
+};
+
+Visit RunVisit(platform::Config config, const std::function<void()>& prepare = {}) {
+    Visit visit;
+    reader_fixture::Recorder host;
+    host.on_time = [&](uint64_t now_ns) { visit.visitor(now_ns); };
+    visit.exit_code = reader_fixture::RunMachine(config, &host, NubroMain, prepare);
+    visit.console = host.console;
+    visit.warnings = host.warnings;
+    visit.end.pass = PassNumber;
+    visit.end.song = SongNumber;
+    visit.end.module_offset = ModuleOffset;
+    visit.end.mix_rate = MixRate;
+    visit.end.display = platform::CurrentDisplay();
+    visit.end.module_loaded = PatternData != nullptr;
+    visit.ended_ns = platform::NowNs();
+    return visit;
+}
+
+platform::Config WithContainer(const std::string& tail) {
+    platform::Config config;
+    config.directory = reader_fixture::Directory(reader_fixture::Container());
+    config.command_tail = tail;
+    return config;
+}
+
+void ExpectWholeRoad(const Visit& visit) {
+    ASSERT_EQ(visit.exit_code, 0) << visit.console;
+    EXPECT_EQ(visit.console, "");
+    // Title picture B (stored second) first, then A.
+    const std::vector<uint32_t> pictures = {reader_fixture::kTitleBPixels, reader_fixture::kTitleAPixels};
+    EXPECT_EQ(visit.visitor.pictures, pictures);
+    EXPECT_TRUE(visit.visitor.menu_left);
+    // The introductory article in reader mode, the closing text in automatic mode.
+    ASSERT_GE(visit.visitor.articles.size(), 2u);
+    EXPECT_EQ(visit.visitor.articles.front(), std::make_pair(reader_fixture::kIntroOffset, uint16_t{0}));
+    EXPECT_EQ(visit.visitor.articles.back(), std::make_pair(reader_fixture::kClosingOffset, uint16_t{1}));
+    EXPECT_EQ(visit.end.pass, 4);
+    EXPECT_EQ(visit.end.song, 4);
+    EXPECT_EQ(visit.end.module_offset, reader_fixture::kModuleOffsets[3]);
+    EXPECT_EQ(visit.end.mix_rate, 16000);
+    EXPECT_FALSE(visit.end.module_loaded);
+    // Text mode with the cursor shown again by the mode set.
+    EXPECT_FALSE(visit.end.display.graphics);
+    EXPECT_TRUE(visit.end.display.cursor_visible);
+    // The closing text ran to its end by itself: its scroll alone takes 18 s.
+    EXPECT_GT(visit.ended_ns, 20 * kNsPerSecond);
+}
+
+TEST(Visit, WithoutSoundRunsTheWholeRoad) {
+    const Visit visit = RunVisit(WithContainer("nosb"));
+    ExpectWholeRoad(visit);
+}
+
+TEST(Visit, WithSoundRunsTheWholeRoad) {
+    const Visit visit = RunVisit(WithContainer(""));
+    ExpectWholeRoad(visit);
+}
+
+TEST(Visit, TextScreensFadeTowardsThePaletteFoundAtTheStart) {
+    uint8_t custom[768];
+    for (int i = 0; i < 768; ++i) custom[i] = static_cast<uint8_t>(63 - (i * 11) % 64);
+    const Visit visit = RunVisit(WithContainer("nosb"), [&] {
+        PortOut(0x3C8, 0);
+        for (uint8_t value : custom) PortOut(0x3C9, value);
+    });
+    ASSERT_EQ(visit.exit_code, 0);
+    ASSERT_GE(visit.visitor.faded_in_palettes.size(), 2u); // the article and the main menu
+    for (const auto& dac : visit.visitor.faded_in_palettes) {
+        for (int i = 0; i < 768; ++i) ASSERT_EQ(dac[i], (custom[i] * 63) >> 6) << "component " << i;
+    }
+}
+
+TEST(Visit, MissingContainerWithoutSoundPrintsTheMessageAndEnds) {
+    platform::Config config;
+    config.directory = reader_fixture::EmptyDirectory();
+    config.command_tail = "nosb";
+    const Visit visit = RunVisit(config);
+    EXPECT_EQ(visit.exit_code, 0);
+    EXPECT_EQ(visit.console, kMissingMessage);
+    EXPECT_FALSE(visit.end.display.graphics);
+    EXPECT_TRUE(visit.visitor.pictures.empty());
+}
+
+TEST(Visit, MissingContainerWithSoundShowsAsTheModuleLoadFailure) {
+    platform::Config config;
+    config.directory = reader_fixture::EmptyDirectory();
+    const Visit visit = RunVisit(config);
+    EXPECT_EQ(visit.exit_code, 0);
+    EXPECT_EQ(visit.console, "Error loading Module file.\n\r");
+    EXPECT_FALSE(visit.end.module_loaded);
+}
+
+struct NoCardCase {
+    const char* tail;
+    bool sound_stays_on;
+};
+class WithoutACard : public ::testing::TestWithParam<NoCardCase> {};
+
+TEST_P(WithoutACard, OnlyTheNosbWordSkipsTheCard) {
+    platform::Config config = WithContainer(GetParam().tail);
+    config.sb_present = false;
+    const Visit visit = RunVisit(config);
+    EXPECT_EQ(visit.exit_code, 0);
+    if (GetParam().sound_stays_on) {
+        // The card is looked for and not found: its message, which names nosb.
+        EXPECT_NE(visit.console.find("nosb"), std::string::npos) << visit.console;
+        EXPECT_TRUE(visit.visitor.pictures.empty());
+    } else {
+        ExpectWholeRoad(visit);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, WithoutACard,
+                         ::testing::Values(NoCardCase{"nosbfoo", false}, NoCardCase{"NOSB", true},
+                                           NoCardCase{" nosb", true}, NoCardCase{"", true}));
+
+} // namespace

@@ -1,0 +1,338 @@
+// Screen services on the emulated PC: the fades and their levels, the black
+// palette, the font switch, the cursor, the retrace wait, the tick wait
+// across midnight, and the keyboard operations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "flow/container.h"
+#include "flow/reader_fixture.h"
+#include "platform/bios.h"
+#include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/ports.h"
+#include "platform/vga_fonts.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+
+namespace {
+
+using reader_fixture::kNsPerSecond;
+
+std::vector<uint8_t> Dac() {
+    const platform::DisplayState display = platform::CurrentDisplay();
+    return std::vector<uint8_t>(display.dac, display.dac + 768);
+}
+
+std::vector<uint8_t> Levelled(const uint8_t* palette, int level) {
+    std::vector<uint8_t> shown(768);
+    for (int i = 0; i < 768; ++i) shown[i] = static_cast<uint8_t>((palette[i] * level) >> 6);
+    return shown;
+}
+
+void FillPattern(uint8_t* palette) {
+    // Every component value 0 to 63 appears, 63 and 1 among them.
+    for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i % 64);
+}
+
+void RunEntry(void (*entry)(), const platform::Config& config = {}) {
+    reader_fixture::Recorder host;
+    ASSERT_EQ(reader_fixture::RunMachine(config, &host, entry), 0);
+}
+
+// ---- Fades ------------------------------------------------------------------
+
+std::vector<std::vector<uint8_t>> g_steps;
+std::vector<int16_t> g_levels;
+std::vector<uint8_t> g_current;
+uint64_t g_elapsed_ns;
+
+void FadeInEntry() {
+    FillPattern(TargetPalette);
+    FadeLevel = 0;
+    StepDelay = 3000;
+    g_steps.clear();
+    g_levels.clear();
+    const uint64_t start = platform::NowNs();
+    while (FadeLevel != 64) {
+        g_levels.push_back(FadeLevel);
+        FadeStepUp();
+        g_steps.push_back(Dac());
+    }
+    g_elapsed_ns = platform::NowNs() - start;
+    g_current.assign(CurrentPalette, CurrentPalette + 768);
+    DosExit(0);
+}
+
+TEST(Fade, TextScreenFadeInWrites64LevelsAndEndsOneStepShort) {
+    RunEntry(FadeInEntry);
+    ASSERT_EQ(g_steps.size(), 64u);
+    uint8_t stored[768];
+    FillPattern(stored);
+    for (int level = 0; level < 64; ++level) {
+        EXPECT_EQ(g_levels[level], level);
+        ASSERT_EQ(g_steps[level], Levelled(stored, level)) << "level " << level;
+    }
+    // The brightest level is 63: stored 63 shows 62, stored 1 shows 0.
+    EXPECT_EQ(g_steps.back()[63], 62);
+    EXPECT_EQ(g_steps.back()[1], 0);
+    EXPECT_EQ(g_steps.back()[0], 0);
+    EXPECT_EQ(g_current, Levelled(stored, 63));
+    // Each step waits its 3000 us before it writes.
+    EXPECT_GE(g_elapsed_ns, 64ull * 3'000'000ull);
+}
+
+void FadeOutEntry() {
+    FillPattern(TargetPalette);
+    StepDelay = 3000;
+    FadeLevel = 10; // an interrupted fade-in at level 10
+    FadeStepUp();
+    g_steps = {Dac()};
+    for (int i = 0; i < 768; ++i) CurrentPalette[i] = 0x55;
+    FadeOut();
+    g_levels = {FadeLevel};
+    g_current.assign(CurrentPalette, CurrentPalette + 768);
+    DosExit(0);
+}
+
+TEST(Fade, FadeOutJumpsToLevel63ThenFadesToBlack) {
+    // The palettes the display shows, as the host sees them between steps
+    // (each step waits 3 ms, the host looks every millisecond).
+    std::vector<std::vector<uint8_t>> shown;
+    reader_fixture::Recorder host;
+    host.on_time = [&](uint64_t) {
+        std::vector<uint8_t> now = Dac();
+        if (shown.empty() || shown.back() != now) shown.push_back(std::move(now));
+    };
+    ASSERT_EQ(reader_fixture::RunMachine({}, &host, FadeOutEntry), 0);
+    uint8_t stored[768];
+    FillPattern(stored);
+    EXPECT_EQ(g_steps[0], Levelled(stored, 10));
+    EXPECT_EQ(g_levels[0], -1);
+    EXPECT_EQ(g_current, std::vector<uint8_t>(768, 0));
+    // From level 10 straight to 63, then every level down to black (levels
+    // 1 and 0 both show black for components up to 63, so they look alike).
+    auto at10 = std::find(shown.begin(), shown.end(), Levelled(stored, 10));
+    ASSERT_NE(at10, shown.end());
+    std::vector<std::vector<uint8_t>> after(at10 + 1, shown.end());
+    ASSERT_EQ(after.size(), 63u);
+    for (int step = 0; step < 63; ++step) ASSERT_EQ(after[step], Levelled(stored, 63 - step)) << step;
+    EXPECT_EQ(after.back(), std::vector<uint8_t>(768, 0));
+}
+
+// The fade's product is 16 bits of component times level: components above
+// 63 (a foreign palette) wrap as the 16-bit arithmetic does.
+void WideComponentEntry() {
+    for (uint8_t& component : TargetPalette) component = 0xFF;
+    FadeLevel = 63;
+    StepDelay = 0;
+    FadeStepUp();
+    g_steps = {Dac()};
+    g_current.assign(CurrentPalette, CurrentPalette + 768);
+    DosExit(0);
+}
+
+TEST(Fade, ProductIsComponentTimesLevelShiftedBySix) {
+    RunEntry(WideComponentEntry);
+    EXPECT_EQ(g_current[0], (255 * 63) >> 6 & 0xFF); // 251
+}
+
+void FadeFromContainerEntry() {
+    PaletteHandle = OpenContainer();
+    SeekContainer(PaletteHandle, reader_fixture::kTitleAPalette);
+    StepDelay = 3000;
+    FadeInFromContainer();
+    g_steps = {Dac()};
+    g_levels = {FadeLevel};
+    // The handle is closed: closing it again fails.
+    g_levels.push_back(DosClose(PaletteHandle).carry ? 1 : 0);
+    g_current.assign(TargetPalette, TargetPalette + 768);
+    DosExit(0);
+}
+
+TEST(Fade, FadeInFromContainerReadsThePaletteAndClosesTheHandle) {
+    platform::Config config;
+    config.directory = reader_fixture::Directory(reader_fixture::Container());
+    RunEntry(FadeFromContainerEntry, config);
+    const auto& container = reader_fixture::Container();
+    const uint8_t* stored = container.data() + reader_fixture::kTitleAPalette;
+    EXPECT_EQ(g_current, std::vector<uint8_t>(stored, stored + 768));
+    EXPECT_EQ(g_steps[0], Levelled(stored, 63));
+    EXPECT_EQ(g_levels[0], 64);
+    EXPECT_EQ(g_levels[1], 1);
+}
+
+void BlackEntry() {
+    BlackPalette();
+    g_steps = {Dac()};
+    // The write index is back at entry 0.
+    PortOut(0x3C9, 11);
+    PortOut(0x3C9, 22);
+    PortOut(0x3C9, 33);
+    g_steps.push_back(Dac());
+    DosExit(0);
+}
+
+TEST(Palette, BlackPaletteClearsAll768Components) {
+    RunEntry(BlackEntry);
+    EXPECT_EQ(g_steps[0], std::vector<uint8_t>(768, 0));
+    EXPECT_EQ(g_steps[1][0], 11);
+    EXPECT_EQ(g_steps[1][1], 22);
+    EXPECT_EQ(g_steps[1][2], 33);
+}
+
+// ---- Text mode, font, cursor ---------------------------------------------------
+
+uint8_t g_font_switch;
+std::vector<uint8_t> g_font;
+bool g_cursor_after_mode, g_cursor_after_hide;
+uint8_t g_character_height;
+
+void TextModeEntry() {
+    FontSwitch = g_font_switch;
+    SetTextMode();
+    const platform::DisplayState display = platform::CurrentDisplay();
+    g_font.assign(display.font, display.font + 256 * 32);
+    g_cursor_after_mode = display.cursor_visible;
+    PortOut(0x3D4, 0x09);
+    g_character_height = static_cast<uint8_t>((PortIn(0x3D5) & 0x1F) + 1);
+    HideCursor();
+    g_cursor_after_hide = platform::CurrentDisplay().cursor_visible;
+    FontSwitch = 1;
+    DosExit(0);
+}
+
+class FontSwitchCase : public ::testing::TestWithParam<uint8_t> {};
+
+TEST_P(FontSwitchCase, OnlyOneLoadsThe8x14ShapesIntoSixteenLineRows) {
+    g_font_switch = GetParam();
+    RunEntry(TextModeEntry);
+    const bool fourteen = GetParam() == 1;
+    for (int glyph = 0; glyph < 256; ++glyph) {
+        for (int line = 0; line < 16; ++line) {
+            const uint8_t expected = fourteen ? (line < 14 ? platform::kFont8x14[glyph * 14 + line] : 0)
+                                              : platform::kFont8x16[glyph * 16 + line];
+            ASSERT_EQ(g_font[glyph * 32 + line], expected) << "glyph " << glyph << " line " << line;
+        }
+    }
+    EXPECT_EQ(g_character_height, 16);
+    EXPECT_TRUE(g_cursor_after_mode);
+    EXPECT_FALSE(g_cursor_after_hide);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FontSwitchCase, ::testing::Values(0, 1, 2, 255));
+
+// ---- Waits ---------------------------------------------------------------------
+
+bool g_in_retrace_after;
+void RetraceEntry() {
+    WaitForRetrace();
+    g_in_retrace_after = PortIn(0x3DA) & 0x08;
+    const uint64_t first = platform::NowNs();
+    WaitForRetrace();
+    g_elapsed_ns = platform::NowNs() - first;
+    DosExit(0);
+}
+
+TEST(Wait, RetraceWaitReturnsAtTheStartOfTheNextRetrace) {
+    RunEntry(RetraceEntry);
+    EXPECT_TRUE(g_in_retrace_after);
+    // One frame of the 70 Hz text timing lies between two starts.
+    EXPECT_GT(g_elapsed_ns, 13'000'000ull);
+    EXPECT_LT(g_elapsed_ns, 15'500'000ull);
+}
+
+uint32_t g_ticks_before, g_ticks_after;
+void TicksEntry() {
+    g_ticks_before = BiosTickCount();
+    const uint64_t start = platform::NowNs();
+    WaitTicks();
+    g_elapsed_ns = platform::NowNs() - start;
+    g_ticks_after = BiosTickCount();
+    DosExit(0);
+}
+
+class TickWait : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(TickWait, LastsSixteenTicksAlsoAcrossMidnight) {
+    platform::Config config;
+    config.start_ticks = GetParam();
+    RunEntry(TicksEntry, config);
+    constexpr double kTick_ns = 65536.0 / 1193182.0 * 1e9;
+    EXPECT_GT(static_cast<double>(g_elapsed_ns), 15 * kTick_ns);
+    EXPECT_LE(static_cast<double>(g_elapsed_ns), 16 * kTick_ns + 1e6);
+    const uint32_t day = 0x1800B0;
+    EXPECT_EQ((g_ticks_after + day - g_ticks_before) % day, 16u);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartCounts, TickWait,
+                         ::testing::Values(0u, 1000u, 0x1800B0u - 20,   // no wrap
+                                           0x1800B0u - 8,               // wraps in the middle
+                                           0x1800B0u - 1,               // wraps on the first tick
+                                           0x1800B0u - 16));            // wraps on the last tick
+
+std::vector<uint64_t> g_waits_ns;
+void MicrosecondsEntry() {
+    for (uint32_t delay : {0u, 2250u, 3000u, 9000u, 70000u, 0x12345u}) {
+        StepDelay = delay;
+        const uint64_t start = platform::NowNs();
+        WaitMicroseconds();
+        g_waits_ns.push_back(platform::NowNs() - start);
+        if (StepDelay != delay) g_waits_ns.push_back(~0ull);
+    }
+    DosExit(0);
+}
+
+TEST(Wait, MicrosecondWaitTakesStepDelayWithItsHighWord) {
+    g_waits_ns.clear();
+    RunEntry(MicrosecondsEntry);
+    const std::vector<uint64_t> delays_us = {0, 2250, 3000, 9000, 70000, 0x12345};
+    ASSERT_EQ(g_waits_ns.size(), delays_us.size());
+    for (size_t i = 0; i < delays_us.size(); ++i) {
+        EXPECT_GE(g_waits_ns[i], delays_us[i] * 1000) << i;
+        EXPECT_LT(g_waits_ns[i], delays_us[i] * 1000 + 1'100'000) << i; // the BIOS counts in 976 us steps at most
+    }
+}
+
+// ---- Keyboard --------------------------------------------------------------------
+
+struct KeySeen {
+    bool queued_before = true, queued_after_press = false, queued_after_take = true;
+    uint8_t scan_while_held = 0, scan_after_release = 0;
+    bool busy_at_rest = true;
+};
+KeySeen g_keys;
+
+void KeyboardEntry() {
+    g_keys.queued_before = KeyQueued();
+    g_keys.busy_at_rest = ControllerBusy();
+    while (platform::NowNs() < kNsPerSecond / 5) (void)LastScanCode();
+    g_keys.queued_after_press = KeyQueued();
+    g_keys.scan_while_held = LastScanCode();
+    TakeKey();
+    g_keys.queued_after_take = KeyQueued();
+    while (platform::NowNs() < kNsPerSecond / 2) (void)LastScanCode();
+    g_keys.scan_after_release = LastScanCode();
+    DosExit(0);
+}
+
+TEST(Keyboard, QueueSaysAKeyCameAndTheDataPortWhichAndWhenLetGo) {
+    platform::Config config;
+    reader_fixture::Recorder host;
+    g_keys = {};
+    ASSERT_EQ(reader_fixture::RunMachine(config, &host, KeyboardEntry,
+                                         [] { reader_fixture::PressAt(0.1, 0x48, true, 0.2); }),
+              0);
+    EXPECT_FALSE(g_keys.queued_before);
+    EXPECT_FALSE(g_keys.busy_at_rest);
+    EXPECT_TRUE(g_keys.queued_after_press);
+    EXPECT_EQ(g_keys.scan_while_held, 0x48);
+    EXPECT_FALSE(g_keys.queued_after_take);
+    EXPECT_EQ(g_keys.scan_after_release, 0xC8);
+}
+
+} // namespace

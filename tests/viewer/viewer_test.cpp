@@ -1,0 +1,537 @@
+// The article viewer on the emulated PC: positions, limits, the status line
+// and its marker, leaving, the automatic mode, refusals and short reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flow/container.h"
+#include "flow/reader_fixture.h"
+#include "flow/visit.h"
+#include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/vga_defaults.h"
+#include "platform/vga_fonts.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+using reader_fixture::kNsPerSecond;
+using Position = std::pair<int, int>; // (TopRow, ScanLine)
+
+constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kSpace = 0x39;
+constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
+
+// The status line as the reader sees it, cell by cell.
+struct Cell {
+    uint8_t character, attribute;
+};
+std::vector<Cell> ExpectedTemplate() {
+    std::vector<Cell> cells = {{0xFA, 0x01}, {0xF9, 0x09}, {0xFE, 0x03}, {'[', 0x0B}};
+    for (int i = 0; i < 71; ++i) cells.push_back({0xC4, 0x08});
+    cells.insert(cells.end(), {{']', 0x0B}, {0xFE, 0x03}, {0xF9, 0x09}, {0xFA, 0x01}, {0x20, 0x00}});
+    return cells;
+}
+const Cell kMarker[5] = {{0xCD, 0x07}, {')', 0x0F}, {'*', 0x0F}, {'(', 0x0F}, {0xCD, 0x07}};
+
+// ---- What the test entry hands over ----------------------------------------
+
+struct Order {
+    ArticleRefRecord article{};
+    uint16_t autoScroll = 0;
+    bool wait_for_key_first = false; // take a keystroke first, as the menu does
+};
+struct Outcome {
+    bool returned = false;
+    uint16_t top_row = 0;
+    uint8_t scan_line = 0;
+    uint16_t auto_scroll = 0xFFFF;
+    bool key_left_in_queue = true;
+    uint64_t returned_ns = 0;
+    platform::DisplayState display;
+    std::vector<uint8_t> row0_before;
+    std::vector<uint8_t> row0_after;
+};
+Order g_order;
+Outcome g_outcome;
+
+std::vector<uint8_t> TextRowNow(int row) {
+    const uint8_t* at = RealPointer(kTextSegment, static_cast<uint16_t>(row * 160));
+    return std::vector<uint8_t>(at, at + 160);
+}
+
+void ViewerEntry() {
+    SoundDisabled = 1; // no hook to remove when the container is missing
+    ReadTextPalette();
+    if (g_order.wait_for_key_first) {
+        while (!KeyQueued()) {
+        }
+        TakeKey();
+    }
+    g_outcome.row0_before = TextRowNow(0);
+    ArticleRef = g_order.article;
+    AutoScroll = g_order.autoScroll;
+    ShowArticle();
+    g_outcome.returned = true;
+    g_outcome.top_row = TopRow;
+    g_outcome.scan_line = ScanLine;
+    g_outcome.auto_scroll = AutoScroll;
+    g_outcome.key_left_in_queue = KeyQueued();
+    g_outcome.returned_ns = platform::NowNs();
+    g_outcome.display = platform::CurrentDisplay();
+    g_outcome.row0_after = TextRowNow(0);
+    DosExit(0);
+}
+
+// What a run saw on its way.
+struct Seen {
+    std::vector<Position> positions; // distinct, in order
+    std::vector<std::vector<uint8_t>> status_rows;
+    int exit_code = -1;
+    std::string console;
+    std::vector<std::string> warnings;
+};
+
+struct Probe {
+    double at_s;
+    std::function<void()> look;
+};
+
+Seen RunViewer(const Order& order, const std::vector<std::function<void()>>& keys,
+               const std::vector<Probe>& probes = {}, const std::string& directory = {},
+               bool watch_status_row = false) {
+    g_order = order;
+    g_outcome = Outcome{};
+    Seen seen;
+    reader_fixture::Recorder host;
+    host.on_time = [&](uint64_t) {
+        const Position now{TopRow, ScanLine};
+        if (seen.positions.empty() || seen.positions.back() != now) seen.positions.push_back(now);
+        if (watch_status_row) seen.status_rows.push_back(TextRowNow(0));
+    };
+    platform::Config config;
+    config.directory = directory.empty() ? reader_fixture::Directory(reader_fixture::Container()) : directory;
+    seen.exit_code = reader_fixture::RunMachine(config, &host, ViewerEntry, [&] {
+        for (const auto& key : keys) key();
+        for (const auto& probe : probes) {
+            platform::At(static_cast<uint64_t>(probe.at_s * kNsPerSecond), probe.look);
+        }
+    });
+    seen.console = host.console;
+    seen.warnings = host.warnings;
+    return seen;
+}
+
+std::function<void()> Press(double at_s, uint8_t code, double hold_s, bool extended = false) {
+    return [=] { reader_fixture::PressAt(at_s, code, extended, hold_s); };
+}
+
+ArticleRefRecord Intro() {
+    return {reader_fixture::kIntroOffset, static_cast<uint16_t>(reader_fixture::kIntroRows * 160)};
+}
+ArticleRefRecord Scratch(int rows) {
+    return {reader_fixture::kScratchOffset, static_cast<uint16_t>(rows * 160)};
+}
+
+// Probe snapshot of the viewer and the display at one moment.
+struct Snapshot {
+    Position position{-1, -1};
+    uint16_t marker_column = 0;
+    int16_t fade_level = 0;
+    uint8_t preset_row_scan = 0;
+    uint16_t start_address = 0;
+    uint16_t line_compare = 0;
+    std::vector<uint8_t> row0;
+    std::vector<uint8_t> text;
+    platform::Frame frame;
+};
+std::function<void()> Take(Snapshot* s) {
+    return [s] {
+        s->position = {TopRow, ScanLine};
+        s->marker_column = MarkerColumn;
+        s->fade_level = FadeLevel;
+        const platform::DisplayState display = platform::CurrentDisplay();
+        s->preset_row_scan = display.crtc[0x08];
+        s->start_address = static_cast<uint16_t>(display.crtc[0x0C] << 8 | display.crtc[0x0D]);
+        s->line_compare = static_cast<uint16_t>(display.crtc[0x18] | ((display.crtc[0x07] & 0x10) << 4) |
+                                                ((display.crtc[0x09] & 0x40) << 3));
+        s->row0 = TextRowNow(0);
+        s->text.assign(display.text_memory, display.text_memory + 32768);
+        s->frame = platform::CurrentFrame();
+    };
+}
+
+Cell CellOf(const std::vector<uint8_t>& row, int column) {
+    return {row[column * 2], row[column * 2 + 1]};
+}
+
+// The expected status line for a marker column, from the tables.
+std::vector<Cell> ExpectedStatus(int marker_column) {
+    std::vector<Cell> cells = ExpectedTemplate();
+    for (int cell = 0; cell < 5; ++cell) {
+        const int column = marker_column + cell;
+        if (column >= 4 && column <= 74) cells[column] = kMarker[cell];
+    }
+    return cells;
+}
+
+void ExpectStatusRow(const std::vector<uint8_t>& row, int marker_column) {
+    const std::vector<Cell> expected = ExpectedStatus(marker_column);
+    for (int column = 0; column < 80; ++column) {
+        const Cell got = CellOf(row, column);
+        EXPECT_EQ(got.character, expected[column].character) << "column " << column;
+        EXPECT_EQ(got.attribute, expected[column].attribute) << "column " << column;
+    }
+}
+
+// Time of the first key-loop pass: after the set-up's retraces and 16 ticks.
+constexpr double kLoopStarts_s = 1.0;
+// The fade-in is over 64 passes later.
+constexpr double kFadedIn_s = 1.6;
+
+// ---- Constants and the marker arithmetic, without a machine ---------------
+
+TEST(StatusLine, TemplateHoldsTheBracketedBarCellByCell) {
+    const std::vector<Cell> expected = ExpectedTemplate();
+    ASSERT_EQ(expected.size(), 80u);
+    for (int column = 0; column < 80; ++column) {
+        EXPECT_EQ(StatusTemplate[column * 2], expected[column].character) << "column " << column;
+        EXPECT_EQ(StatusTemplate[column * 2 + 1], expected[column].attribute) << "column " << column;
+    }
+    for (int cell = 0; cell < 5; ++cell) {
+        EXPECT_EQ(PositionMarker[cell * 2], kMarker[cell].character);
+        EXPECT_EQ(PositionMarker[cell * 2 + 1], kMarker[cell].attribute);
+    }
+}
+
+struct MarkerCase {
+    int rows, top_row, scan_line, column;
+};
+class MarkerColumnCase : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(MarkerColumnCase, FollowsTheWeightedPosition) {
+    const MarkerCase c = GetParam();
+    ArticleRef.length = static_cast<uint16_t>(c.rows * 160);
+    TopRow = static_cast<uint16_t>(c.top_row);
+    ScanLine = static_cast<uint8_t>(c.scan_line);
+    PlaceMarker();
+    EXPECT_EQ(MarkerColumn, c.column);
+    DrawStatusLine();
+    ExpectStatusRow(TextRowNow(0), c.column);
+    // The star stands two columns right of the marker's first cell.
+    EXPECT_EQ(TextRowNow(0)[(c.column + 2) * 2], '*');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, MarkerColumnCase,
+    ::testing::Values(MarkerCase{76, 0, 2, 2},     // R >= 32: the top shows column 2
+                      MarkerCase{32, 0, 2, 2},
+                      MarkerCase{31, 0, 2, 3},     // (0 x 71 + 2 x 4) / 8 = 1
+                      MarkerCase{76, 0, 0, 2},
+                      MarkerCase{76, 1, 0, 3},     // 71 / 53 = 1
+                      MarkerCase{76, 51, 9, 71},   // 3657 / 53 = 69
+                      MarkerCase{76, 52, 15, 72},  // 3752 / 53 = 70 by the formula
+                      MarkerCase{76, 53, 0, 72},   // the end position
+                      MarkerCase{34, 10, 15, 72},  // R - 23 = 11: q = 70 one step before the end
+                      MarkerCase{24, 0, 2, 10},    // R = 24: 4 columns per scan line
+                      MarkerCase{24, 0, 3, 14},
+                      MarkerCase{24, 0, 15, 62},
+                      MarkerCase{24, 1, 0, 72},
+                      MarkerCase{202, 179, 0, 72},
+                      MarkerCase{202, 178, 15, 72}));
+
+// ---- On the machine ------------------------------------------------------
+
+TEST(Viewer, StartsTwoScanLinesIntoTheFirstRowWithTheStatusLineBelow) {
+    Snapshot at_start;
+    const Seen seen = RunViewer({Intro()}, {Press(2.0, kEsc, 0.05)}, {{kFadedIn_s, Take(&at_start)}});
+    ASSERT_EQ(seen.exit_code, 0);
+    EXPECT_EQ(at_start.position, Position(0, 2));
+    EXPECT_EQ(at_start.fade_level, 64);
+    EXPECT_EQ(at_start.preset_row_scan, 2);
+    EXPECT_EQ(at_start.start_address, 80);
+    EXPECT_EQ(at_start.line_compare, 384);
+    EXPECT_EQ(at_start.marker_column, 2);
+    ExpectStatusRow(at_start.row0, 2);
+    // The article stands from memory row 1 on, exactly as stored.
+    const std::vector<uint8_t> cells = reader_fixture::ArticleCells('I', reader_fixture::kIntroRows);
+    EXPECT_TRUE(std::equal(cells.begin(), cells.end(), at_start.text.begin() + 160));
+    EXPECT_TRUE(g_outcome.returned);
+}
+
+TEST(Viewer, TwoStepsBackShowTheFirstRowWholeAndAThirdChangesNothing) {
+    Snapshot at_top;
+    const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kUp, 1.0, true), Press(3.0, kEsc, 0.05)},
+                                {{2.9, Take(&at_top)}});
+    ASSERT_EQ(seen.exit_code, 0);
+    const std::vector<Position> expected = {{0, 2}, {0, 1}, {0, 0}};
+    EXPECT_EQ(seen.positions, expected);
+    EXPECT_EQ(at_top.preset_row_scan, 0);
+    EXPECT_EQ(at_top.start_address, 80);
+}
+
+TEST(Viewer, LeftArrowGoesBackAndRightArrowForward) {
+    const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kRight, 0.020, true),
+                                            Press(2.0, kLeft, 0.5, true), Press(3.0, kEsc, 0.05)});
+    ASSERT_EQ(seen.exit_code, 0);
+    ASSERT_GE(seen.positions.size(), 3u);
+    EXPECT_GT(seen.positions[1], seen.positions[0]);
+    EXPECT_EQ(seen.positions.back(), Position(0, 0));
+}
+
+struct EndCase {
+    int rows;
+    double hold_s;
+};
+class ForwardToTheEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(ForwardToTheEnd, StopsAtTheEndPositionAndNoFurther) {
+    const EndCase c = GetParam();
+    Snapshot at_end;
+    const double esc_s = kFadedIn_s + c.hold_s + 0.5;
+    const Seen seen = RunViewer({Scratch(c.rows)}, {Press(kFadedIn_s, kDown, c.hold_s, true), Press(esc_s, kEsc, 0.05)},
+                                {{esc_s - 0.1, Take(&at_end)}});
+    ASSERT_EQ(seen.exit_code, 0);
+    const int end_row = c.rows - 23;
+    // One scan line per pass, forward only, from (0, 2) to (R - 23, 0).
+    ASSERT_FALSE(seen.positions.empty());
+    EXPECT_EQ(seen.positions.front(), Position(0, 2));
+    EXPECT_EQ(seen.positions.back(), Position(end_row, 0));
+    for (size_t i = 1; i < seen.positions.size(); ++i) {
+        const int before = seen.positions[i - 1].first * 16 + seen.positions[i - 1].second;
+        const int after = seen.positions[i].first * 16 + seen.positions[i].second;
+        ASSERT_EQ(after, before + 1) << "step " << i;
+    }
+    EXPECT_EQ(seen.positions.size(), static_cast<size_t>(end_row * 16 - 2 + 1));
+    EXPECT_EQ(at_end.position, Position(end_row, 0));
+    EXPECT_EQ(at_end.preset_row_scan, 0);
+    EXPECT_EQ(at_end.start_address, 80 * (end_row + 1));
+    EXPECT_EQ(at_end.marker_column, 72);
+    ExpectStatusRow(at_end.row0, 72);
+    EXPECT_EQ(g_outcome.top_row, end_row);
+    EXPECT_EQ(g_outcome.scan_line, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ForwardToTheEnd,
+                         ::testing::Values(EndCase{24, 0.5},    // 14 scan lines, to (1, 0)
+                                           EndCase{31, 1.0},
+                                           EndCase{202, 12.0})); // the most text memory holds
+
+TEST(Viewer, ShortArticleMarkerStartsAtColumnThree) {
+    Snapshot at_start;
+    const Seen seen = RunViewer({Scratch(31)}, {Press(2.0, kEsc, 0.05)}, {{kFadedIn_s, Take(&at_start)}});
+    ASSERT_EQ(seen.exit_code, 0);
+    EXPECT_EQ(at_start.marker_column, 3);
+    ExpectStatusRow(at_start.row0, 3);
+}
+
+class LeaveKey : public ::testing::TestWithParam<uint8_t> {};
+
+TEST_P(LeaveKey, LeavesAndTakesTheEndingKeyFromTheQueue) {
+    const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s + 0.2, GetParam(), 0.05)});
+    ASSERT_EQ(seen.exit_code, 0);
+    ASSERT_TRUE(g_outcome.returned);
+    EXPECT_FALSE(g_outcome.key_left_in_queue);
+    EXPECT_EQ(g_outcome.auto_scroll, 0);
+    EXPECT_EQ(g_outcome.top_row, 0);
+    EXPECT_EQ(g_outcome.scan_line, 2);
+    // Fade-out (64 x 3 ms and the writes), four retraces: well within half a second.
+    EXPECT_LT(g_outcome.returned_ns, static_cast<uint64_t>((kFadedIn_s + 0.7) * kNsPerSecond));
+    // Text mode, screen cleared, cursor hidden, the mode's palette.
+    EXPECT_FALSE(g_outcome.display.graphics);
+    EXPECT_FALSE(g_outcome.display.cursor_visible);
+    EXPECT_EQ(0, std::memcmp(g_outcome.display.dac, platform::kDefaultTextDac, 768));
+    EXPECT_EQ(g_outcome.row0_after[0], 0x20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeaveKey, ::testing::Values(kEsc, kEnter, kSpace));
+
+TEST(Viewer, EnterStillHeldFromTheMenuLeavesAtOnce) {
+    Order order{Intro()};
+    order.wait_for_key_first = true;
+    const Seen seen = RunViewer(order, {Press(0.1, kEnter, 3.0)});
+    ASSERT_EQ(seen.exit_code, 0);
+    ASSERT_TRUE(g_outcome.returned);
+    EXPECT_EQ(g_outcome.top_row, 0);
+    EXPECT_EQ(g_outcome.scan_line, 2);
+    // Set-up (about 1 s from the key), the fade-out, no scrolling pass between.
+    EXPECT_LT(g_outcome.returned_ns, static_cast<uint64_t>(1.6 * kNsPerSecond));
+}
+
+TEST(Viewer, ReleasedArrowStopsOnTheNextPass) {
+    Snapshot after_release;
+    Snapshot later;
+    const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kDown, 0.2, true), Press(3.0, kEsc, 0.05)},
+                                {{kFadedIn_s + 0.3, Take(&after_release)}, {2.9, Take(&later)}});
+    ASSERT_EQ(seen.exit_code, 0);
+    EXPECT_GT(after_release.position, Position(0, 2));
+    EXPECT_EQ(later.position, after_release.position);
+}
+
+TEST(AutomaticMode, ClosingTextScrollsToItsEndByItselfWithoutAStatusLine) {
+    Order order{{reader_fixture::kClosingOffset, static_cast<uint16_t>(reader_fixture::kClosingRows * 160)}, 1};
+    const Seen seen = RunViewer(order, {}, {}, {}, true);
+    ASSERT_EQ(seen.exit_code, 0);
+    ASSERT_TRUE(g_outcome.returned);
+    EXPECT_EQ(g_outcome.top_row, reader_fixture::kClosingRows - 23);
+    EXPECT_EQ(g_outcome.scan_line, 0);
+    EXPECT_EQ(g_outcome.auto_scroll, 0);
+    // 1,630 scan lines at 11.25 ms and more: at least 18 s, and it ends by itself.
+    EXPECT_GT(g_outcome.returned_ns, 18 * kNsPerSecond);
+    EXPECT_LT(g_outcome.returned_ns, 30 * kNsPerSecond);
+    ASSERT_EQ(seen.positions.back(), Position(reader_fixture::kClosingRows - 23, 0));
+    // The bottom line stays as the mode set left it, all along.
+    for (const auto& row : seen.status_rows) {
+        for (int column = 0; column < 80; ++column) {
+            ASSERT_EQ(row[column * 2], 0x20);
+            ASSERT_EQ(row[column * 2 + 1], 0x07);
+        }
+    }
+}
+
+class AutomaticLeaveKey : public ::testing::TestWithParam<uint8_t> {};
+
+TEST_P(AutomaticLeaveKey, HeldLeaveKeyEndsTheClosingTextAtOnce) {
+    Order order{{reader_fixture::kClosingOffset, static_cast<uint16_t>(reader_fixture::kClosingRows * 160)}, 1};
+    const Seen seen = RunViewer(order, {Press(0.1, GetParam(), 3.0)});
+    ASSERT_EQ(seen.exit_code, 0);
+    ASSERT_TRUE(g_outcome.returned);
+    EXPECT_EQ(g_outcome.top_row, 0);
+    EXPECT_LT(g_outcome.returned_ns, static_cast<uint64_t>(1.5 * kNsPerSecond));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AutomaticLeaveKey, ::testing::Values(kEsc, kEnter, kSpace));
+
+// ---- Bad input -----------------------------------------------------------
+
+class RefusedArticle : public ::testing::TestWithParam<int> {};
+
+TEST_P(RefusedArticle, LeavesAtOnceWithAWarningAndTouchesNothing) {
+    const uint16_t length = static_cast<uint16_t>(GetParam());
+    const Seen seen = RunViewer({{reader_fixture::kScratchOffset, length}, 0}, {});
+    ASSERT_EQ(seen.exit_code, 0);
+    ASSERT_TRUE(g_outcome.returned);
+    EXPECT_EQ(g_outcome.auto_scroll, 0);
+    EXPECT_LT(g_outcome.returned_ns, kNsPerSecond / 10);
+    EXPECT_EQ(g_outcome.row0_after, g_outcome.row0_before);
+    ASSERT_EQ(seen.warnings.size(), 1u);
+    const std::string& warning = seen.warnings[0];
+    EXPECT_NE(warning.find("refused"), std::string::npos) << warning;
+    EXPECT_NE(warning.find(std::to_string(length)), std::string::npos) << warning;
+    EXPECT_EQ(warning.find('\n'), std::string::npos) << warning;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RefusedArticle,
+                         ::testing::Values(0, 23 * 160, 203 * 160, 24 * 160 + 1, 12161, 65535));
+
+TEST(Viewer, ShortContainerLeavesTheMissingRowsBlank) {
+    std::vector<uint8_t> bytes(reader_fixture::Container().begin(),
+                               reader_fixture::Container().begin() + reader_fixture::kIntroOffset + 30 * 160 + 80);
+    Snapshot loaded;
+    const Seen seen = RunViewer({Intro()}, {Press(2.0, kEsc, 0.05)}, {{kFadedIn_s, Take(&loaded)}},
+                                reader_fixture::Directory(bytes));
+    ASSERT_EQ(seen.exit_code, 0);
+    const std::vector<uint8_t> cells = reader_fixture::ArticleCells('I', reader_fixture::kIntroRows);
+    // 30 whole rows and half of row 31 arrived; the rest is blank.
+    EXPECT_TRUE(std::equal(cells.begin(), cells.begin() + 30 * 160 + 80, loaded.text.begin() + 160));
+    for (size_t i = 160 + 30 * 160 + 80; i < 160 * 78; i += 2) {
+        ASSERT_EQ(loaded.text[i], 0x20) << "byte " << i;
+        ASSERT_EQ(loaded.text[i + 1], 0x07) << "byte " << i;
+    }
+}
+
+TEST(Viewer, MissingContainerEndsWithTheMessage) {
+    const Seen seen = RunViewer({Intro()}, {}, {}, reader_fixture::EmptyDirectory());
+    EXPECT_EQ(seen.exit_code, 0);
+    EXPECT_FALSE(g_outcome.returned);
+    EXPECT_EQ(seen.console,
+              "ERROR \xC4\xC4 File \"NUBRO.EXE\" Not Found... Please run\r\n"
+              " from the directory that it is currently in.");
+}
+
+// ---- The picture the reader sees -------------------------------------------
+
+// The colour of attribute colour c at the fade's brightest level, 63.
+std::array<uint8_t, 3> ShownColour(int colour) {
+    const int entry = platform::kDefaultAttributePalette[colour] & 0x3F;
+    std::array<uint8_t, 3> rgb{};
+    for (int k = 0; k < 3; ++k) {
+        const int stored = platform::kDefaultTextDac[entry * 3 + k];
+        const int shown = (stored * 63) >> 6;
+        rgb[k] = static_cast<uint8_t>((shown << 2) | (shown >> 4));
+    }
+    return rgb;
+}
+
+// Checks every pixel of a text frame: the window from memory row top + 1
+// onwards at scan line `scan`, then the status row; cells come from `cells`
+// (rows of 80 cells, index 0 = memory row 0).
+int CountWrongPixels(const platform::Frame& frame, const std::vector<uint8_t>& memory, int top, int scan) {
+    int wrong = 0;
+    for (int y = 0; y < 400; ++y) {
+        int row, line;
+        if (y < 384) {
+            const int source = (top + 1) * 16 + scan + y;
+            row = source / 16;
+            line = source % 16;
+        } else {
+            row = 0;
+            line = y - 384;
+        }
+        for (int x = 0; x < 720; ++x) {
+            const int column = x / 9, dot = x % 9;
+            const uint8_t character = memory[row * 160 + column * 2];
+            const uint8_t attribute = memory[row * 160 + column * 2 + 1];
+            const uint8_t bits = line < 14 ? platform::kFont8x14[character * 14 + line] : 0;
+            bool on;
+            if (dot < 8) {
+                on = (bits >> (7 - dot)) & 1;
+            } else {
+                on = character >= 0xC0 && character <= 0xDF && (bits & 1);
+            }
+            const auto rgb = ShownColour(on ? attribute & 0x0F : (attribute >> 4) & 0x07);
+            const uint8_t* pixel = &frame.rgba[(static_cast<size_t>(y) * 720 + x) * 4];
+            if (pixel[0] != rgb[0] || pixel[1] != rgb[1] || pixel[2] != rgb[2]) ++wrong;
+        }
+    }
+    return wrong;
+}
+
+std::vector<uint8_t> ExpectedMemory(int marker_column) {
+    std::vector<uint8_t> memory(32768, 0);
+    for (size_t i = 0; i < memory.size(); i += 2) {
+        memory[i] = 0x20;
+        memory[i + 1] = 0x07;
+    }
+    const std::vector<Cell> status = ExpectedStatus(marker_column);
+    for (int column = 0; column < 80; ++column) {
+        memory[column * 2] = status[column].character;
+        memory[column * 2 + 1] = status[column].attribute;
+    }
+    const std::vector<uint8_t> cells = reader_fixture::ArticleCells('I', reader_fixture::kIntroRows);
+    std::copy(cells.begin(), cells.end(), memory.begin() + 160);
+    return memory;
+}
+
+TEST(Screenshot, ArticlePageShowsTheExpectedGlyphsAndColours) {
+    Snapshot at_start, at_end;
+    const Seen seen = RunViewer({Intro()}, {Press(2.0, kDown, 6.0, true), Press(9.0, kEsc, 0.05)},
+                                {{kFadedIn_s, Take(&at_start)}, {8.9, Take(&at_end)}});
+    ASSERT_EQ(seen.exit_code, 0);
+    ASSERT_EQ(at_start.frame.width_px, 720);
+    ASSERT_EQ(at_start.frame.height_px, 400);
+    EXPECT_EQ(CountWrongPixels(at_start.frame, ExpectedMemory(2), 0, 2), 0);
+    ASSERT_EQ(at_end.position, Position(53, 0));
+    EXPECT_EQ(CountWrongPixels(at_end.frame, ExpectedMemory(72), 53, 0), 0);
+}
+
+} // namespace
