@@ -3,7 +3,6 @@
 
 #include <iostream>
 
-#include "nubro-pack/error.h"
 #include "nubro-pack/pack.h"
 
 int main(int argc, char** argv) {
@@ -18,14 +17,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     try {
-        tools::pack::Manifest manifest = tools::pack::ReadManifest(manifest_path);
-        if (dither) manifest.pictures.dither = true;
-        std::vector<uint8_t> container = tools::pack::BuildContainer(manifest);
-        tools::pack::WriteFileAtomically(
-            output_path, std::string_view(reinterpret_cast<const char*>(container.data()), container.size()));
-    } catch (const tools::Error& e) {
-        std::cerr << "nubro-pack: " << e.what() << "\n";
-        return 1;
+        tools::pack::PackIssue(manifest_path, output_path, dither);
     } catch (const std::exception& e) {
         std::cerr << "nubro-pack: " << e.what() << "\n";
         return 1;

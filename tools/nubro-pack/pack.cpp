@@ -123,6 +123,13 @@ std::vector<uint8_t> BuildContainer(const Manifest& manifest) {
     return container;
 }
 
+void PackIssue(const std::filesystem::path& manifest_path, const std::filesystem::path& output, bool dither) {
+    Manifest manifest = ReadManifest(manifest_path);
+    if (dither) manifest.pictures.dither = true;
+    std::vector<uint8_t> container = BuildContainer(manifest);
+    WriteFileAtomically(output, std::string_view(reinterpret_cast<const char*>(container.data()), container.size()));
+}
+
 std::string ReadWholeFile(const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) throw Error("cannot read the file: it is a folder");

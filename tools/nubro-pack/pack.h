@@ -21,6 +21,10 @@ std::vector<uint8_t> ConvertSlot(const layout::Slot& slot, std::string_view file
 // The whole container, 4,770,422 bytes. Errors name the slot and the file.
 std::vector<uint8_t> BuildContainer(const Manifest& manifest);
 
+// What the tool does: reads the manifest, builds the container (dithering
+// every true-colour picture when `dither`), and writes it to `output`.
+void PackIssue(const std::filesystem::path& manifest_path, const std::filesystem::path& output, bool dither);
+
 // Reads a whole file (at most 64 MiB).
 std::string ReadWholeFile(const std::filesystem::path& path);
 

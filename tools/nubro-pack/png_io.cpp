@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <unordered_map>
 
 #include "nubro-pack/error.h"
 
@@ -109,6 +110,8 @@ bool EncodeInto(std::string* out, uint32_t width, uint32_t height, bool indexed,
         return false;
     }
     png_set_write_fn(png, out, WriteToString, Flush);
+    // Pictures and page previews are large and simple; fast compression suffices.
+    png_set_compression_level(png, 3);
     png_set_IHDR(png, info, width, height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (indexed) {
@@ -156,8 +159,40 @@ std::string EncodeIndexedPng(uint32_t width_px, uint32_t height_px, const uint8_
 
 std::string EncodeRgbPng(uint32_t width_px, uint32_t height_px, const uint8_t* rgba) {
     std::string out, error;
-    if (!EncodeInto(&out, width_px, height_px, false, rgba, size_t(width_px) * 4, nullptr, &error))
-        throw Error("cannot write a PNG: " + error);
+    // A picture of at most 256 colours (a rendered text page has 16) is
+    // written indexed: a third of the data to compress, and smaller.
+    std::vector<std::array<uint8_t, 3>> palette;
+    std::vector<uint8_t> indices(size_t(width_px) * height_px);
+    std::unordered_map<uint32_t, uint8_t> index_of;
+    uint32_t last_key = 0xFFFFFFFFu;
+    uint8_t last_index = 0;
+    bool fits = true;
+    for (size_t p = 0; p < indices.size() && fits; ++p) {
+        const uint8_t* px = rgba + 4 * p;
+        uint32_t key = uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
+        if (key != last_key) {
+            auto found = index_of.find(key);
+            if (found == index_of.end()) {
+                if (palette.size() == 256) {
+                    fits = false;
+                    break;
+                }
+                found = index_of.emplace(key, uint8_t(palette.size())).first;
+                palette.push_back({px[0], px[1], px[2]});
+            }
+            last_key = key;
+            last_index = found->second;
+        }
+        indices[p] = last_index;
+    }
+    bool ok;
+    if (fits) {
+        palette.resize(256, {0, 0, 0});
+        ok = EncodeInto(&out, width_px, height_px, true, indices.data(), width_px, palette.data(), &error);
+    } else {
+        ok = EncodeInto(&out, width_px, height_px, false, rgba, size_t(width_px) * 4, nullptr, &error);
+    }
+    if (!ok) throw Error("cannot write a PNG: " + error);
     return out;
 }
 

@@ -25,7 +25,8 @@ DecodedPng DecodePng(std::string_view file);
 std::string EncodeIndexedPng(uint32_t width_px, uint32_t height_px, const uint8_t* indices,
                              const std::array<uint8_t, 3>* palette256);
 
-// An RGB PNG from RGBA pixels (alpha dropped).
+// A PNG from RGBA pixels (alpha dropped): indexed when there are at most 256
+// colours, else RGB.
 std::string EncodeRgbPng(uint32_t width_px, uint32_t height_px, const uint8_t* rgba);
 
 } // namespace tools

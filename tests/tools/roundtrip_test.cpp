@@ -1,0 +1,152 @@
+// Unpacking and packing again gives the identical container; the unpacker
+// refuses what is not a container and writes only where it is told.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixture.h"
+#include "layout/layout.h"
+#include "nubro-pack/error.h"
+#include "nubro-pack/manifest.h"
+#include "nubro-pack/pack.h"
+#include "nubro-unpack/unpack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tools::fixture::TemporaryFolder;
+using tools::layout::Find;
+
+std::string AsString(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string SmallContainer() {
+    TemporaryFolder folder;
+    return AsString(tools::pack::BuildContainer(tools::pack::ReadManifest(tools::fixture::WriteSmallIssue(folder.path()))));
+}
+
+// Unpacks into a fresh folder and packs the result again.
+std::string RoundTrip(const std::string& container, std::vector<std::string>* notes = nullptr) {
+    TemporaryFolder folder;
+    fs::path out = folder.path() / "issue";
+    tools::unpack::WriteOutputs(out, tools::unpack::UnpackContainer(container, notes), false);
+    fs::path packed = folder.path() / "NUBRO.EXE";
+    tools::pack::PackIssue(out / "manifest.toml", packed, false);
+    return tools::fixture::ReadFile(packed);
+}
+
+const tools::unpack::OutputFile* FileNamed(const std::vector<tools::unpack::OutputFile>& files, const std::string& path) {
+    for (const auto& file : files)
+        if (file.path == path) return &file;
+    return nullptr;
+}
+
+TEST(RoundTrip, SmallIssueComesBackByteForByte) {
+    std::string container = SmallContainer();
+    std::vector<std::string> notes;
+    EXPECT_TRUE(RoundTrip(container, &notes) == container);
+    EXPECT_TRUE(notes.empty());
+}
+
+TEST(RoundTrip, DemoIssueComesBackByteForByte) {
+    fs::path demo = fs::path(NUBRO_BINARY_DIR) / "NUBRO.EXE";
+    if (!fs::exists(demo)) demo = fs::path(NUBRO_SOURCE_DIR) / "build" / "NUBRO.EXE";
+    if (!fs::exists(demo)) GTEST_SKIP() << "no demo issue built yet";
+    std::string container = tools::unpack::ReadContainer(demo);
+    std::vector<std::string> notes;
+    EXPECT_TRUE(RoundTrip(container, &notes) == container);
+    EXPECT_TRUE(notes.empty()) << notes.front();
+}
+
+TEST(RoundTrip, AnyBytesOfTheRightSizeComeBack) {
+    // Palette values above 63 and slots that hold no module are kept raw.
+    std::string container(tools::layout::kContainerSize, '\0');
+    uint32_t state = 12345;
+    for (char& c : container) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    std::vector<std::string> notes;
+    EXPECT_TRUE(RoundTrip(container, &notes) == container);
+    EXPECT_EQ(notes.size(), 10u + 4u);
+}
+
+TEST(Unpack, ModulesAtTheirOwnLength) {
+    std::string container = SmallContainer();
+    const tools::layout::Slot& song2 = *Find("modules", "song2");
+    std::vector<tools::unpack::OutputFile> files = tools::unpack::UnpackContainer(container, nullptr);
+    const tools::unpack::OutputFile* module = FileNamed(files, "modules/song2.mod");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->bytes, tools::fixture::MakeModule("M.K.", 2, 4000, 2));  // 1084 + 2 x 1024 + 4000
+
+    // A non-zero byte behind the module keeps the whole slot.
+    container[song2.offset + song2.size - 1] = 1;
+    files = tools::unpack::UnpackContainer(container, nullptr);
+    module = FileNamed(files, "modules/song2.mod");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->bytes.size(), song2.size);
+    EXPECT_TRUE(RoundTrip(container) == container);
+}
+
+TEST(Unpack, WritesTheFilesAnAuthorUses) {
+    std::vector<tools::unpack::OutputFile> files = tools::unpack::UnpackContainer(SmallContainer(), nullptr);
+    for (const char* path : {"program.bin", "pictures/title_a.png", "pictures/gallery8.png", "texts/intro.bin",
+                             "texts/intro.png", "texts/intro.txt", "menus/section_d.bin", "articles/section_c-15.txt",
+                             "modules/song4.mod", "manifest.toml"})
+        EXPECT_NE(FileNamed(files, path), nullptr) << path;
+    const auto* text = FileNamed(files, "articles/a1-1.txt");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->bytes.rfind("Slot articles.a1[1]\n", 0), 0u) << text->bytes;
+    const auto* page = FileNamed(files, "menus/main.png");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->bytes.substr(1, 3), "PNG");
+}
+
+TEST(Unpack, RefusesAFileOfAnotherSize) {
+    TemporaryFolder folder;
+    fs::path file = folder.path() / "OTHER.EXE";
+    tools::fixture::WriteFile(file, std::string(1000, 'x'));
+    try {
+        tools::unpack::ReadContainer(file);
+        ADD_FAILURE() << "accepted";
+    } catch (const tools::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("is 1000 bytes; a magazine container is exactly 4,770,422 bytes"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(tools::unpack::UnpackContainer(std::string(4'770'421, '\0'), nullptr), tools::Error);
+}
+
+TEST(Unpack, OverwritesOnlyWithForce) {
+    TemporaryFolder folder;
+    fs::path out = folder.path() / "issue";
+    std::vector<tools::unpack::OutputFile> files = {{"texts/intro.txt", "new"}, {"manifest.toml", "new manifest"}};
+    tools::fixture::WriteFile(out / "manifest.toml", "mine");
+    EXPECT_THROW(tools::unpack::WriteOutputs(out, files, false), tools::Error);
+    EXPECT_EQ(tools::fixture::ReadFile(out / "manifest.toml"), "mine");
+    EXPECT_FALSE(fs::exists(out / "texts"));  // a refusal writes nothing at all
+
+    tools::unpack::WriteOutputs(out, files, true);
+    EXPECT_EQ(tools::fixture::ReadFile(out / "manifest.toml"), "new manifest");
+    EXPECT_EQ(tools::fixture::ReadFile(out / "texts" / "intro.txt"), "new");
+}
+
+TEST(Unpack, ReplacesALinkInsteadOfWritingThroughIt) {
+    TemporaryFolder folder;
+    fs::path outside = folder.path() / "outside.txt";
+    tools::fixture::WriteFile(outside, "keep me");
+    fs::path out = folder.path() / "issue";
+    fs::create_directories(out);
+    fs::create_symlink(outside, out / "manifest.toml");
+    tools::unpack::WriteOutputs(out, {{"manifest.toml", "written"}}, true);
+    EXPECT_EQ(tools::fixture::ReadFile(outside), "keep me");
+    EXPECT_FALSE(fs::is_symlink(out / "manifest.toml"));
+    EXPECT_EQ(tools::fixture::ReadFile(out / "manifest.toml"), "written");
+
+    // A linked subfolder is refused.
+    fs::create_directories(folder.path() / "elsewhere");
+    fs::create_directory_symlink(folder.path() / "elsewhere", out / "texts");
+    EXPECT_THROW(tools::unpack::WriteOutputs(out, {{"texts/intro.txt", "x"}}, true), tools::Error);
+    EXPECT_TRUE(fs::is_empty(folder.path() / "elsewhere"));
+}
+
+} // namespace
