@@ -129,31 +129,33 @@ uint32_t SongOffset(int song) {
 }
 
 std::vector<uint8_t> WavBytes(const std::vector<uint8_t>& samples, uint32_t rate_hz) {
-    std::vector<uint8_t> wav;
-    auto text = [&](const char* s) { wav.insert(wav.end(), s, s + 4); };
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        wav.push_back(static_cast<uint8_t>(v));
-        wav.push_back(static_cast<uint8_t>(v >> 8));
-    };
     const uint32_t data_bytes = static_cast<uint32_t>(samples.size());
-    text("RIFF");
-    u32(36 + data_bytes + (data_bytes & 1));
-    text("WAVE");
-    text("fmt ");
-    u32(16);
-    u16(1);       // PCM
-    u16(1);       // mono
-    u32(rate_hz);
-    u32(rate_hz); // bytes per second
-    u16(1);       // block align
-    u16(8);       // bits per sample
-    text("data");
-    u32(data_bytes);
-    wav.insert(wav.end(), samples.begin(), samples.end());
-    if (data_bytes & 1) wav.push_back(0); // chunks are padded to even length
+    const uint32_t pad = data_bytes & 1; // chunks are padded to even length
+    std::vector<uint8_t> wav(44 + data_bytes + pad, 0);
+    auto text = [&](size_t at, const char (&s)[5]) {
+        for (size_t i = 0; i < 4; ++i) wav[at + i] = static_cast<uint8_t>(s[i]);
+    };
+    auto u32 = [&](size_t at, uint32_t v) {
+        for (size_t i = 0; i < 4; ++i) wav[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    auto u16 = [&](size_t at, uint16_t v) {
+        wav[at] = static_cast<uint8_t>(v);
+        wav[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    text(0, "RIFF");
+    u32(4, 36 + data_bytes + pad);
+    text(8, "WAVE");
+    text(12, "fmt ");
+    u32(16, 16);
+    u16(20, 1);       // PCM
+    u16(22, 1);       // mono
+    u32(24, rate_hz);
+    u32(28, rate_hz); // bytes per second
+    u16(32, 1);       // block align
+    u16(34, 8);       // bits per sample
+    text(36, "data");
+    u32(40, data_bytes);
+    std::copy(samples.begin(), samples.end(), wav.begin() + 44);
     return wav;
 }
 

@@ -1,0 +1,175 @@
+// nubro-render: the render through the reader's code, its length rules, the
+// WAV it writes and how it fails.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "machine_dir.h"
+#include "module_builder.h"
+#include "render.h"
+
+namespace {
+
+using musictest::MachineDir;
+using musictest::ModuleBuilder;
+
+// One pattern with a looped note on row 0: 64 rows of 6 ticks of 320 samples.
+ModuleBuilder OnePattern() {
+    ModuleBuilder b;
+    b.Sample(1, std::vector<uint8_t>(400, 0x40), 64).repeat_length_words = 200;
+    b.At(0, 0, 1) = {428, 1, 0, 0};
+    return b;
+}
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Render, RunsUntilTheSongHasEndedPlusOneSecond) {
+    MachineDir dir;
+    dir.Write("one.mod", OnePattern().Bytes());
+    const nubro_render::Outcome out = nubro_render::Render({dir.path() / "one.mod", 0, {}});
+    ASSERT_TRUE(out.loaded) << out.failure;
+    EXPECT_TRUE(out.song_ended);
+    // Ticks 0-5 are silent, row r is read after tick 6r + 5; the end is found
+    // after tick 389, while the piece holding sample 389 x 320 is filled.
+    const size_t end_piece = 389 * 320 / 1024;
+    ASSERT_EQ(out.samples.size(), (end_piece + 1) * 1024 + 16000);
+    for (size_t i = 0; i < 1920; ++i) ASSERT_EQ(out.samples[i], 128) << i;
+    for (size_t i = 1920; i < out.samples.size(); ++i) ASSERT_EQ(out.samples[i], 144) << i;
+}
+
+TEST(Render, SecondsGiveExactlyThatManySamples) {
+    MachineDir dir;
+    dir.Write("ONE.MOD", OnePattern().Bytes());
+    for (uint32_t count : {0u, 1u, 1023u, 1024u, 40000u, 200000u}) {
+        const nubro_render::Outcome out = nubro_render::Render({dir.path() / "ONE.MOD", 0, count});
+        ASSERT_TRUE(out.loaded);
+        EXPECT_EQ(out.samples.size(), count);
+    }
+}
+
+TEST(Render, ASongThatNeverEndsStopsAfter20Minutes) {
+    MachineDir dir;
+    ModuleBuilder b = OnePattern();
+    b.restart = 0;
+    dir.Write("LOOP.MOD", b.Bytes());
+    const nubro_render::Outcome out = nubro_render::Render({dir.path() / "LOOP.MOD", 0, {}});
+    ASSERT_TRUE(out.loaded);
+    EXPECT_FALSE(out.song_ended);
+    EXPECT_EQ(out.samples.size(), 20u * 60u * 16000u);
+}
+
+TEST(Render, ReadsTheSongsOfAContainerAtTheirOffsets) {
+    EXPECT_EQ(nubro_render::SongOffset(1), 0x1957F2u);
+    EXPECT_EQ(nubro_render::SongOffset(2), 0x1C85C2u);
+    EXPECT_EQ(nubro_render::SongOffset(3), 0x1E7922u);
+    EXPECT_EQ(nubro_render::SongOffset(4), 0x20352Eu);
+    MachineDir dir;
+    ModuleBuilder b = OnePattern();
+    const std::vector<uint8_t> module = b.Bytes();
+    std::vector<uint8_t> container(nubro_render::SongOffset(3), 0x55);
+    container.insert(container.end(), module.begin(), module.end());
+    dir.Write("NUBRO.EXE", container);
+    const auto out = nubro_render::Render({dir.path() / "NUBRO.EXE", nubro_render::SongOffset(3), 5000u});
+    ASSERT_TRUE(out.loaded);
+    EXPECT_EQ(out.samples[1920], 144);
+}
+
+TEST(Render, AShortModuleLoadsWithAWarning) {
+    MachineDir dir;
+    std::vector<uint8_t> bytes = OnePattern().Bytes();
+    bytes.resize(bytes.size() - 100);
+    dir.Write("CUT.MOD", bytes);
+    const auto out = nubro_render::Render({dir.path() / "CUT.MOD", 0, 3000u});
+    ASSERT_TRUE(out.loaded);
+    ASSERT_EQ(out.warnings.size(), 1u);
+    EXPECT_NE(out.warnings[0].find("100 bytes of sample data are missing"), std::string::npos);
+}
+
+TEST(Render, FailureSaysWhereTheLoadStopped) {
+    MachineDir dir;
+    const auto missing = nubro_render::Render({dir.path() / "NONE.MOD", 0, {}});
+    EXPECT_FALSE(missing.loaded);
+    EXPECT_EQ(missing.failure, "cannot open NONE.MOD");
+    EXPECT_TRUE(missing.samples.empty());
+}
+
+TEST(WavBytes, HasA16000HzUnsignedMonoHeader) {
+    const std::vector<uint8_t> samples = {128, 1, 255};
+    const std::vector<uint8_t> wav = nubro_render::WavBytes(samples, 16000);
+    const std::vector<uint8_t> expected = {
+        'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
+        0x80, 0x3E, 0, 0, 0x80, 0x3E, 0, 0, 1, 0, 8, 0, 'd', 'a', 't', 'a', 3, 0, 0, 0, 128, 1, 255, 0};
+    EXPECT_EQ(wav, expected);
+}
+
+// The tool itself, as a person runs it.
+int RunTool(const std::string& arguments, const std::filesystem::path& err_file) {
+    const std::string command =
+        std::string("'") + NUBRO_RENDER_PATH + "' " + arguments + " 2>'" + err_file.string() + "' >/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Text(const std::filesystem::path& path) {
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(Tool, WritesTheWavOfAModuleGivenWithADirectory) {
+    MachineDir dir;
+    std::filesystem::create_directories(dir.path() / "sub");
+    dir.Write("sub/song.mod", OnePattern().Bytes());
+    const auto wav = dir.path() / "out.wav";
+    const auto err = dir.path() / "err.txt";
+    ASSERT_EQ(RunTool("'" + (dir.path() / "sub" / "song.mod").string() + "' -o '" + wav.string() + "' --seconds 2",
+                      err),
+              0)
+        << Text(err);
+    const std::vector<uint8_t> bytes = ReadFile(wav);
+    ASSERT_EQ(bytes.size(), 44u + 32000u);
+    EXPECT_EQ(bytes[24] | bytes[25] << 8, 16000);
+    EXPECT_EQ(bytes[44 + 1920], 144);
+}
+
+TEST(Tool, ReadsASongOfAContainerAndAModuleAtAnOffset) {
+    MachineDir dir;
+    const std::vector<uint8_t> module = OnePattern().Bytes();
+    std::vector<uint8_t> container(nubro_render::SongOffset(4), 0);
+    container.insert(container.end(), module.begin(), module.end());
+    dir.Write("NUBRO.EXE", container);
+    const auto err = dir.path() / "err.txt";
+    const auto a = dir.path() / "a.wav";
+    const auto b = dir.path() / "b.wav";
+    ASSERT_EQ(RunTool("--container '" + (dir.path() / "NUBRO.EXE").string() + "' --song 4 -o '" + a.string() +
+                          "' --seconds 1",
+                      err),
+              0)
+        << Text(err);
+    ASSERT_EQ(RunTool("'" + (dir.path() / "NUBRO.EXE").string() + "' --offset 0x20352E -o '" + b.string() +
+                          "' --seconds 1",
+                      err),
+              0)
+        << Text(err);
+    EXPECT_EQ(ReadFile(a).size(), 44u + 16000u);
+    EXPECT_EQ(ReadFile(a), ReadFile(b));
+}
+
+TEST(Tool, ALoadFailureWritesNothingAndExitsWith1) {
+    MachineDir dir;
+    const auto wav = dir.path() / "out.wav";
+    const auto err = dir.path() / "err.txt";
+    EXPECT_EQ(RunTool("'" + (dir.path() / "missing.mod").string() + "' -o '" + wav.string() + "'", err), 1);
+    EXPECT_FALSE(std::filesystem::exists(wav));
+    EXPECT_EQ(Text(err).rfind("Error loading Module file.\n", 0), 0u) << Text(err);
+}
+
+} // namespace
