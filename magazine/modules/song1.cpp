@@ -76,7 +76,7 @@ Module Song1() {
     {
         Pattern& p = m.patterns[0];
         ExpectFull(Track(p, kChords, kPadMinor,
-                         "A-1~C08 " + Repeat("~A10 . .", 5) + " F-1@7*16 C-2@7*16 G-1@7*16"),
+                         "A-1~C08 " + Repeat("~A10 .", 7) + " ~A10 F-1@7~C30*16 C-2@7~C30*16 G-1@7~C30*16"),
                    "intro pads");
         ExpectFull(Drums(p, "................ ..h...h...h...h. ..h...h...h...h. ..h...h...h.h.hh"), "intro drums");
         Effect(p, 0, kBassCh, 0xF, 6);

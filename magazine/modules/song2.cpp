@@ -108,7 +108,7 @@ Module Song2() {
               BassBar("E-1", "R.......R...O.d.", 6) + " " + BassBar("C-1", "R.......R...O.u.", 6) + " " +
                   BassBar("E-1", "R.......R.R.O.d."));
         Track(p, kChords, kKeys, Stabs("E-2") + " " + Stabs("C-2") + " " + Stabs("E-2"));
-        Track(p, kLeadCh, kLead, "E-3*4 G-3*4 B-3*4 ~202/4 | A-3*8 G-3~310/2 ~503/6 | E-3*4 D-3*4 B-2~102/8");
+        Track(p, kLeadCh, kLead, "E-3*4 G-3*4 B-3*4 ~201/4 | A-3*8 G-3~310/2 ~503/6 | E-3*4 D-3*4 B-2*4 ~102/4");
     }
     // 5, 6: second theme.
     const char* themeB[2] = {
