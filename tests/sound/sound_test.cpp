@@ -1,0 +1,295 @@
+// Card detection and playback through the emulated DSP and DMA controller:
+// the port scan and the interrupt test, where the ring lands, what the DSP is
+// told, and that the card plays exactly the mixer's stream after one silent
+// pass through the ring.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "flow/visit.h"
+#include "music/mixer.h"
+#include "music/module.h"
+#include "music/module_builder.h"
+#include "platform/bios.h"
+#include "platform/cpu.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "sound/sound.h"
+
+namespace {
+
+struct SoundHost : platform::Host {
+    std::vector<uint8_t> samples;
+    uint32_t rate_hz = 0;
+    std::string console;
+    std::vector<nlohmann::json> writes; // the "out" events of the trace
+    void OnSample(uint8_t sample, uint32_t rate) override {
+        samples.push_back(sample);
+        rate_hz = rate;
+    }
+    void OnConsole(const std::string& text) override { console += text; }
+    void OnTrace(const std::string& line) override {
+        auto event = nlohmann::json::parse(line);
+        if (event["ev"] == "out") writes.push_back(event);
+    }
+    bool WantsTrace() const override { return true; }
+    void OnWarning(const std::string&) override {}
+};
+
+// Values the test entries hand back (entries take no arguments).
+struct Outcome {
+    bool detected = false;
+    uint16_t port = 0;
+    uint16_t irq = 0;
+    uint8_t mask_before = 0;
+    uint32_t vectors_before[4] = {};
+    uint16_t ring_start = 0;
+    int passes = 1;
+    uint32_t play_ms = 0;
+};
+Outcome g_outcome;
+
+constexpr uint8_t kProbeVectors[4] = {0x0A, 0x0B, 0x0D, 0x0F};
+
+void DetectEntry() {
+    g_outcome.mask_before = PortIn(0x21);
+    for (int i = 0; i < 4; ++i) g_outcome.vectors_before[i] = ReadVector(kProbeVectors[i]);
+    DetectSoundBlaster();
+    g_outcome.detected = true;
+    g_outcome.port = SbBasePort;
+    g_outcome.irq = SbIrq;
+    DosExit(0);
+}
+
+void Wait(uint32_t ms) {
+    const uint32_t us = ms * 1000;
+    BiosWaitMicroseconds(static_cast<uint16_t>(us >> 16), static_cast<uint16_t>(us));
+}
+
+// One or two passes as the visit runs them: detect, load, start, hook, play,
+// unhook, stop, free.
+// DOS gives a starting program all memory; the module needs some back.
+void GiveMemoryBack() {
+    const ProgramLayout& layout = Program();
+    DosResize(layout.psp_segment,
+              static_cast<uint16_t>(layout.stack_segment - layout.psp_segment + layout.stack_size_bytes / 16 + 1));
+}
+
+void PlayEntry() {
+    GiveMemoryBack();
+    for (int pass = 0; pass < g_outcome.passes; ++pass) {
+        DetectSoundBlaster();
+        ModuleOffset = 0;
+        LoadModule("SONG.MOD");
+        if (ModuleLoadFailed) DosExit(1);
+        MixRate = 16000;
+        StartPlayback();
+        g_outcome.ring_start = DmaBufferStart;
+        InstallTickHook();
+        Wait(g_outcome.play_ms);
+        RemoveTickHook();
+        StopPlayback();
+        FreeModule();
+    }
+    DosExit(0);
+}
+
+std::vector<uint8_t> g_reference;
+void RenderEntry() {
+    GiveMemoryBack();
+    ModuleOffset = 0;
+    LoadModule("SONG.MOD");
+    MixRate = 16000;
+    InitPlayer();
+    for (size_t done = 0; done < g_reference.size(); done += 1024) FillSamples(&g_reference[done], 1024);
+    FreeModule();
+    DosExit(0);
+}
+
+// A looped square wave and a short melody, so the stream changes all the time.
+std::vector<uint8_t> TestModule() {
+    musictest::ModuleBuilder module;
+    std::vector<uint8_t> square(64);
+    for (size_t i = 0; i < square.size(); ++i) square[i] = i < 32 ? 0x50 : 0xB0;
+    auto& sample = module.Sample(1, square, 48);
+    sample.repeat_start_words = 0;
+    sample.repeat_length_words = 32;
+    const uint16_t periods[] = {428, 381, 339, 320, 285, 254, 226, 214};
+    for (int row = 0; row < 64; ++row) {
+        auto& cell = module.At(0, row, 1 + row % 4);
+        cell.period = periods[row % 8];
+        cell.sample = 1;
+    }
+    return module.Bytes();
+}
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory_ = std::filesystem::temp_directory_path() /
+                     ("nubro-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                      std::to_string(::getpid()));
+        std::filesystem::create_directories(directory_);
+        config_.directory = directory_.string();
+        auto bytes = TestModule();
+        std::ofstream(directory_ / "SONG.MOD", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        g_outcome = Outcome{};
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    int RunWith(void (*entry)()) {
+        platform::Boot(config_, &host_);
+        return platform::Run(entry);
+    }
+
+    // The DSP bytes written to base + 0Ch, in order.
+    std::vector<int> DspWrites(uint16_t base) const {
+        std::vector<int> bytes;
+        for (const auto& w : host_.writes)
+            if (w["port"] == base + 0x0C) bytes.push_back(w["value"]);
+        return bytes;
+    }
+
+    std::vector<uint8_t> Reference(size_t count) {
+        g_reference.assign((count + 1023) / 1024 * 1024, 0);
+        SoundHost quiet;
+        platform::Config config = config_;
+        config.sb_present = false;
+        platform::Boot(config, &quiet);
+        platform::Run(RenderEntry);
+        g_reference.resize(count);
+        return g_reference;
+    }
+
+    std::filesystem::path directory_;
+    platform::Config config_;
+    SoundHost host_;
+};
+
+const char kNotFound[] =
+    "Sound Blaster not found or IRQ error.\r\nTry running by typing \"NUBRO nosb\" to disable sound\n\r";
+
+struct DetectCase {
+    const char* name;
+    bool present;
+    uint16_t port;
+    uint8_t irq;
+    bool found;
+};
+
+TEST_F(SoundTest, DetectionFindsPortAndLineOrPrintsTheHint) {
+    const DetectCase cases[] = {
+        {"card at 220h after 210h's unanswered polls", true, 0x220, 7, true},
+        {"first candidate port", true, 0x210, 5, true},
+        {"last candidate port, line 2", true, 0x260, 2, true},
+        {"line 3", true, 0x240, 3, true},
+        {"no card", false, 0x220, 7, false},
+        {"a line that is not watched", true, 0x220, 10, false},
+        {"the DSP answers but its interrupt never comes", true, 0x210, 9, false},
+        {"a port outside the scan", true, 0x280, 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_outcome = Outcome{};
+        host_ = SoundHost{};
+        config_.sb_present = c.present;
+        config_.sb_port = c.port;
+        config_.sb_irq = c.irq;
+        if (!platform::CheckConfig(config_).empty()) continue; // the host refuses such a card
+        EXPECT_EQ(RunWith(DetectEntry), 0);
+        EXPECT_EQ(g_outcome.detected, c.found);
+        if (c.found) {
+            EXPECT_EQ(g_outcome.port, c.port);
+            EXPECT_EQ(g_outcome.irq, c.irq);
+            EXPECT_EQ(host_.console, "");
+        } else {
+            EXPECT_EQ(host_.console, kNotFound);
+        }
+        // Mask and vectors are as they were, found or not.
+        EXPECT_EQ(PortIn(0x21), g_outcome.mask_before);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadVector(kProbeVectors[i]), g_outcome.vectors_before[i]);
+    }
+}
+
+TEST_F(SoundTest, StartTellsTheDspTheTimeConstantAndABlockOf65536) {
+    g_outcome.play_ms = 100;
+    ASSERT_EQ(RunWith(PlayEntry), 0);
+    const std::vector<int> expected = {0xF2, 0xD1, 0x40, 0xC2, 0x14, 0xFF, 0xFF, 0xD0, 0xD3};
+    EXPECT_EQ(DspWrites(0x220), expected);
+    EXPECT_EQ(host_.rate_hz, 16129u);
+}
+
+TEST_F(SoundTest, RingMovesToTheBoundaryOnlyWhenItWouldCrossIt) {
+    // Where the ring area lies relative to the program segment prefix.
+    platform::Boot(config_, &host_);
+    const ProgramLayout layout = Program();
+    const uint32_t area_from_psp =
+        (layout.data_segment - layout.psp_segment) * 16u + layout.data_size_bytes - 4096u;
+    const uint16_t area_offset = static_cast<uint16_t>(layout.data_size_bytes - 4096);
+
+    // Distances from the area's start to the next 64 KiB boundary; the
+    // segment grid allows only one residue modulo 16.
+    const uint32_t residue = (16 - area_from_psp % 16) % 16;
+    struct Case {
+        uint32_t distance;
+        bool moves;
+    };
+    const Case cases[] = {{residue, residue != 0},          {residue + 2032, residue + 2032 < 2048},
+                          {residue + 2048, false},           {residue + 4096, false},
+                          {residue + 16, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        // Choose the segment prefix so that the area starts c.distance before a boundary.
+        const uint32_t area_physical = 0x30000 - c.distance;
+        ASSERT_EQ((area_physical - area_from_psp) % 16, 0u);
+        config_.psp_segment = static_cast<uint16_t>((area_physical - area_from_psp) / 16);
+        host_ = SoundHost{};
+        g_outcome = Outcome{};
+        g_outcome.play_ms = 10;
+        ASSERT_EQ(RunWith(PlayEntry), 0);
+        const uint16_t expected_start =
+            static_cast<uint16_t>(area_offset + (c.moves ? c.distance : 0));
+        EXPECT_EQ(g_outcome.ring_start, expected_start);
+        const uint32_t physical = c.moves ? 0x30000 : area_physical;
+        std::vector<int> address, page;
+        for (const auto& w : host_.writes) {
+            if (w["port"] == 0x02) address.push_back(w["value"]);
+            if (w["port"] == 0x83) page.push_back(w["value"]);
+        }
+        ASSERT_EQ(address.size(), 2u);
+        EXPECT_EQ(address[0] | address[1] << 8, static_cast<int>(physical & 0xFFFF));
+        EXPECT_EQ(page, std::vector<int>{static_cast<int>(physical >> 16)});
+    }
+}
+
+TEST_F(SoundTest, CardPlaysOneSilentPassThenExactlyTheMixerStream) {
+    g_outcome.play_ms = 1500;
+    g_outcome.passes = 2; // the second start behaves like the first
+    ASSERT_EQ(RunWith(PlayEntry), 0);
+    const size_t per_pass = host_.samples.size() / 2;
+    ASSERT_GT(per_pass, 20000u); // about 1.5 s at 16,129 samples a second each
+    const auto reference = Reference(per_pass);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const uint8_t* played = host_.samples.data() + pass * per_pass;
+        for (size_t i = 0; i < 2048; ++i) ASSERT_EQ(played[i], 0x80) << "sample " << i;
+        size_t first_difference = per_pass;
+        for (size_t i = 2048; i < per_pass; ++i) {
+            if (played[i] != reference[i - 2048]) {
+                first_difference = i;
+                break;
+            }
+        }
+        EXPECT_EQ(first_difference, per_pass);
+    }
+}
+
+} // namespace
