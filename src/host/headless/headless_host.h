@@ -1,0 +1,13 @@
+// The headless host: runs the emulated PC as fast as it can, with keys from
+// a script, and writes screenshots, a WAV of the sound card and a trace.
+#pragma once
+#include "host/options.h"
+
+namespace host {
+
+// Boots the machine from options, runs entry and returns the exit status:
+// the program's exit code, 3 when --until ended the run (after a one-line
+// note on stderr), 2 when an input or output file of the options is bad.
+int RunHeadless(const HostOptions& options, void (*entry)());
+
+} // namespace host

@@ -1,0 +1,51 @@
+// The command line of `nubro`, shared by the headless and the window host.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace host {
+
+struct Screenshot {
+    uint64_t at_ns = 0;  // virtual time
+    std::string path;    // PNG file
+};
+
+struct HostOptions {
+    bool headless = false;
+    std::string directory = ".";        // --dir: the program's current directory
+    std::string keys_file;              // --keys: key script
+    uint64_t until_ns = 600'000'000'000; // --until: end of the run in virtual time
+    std::vector<Screenshot> screenshots; // --screenshot T=FILE.png, in the order given
+    std::string wav_file;               // --wav
+    std::string trace_file;             // --trace
+    bool sb_present = true;             // --no-sb clears it
+    uint16_t sb_port = 0x220;           // --sb PORT,IRQ
+    uint8_t sb_irq = 7;
+    uint16_t vesa_granularity_kb = 64;  // --vesa-granularity
+    uint32_t memory_kb = 640;           // --memory
+    uint32_t start_ticks = 0;           // --start-ticks
+    bool verbose = false;               // --verbose
+    std::string command_tail;           // ARG: the magazine's own command line
+
+    platform::Config MachineConfig() const;
+};
+
+struct ParseResult {
+    bool run = false;    // false: end at once with `status`, after printing `message`
+    int status = 0;      // 0 after --help, 2 for a bad command line
+    std::string message; // help text (stdout) or the fault (stderr)
+};
+
+constexpr int kExitBadOptions = 2;
+constexpr int kExitTimeLimit = 3;
+
+ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options);
+
+// Seconds as written on the command line and in key scripts: digits with
+// an optional fraction of up to nine digits ("12", "0.5", "1.25").
+bool ParseSeconds(const std::string& text, uint64_t* ns);
+
+} // namespace host
