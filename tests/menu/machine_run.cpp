@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -128,9 +129,21 @@ const std::vector<uint8_t>& ContainerBytes() {
     return bytes;
 }
 
+namespace {
+// The fixture directories go away when the test program ends.
+struct Directories {
+    std::vector<std::string> made;
+    ~Directories() {
+        for (const std::string& directory : made) std::filesystem::remove_all(directory);
+    }
+};
+Directories g_directories;
+} // namespace
+
 std::string WriteContainer(const std::vector<uint8_t>& bytes) {
     std::string pattern = std::string(NUBRO_BINARY_DIR) + "/menus-fixture-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    g_directories.made.push_back(pattern);
     std::ofstream out(pattern + "/NUBRO.EXE", std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write the fixture container");

@@ -80,6 +80,8 @@ void ExpectBarOn(const run::Bar& bar, const fixture::Geometry& g, int item, cons
     EXPECT_EQ(bar.column, column) << where << " (item " << item << ")";
 }
 
+void PrintTo(const EngineCase& c, std::ostream* out) { *out << c.name; }
+
 class MenuEngine : public testing::TestWithParam<EngineCase> {};
 
 TEST_P(MenuEngine, MovesTheBarAndGivesTheItem) {
@@ -103,7 +105,9 @@ TEST_P(MenuEngine, MovesTheBarAndGivesTheItem) {
     EXPECT_EQ(g_column_after, c.column_after);
 
     // The bar stands where each key put it, measured just before the next key.
-    std::set<int> painted{c.item_after_fade_in};
+    // The bar is painted on the entry item first, also when a key waiting
+    // from the fade-in moves it on at once.
+    std::set<int> painted{c.entry_item, c.item_after_fade_in};
     ExpectBarOn(result.before_key[0].bar, c.geometry, c.item_after_fade_in, "after the fade-in");
     for (size_t i = 0; i + 1 < c.steps.size(); ++i) {
         ExpectBarOn(result.before_key[i + 1].bar, c.geometry, c.steps[i].item_after,

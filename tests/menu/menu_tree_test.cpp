@@ -87,6 +87,8 @@ std::vector<run::Key> Choose(int from_item, int item) {
     return keys;
 }
 
+void PrintTo(const LeafCase& c, std::ostream* out) { *out << c.name; }
+
 class CatalogueReach : public testing::TestWithParam<LeafCase> {};
 
 TEST_P(CatalogueReach, EveryItemReadsItsContent) {
@@ -172,6 +174,8 @@ struct TreeCase {
     std::vector<std::pair<uint32_t, uint32_t>> content; // reads other than menu screens, in order
 };
 
+void PrintTo(const TreeCase& c, std::ostream* out) { *out << c.name; }
+
 class TreeBehaviour : public testing::TestWithParam<TreeCase> {};
 
 TEST_P(TreeBehaviour, ShowsTheExpectedMenuAndItem) {
@@ -221,7 +225,8 @@ const TreeCase kTreeCases[] = {
      {}},
     {"SectionCLeftFromItsRightColumnStartsAgainOnItemOne",
      {{kDown, {kMain, 1}}, {kDown, {kMain, 2}}, {kEnter, {kMain, 3}}, {kRight, {kC, 1}},
-      {kEsc, {kC, 9}}, {kEnter, {kMain, 3}}, {kDown, {kC, 1}}, {kEsc, {kC, 2}}, {kEsc, {kMain, 3}}},
+      {kEsc, {kC, 9}}, {kUp, {kMain, 3}}, {kDown, {kMain, 2}}, {kEnter, {kMain, 3}},
+      {kDown, {kC, 1}}, {kEsc, {kC, 2}}, {kEsc, {kMain, 3}}},
      {}},
     {"SectionDItemThirteen",
      {{kDown, {kMain, 1}}, {kDown, {kMain, 2}}, {kDown, {kMain, 3}}, {kEnter, {kMain, 4}},

@@ -22,6 +22,7 @@ int g_times = 1;
 bool g_key_left_waiting;
 platform::DisplayState g_display_after;
 std::vector<uint8_t> g_text_after;
+uint64_t g_returned_us;
 
 void PictureEntry() {
     for (int i = 0; i < g_times; ++i) {
@@ -29,6 +30,7 @@ void PictureEntry() {
         PictureRef.paletteOffset = g_picture.palette;
         ShowPicture();
     }
+    g_returned_us = platform::NowNs() / 1000;
     g_key_left_waiting = KeyQueued();
     g_display_after = platform::CurrentDisplay();
     const uint8_t* text = RealPointer(kTextSegment, 0);
@@ -148,7 +150,7 @@ TEST(Picture, KeyDuringTheBlackPauseFadesThePictureOutAtOnce) {
     uint64_t longest = 0;
     for (size_t i = 1; i < times.size(); ++i)
         if (times[i] - times[i - 1] > longest) longest = times[i] - times[i - 1], pause_end = i;
-    EXPECT_GE(longest, 870'000u); // µs: the 16-tick pause
+    EXPECT_GE(longest, 800'000u); // µs: the pause of 15 to 16 ticks
     ASSERT_GE(times.size() - pause_end, 128u);
     for (size_t i = pause_end + 1; i < pause_end + 128; ++i)
         EXPECT_LT(times[i] - times[i - 1], 10'000u) << "palette write " << i - pause_end;
@@ -168,18 +170,26 @@ TEST(Picture, AnyKeyEndsItAndLeavesAnEmptyTextScreenWithoutCursor) {
     }
     // The last mode set is the text mode, and the cursor goes off after it.
     int last_mode = -1;
+    uint64_t last_mode_us = 0;
     bool cursor_off_after = false;
     for (const auto& event : result.events) {
         const std::string ev = event.value("ev", "");
-        if (ev == "mode") last_mode = event.at("mode").get<int>(), cursor_off_after = false;
+        if (ev == "mode") {
+            last_mode = event.at("mode").get<int>();
+            last_mode_us = event.at("t").get<uint64_t>();
+            cursor_off_after = false;
+        }
         if (ev == "cursor") cursor_off_after = (event.at("start").get<int>() & 0x20) != 0;
     }
     EXPECT_EQ(last_mode, 3);
     EXPECT_TRUE(cursor_off_after);
+    // The empty text screen stays for the pause of 15 to 16 ticks before the viewer returns.
+    EXPECT_GE(g_returned_us - last_mode_us, 800'000u);
+    EXPECT_LE(g_returned_us - last_mode_us, 900'000u);
 }
 
 TEST(Picture, UnusableGranularityPlacesAsSixtyFourAndWarnsOnce) {
-    for (uint16_t granularity : {uint16_t{3}, uint16_t{128}}) {
+    for (uint16_t granularity : {uint16_t{0}, uint16_t{3}, uint16_t{128}}) {
         SCOPED_TRACE("granularity " + std::to_string(granularity));
         g_times = 2;
         const run::Result result = ShowOnce(fixture::kGalleryPictures[0], {kSpace, kSpace}, granularity);
