@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "flow/visit.h"
 #include "render.h"
 
 namespace {
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     nubro_render::Request request;
     if (!container.empty()) {
         request.file = container;
-        request.offset = nubro_render::SongOffset(song);
+        request.offset = ModuleOffsetForSong(static_cast<uint8_t>(song));
     } else if (!module_file.empty()) {
         request.file = module_file;
         if (!offset_text.empty() && !ParseOffset(offset_text, &request.offset)) {
@@ -78,7 +79,10 @@ int main(int argc, char** argv) {
 
     const nubro_render::Outcome outcome = nubro_render::Render(request);
     if (!outcome.loaded) {
-        std::cerr << "Error loading Module file.\n"
+        // The reader's own console message, without its "$" and line ends.
+        std::string message = ModuleErrorText;
+        message = message.substr(0, message.find_first_of("$\r\n"));
+        std::cerr << message << "\n"
                   << "nubro-render: " << request.file.string() << ": " << outcome.failure << "\n";
         return 1;
     }

@@ -121,13 +121,6 @@ Outcome Render(const Request& request) {
     return outcome;
 }
 
-uint32_t SongOffset(int song) {
-    if (song <= 1) return 0x1957F2;
-    if (song == 2) return 0x1C85C2;
-    if (song == 3) return 0x1E7922;
-    return 0x20352E;
-}
-
 std::vector<uint8_t> WavBytes(const std::vector<uint8_t>& samples, uint32_t rate_hz) {
     const uint32_t data_bytes = static_cast<uint32_t>(samples.size());
     const uint32_t pad = data_bytes & 1; // chunks are padded to even length

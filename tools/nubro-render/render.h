@@ -30,9 +30,6 @@ struct Outcome {
 
 Outcome Render(const Request& request);
 
-// The reader's module table: the container offset of song 1 to 4.
-uint32_t SongOffset(int song);
-
 // An 8-bit unsigned mono PCM WAV file of the samples.
 std::vector<uint8_t> WavBytes(const std::vector<uint8_t>& samples, uint32_t rate_hz);
 
