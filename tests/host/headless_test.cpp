@@ -1,0 +1,131 @@
+// The headless host end to end, with small programs of the tests' own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/headless/headless_host.h"
+#include "host/image/png.h"
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Headless : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("nubro-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        options_.headless = true;
+        options_.directory = dir_.string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Path(const char* name) { return (dir_ / name).string(); }
+
+    std::filesystem::path dir_;
+    host::HostOptions options_;
+};
+
+void WaitForKeyThenExit() {
+    uint16_t key = BiosReadKey();
+    DosPrint("got a key$");
+    DosExit(static_cast<uint8_t>(key >> 8));
+}
+
+void WaitForever() {
+    for (;;) BiosReadKey();
+}
+
+void DrawAndWait() {
+    BiosSetVideoMode(3);
+    uint8_t* text = RealPointer(kTextSegment, 0);
+    text[0] = 0xDB; // full block
+    text[1] = 0x0C; // bright red on black
+    for (;;) BiosReadKey();
+}
+
+TEST_F(Headless, KeysReachTheProgramAndItsExitCodeIsTheStatus) {
+    std::ofstream(Path("keys.txt")) << "# Esc after a second\n1 tap Esc\n";
+    options_.keys_file = Path("keys.txt");
+    options_.trace_file = Path("trace.jsonl");
+    EXPECT_EQ(host::RunHeadless(options_, WaitForKeyThenExit), 0x01);
+    std::string trace = ReadFile(Path("trace.jsonl"));
+    EXPECT_NE(trace.find("\"ev\":\"key\",\"code\":1}"), std::string::npos);
+    EXPECT_NE(trace.find("\"ev\":\"irq\",\"line\":1}"), std::string::npos);
+    EXPECT_NE(trace.find("\"ev\":\"print\",\"text\":\"got a key\"}"), std::string::npos);
+    EXPECT_NE(trace.find("\"ev\":\"exit\",\"code\":1}"), std::string::npos);
+    // Every line is one JSON object that starts with the time in microseconds.
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(line.rfind("{\"t\":", 0), 0u) << line;
+        EXPECT_EQ(line.back(), '}') << line;
+    }
+}
+
+TEST_F(Headless, TimeLimitEndsWithStatusThree) {
+    options_.until_ns = 2'000'000'000;
+    options_.wav_file = Path("out.wav");
+    EXPECT_EQ(host::RunHeadless(options_, WaitForever), 3);
+    std::string wav = ReadFile(Path("out.wav"));
+    ASSERT_EQ(wav.size(), 44u); // a valid file without samples
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(wav.substr(36, 4), "data");
+}
+
+TEST_F(Headless, BadKeyScriptIsStatusTwo) {
+    std::ofstream(Path("keys.txt")) << "1 tap Esc\n2 smash Esc\n";
+    options_.keys_file = Path("keys.txt");
+    EXPECT_EQ(host::RunHeadless(options_, WaitForever), 2);
+    options_.keys_file = Path("missing.txt");
+    EXPECT_EQ(host::RunHeadless(options_, WaitForever), 2);
+}
+
+TEST_F(Headless, ScreenshotIsTheFrameOfTheLastRetrace) {
+    options_.until_ns = 1'000'000'000;
+    options_.screenshots.push_back({500'000'000, Path("shot.png")});
+    EXPECT_EQ(host::RunHeadless(options_, DrawAndWait), 3);
+    image::Image shot;
+    std::string error;
+    ASSERT_TRUE(image::ReadPngRgba(Path("shot.png"), &shot, &error)) << error;
+    EXPECT_EQ(shot.width_px, 720);
+    EXPECT_EQ(shot.height_px, 400);
+    const uint8_t* corner = shot.pixels.data() + (1 * 720 + 1) * 4;
+    EXPECT_EQ(corner[0], 255);
+    EXPECT_EQ(corner[1], 85);
+    EXPECT_EQ(corner[2], 85);
+    const uint8_t* middle = shot.pixels.data() + (200 * 720 + 360) * 4;
+    EXPECT_EQ(middle[0], 0);
+}
+
+TEST_F(Headless, RunsAreDeterministic) {
+    std::ofstream(Path("keys.txt")) << "0.3 press Down\n+1.2 release Down\n+0.1 tap Enter\n";
+    options_.keys_file = Path("keys.txt");
+    options_.until_ns = 3'000'000'000;
+    options_.trace_file = Path("a.jsonl");
+    options_.screenshots.push_back({2'000'000'000, Path("a.png")});
+    int first = host::RunHeadless(options_, WaitForever);
+    options_.trace_file = Path("b.jsonl");
+    options_.screenshots[0].path = Path("b.png");
+    int second = host::RunHeadless(options_, WaitForever);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(ReadFile(Path("a.jsonl")), ReadFile(Path("b.jsonl")));
+    EXPECT_EQ(ReadFile(Path("a.png")), ReadFile(Path("b.png")));
+    EXPECT_FALSE(ReadFile(Path("a.jsonl")).empty());
+}
+
+} // namespace

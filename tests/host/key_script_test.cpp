@@ -1,0 +1,75 @@
+// Key scripts of the headless host.
+#include <gtest/gtest.h>
+
+#include "host/headless/key_script.h"
+
+namespace {
+
+TEST(KeyScript, PressReleaseTapAndRelativeTimes) {
+    std::vector<host::KeyEvent> events;
+    std::string error;
+    ASSERT_TRUE(host::ParseKeyScript("# start\n"
+                                     "1.5 press Down   # held\n"
+                                     "+0.5 release Down\n"
+                                     "\n"
+                                     "+1 tap Esc\n"
+                                     "4 tap 0x48\n"
+                                     "4 tap kpenter\n",
+                                     &events, &error))
+        << error;
+    ASSERT_EQ(events.size(), 8u);
+    EXPECT_EQ(events[0].at_ns, 1'500'000'000u);
+    EXPECT_TRUE(events[0].press);
+    EXPECT_EQ(events[0].make_code, 0x50);
+    EXPECT_TRUE(events[0].extended);
+    EXPECT_EQ(events[1].at_ns, 2'000'000'000u);
+    EXPECT_FALSE(events[1].press);
+    // A tap is a press and a release 50 ms later; "+" counts from the line's own time.
+    EXPECT_EQ(events[2].at_ns, 3'000'000'000u);
+    EXPECT_EQ(events[3].at_ns, 3'050'000'000u);
+    EXPECT_FALSE(events[3].press);
+    EXPECT_EQ(events[4].make_code, 0x48);
+    EXPECT_FALSE(events[4].extended);
+    EXPECT_EQ(events[6].make_code, 0x1C);
+    EXPECT_TRUE(events[6].extended);
+}
+
+TEST(KeyScript, EveryNamedKeyIsKnown) {
+    const char* names[] = {"Esc", "Enter", "Space", "Up", "Down", "Left", "Right", "Plus", "Minus", "Tab",
+                           "Backspace", "F1", "F10", "F11", "F12", "A", "M", "Z", "0", "9", "KP0", "KP9",
+                           "KPEnter", "LShift", "RShift", "LCtrl", "LAlt", "0x01", "0x7F", "0xE048"};
+    for (const char* name : names) {
+        uint8_t code = 0;
+        bool extended = false;
+        EXPECT_TRUE(host::LookUpKey(name, &code, &extended)) << name;
+        EXPECT_GT(code, 0) << name;
+        EXPECT_LT(code, 0x80) << name;
+    }
+}
+
+TEST(KeyScript, MalformedLinesNameTheirNumber) {
+    struct Case {
+        const char* script;
+        const char* error_start;
+    };
+    const Case cases[] = {
+        {"1 tap Esc\n2 tap Escape\n", "line 2: unknown key"},
+        {"1 tap\n", "line 1: expected TIME ACTION KEY"},
+        {"1 tap Esc Enter\n", "line 1: expected TIME ACTION KEY"},
+        {"# fine\n\nsoon tap Esc\n", "line 3: \"soon\" is not a time"},
+        {"-1 tap Esc\n", "line 1: \"-1\" is not a time"},
+        {"1 hit Esc\n", "line 1: unknown action"},
+        {"1 tap 0x80\n", "line 1: unknown key"},
+        {"1 tap 0x00\n", "line 1: unknown key"},
+        {"1 tap 0xE148\n", "line 1: unknown key"},
+        {"+x tap Esc\n", "line 1: \"+x\" is not a time"},
+    };
+    for (const Case& c : cases) {
+        std::vector<host::KeyEvent> events;
+        std::string error;
+        EXPECT_FALSE(host::ParseKeyScript(c.script, &events, &error)) << c.script;
+        EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << c.script << " gave: " << error;
+    }
+}
+
+} // namespace
