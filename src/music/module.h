@@ -39,9 +39,6 @@ enum ModuleLoadStop : uint8_t {
 extern uint8_t ModuleLoadStoppedAt;  // a ModuleLoadStop
 extern uint8_t ModuleLoadStopSample; // the sample number for the two sample stops, else 0
 
-// The console message of a failed load, "$"-terminated for the DOS print service.
-extern const char ModuleLoadErrorText[];
-
 // fileName: NUL-terminated; ModuleOffset (flow/visit.h) holds the module's file offset.
 void LoadModule(const char* fileName);
 void FreeModule();

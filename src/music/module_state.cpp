@@ -14,8 +14,6 @@ uint8_t ModuleHeader[1084];
 uint8_t ModuleLoadStoppedAt;
 uint8_t ModuleLoadStopSample;
 
-const char ModuleLoadErrorText[] = "Error loading Module file.\n\r$";
-
 void ClearModule() {
     SongLength = 0;
     RestartPosition = 0;

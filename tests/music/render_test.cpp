@@ -12,6 +12,7 @@
 
 #include "machine_dir.h"
 #include "module_builder.h"
+#include "flow/visit.h"
 #include "render.h"
 
 namespace {
@@ -68,17 +69,17 @@ TEST(Render, ASongThatNeverEndsStopsAfter20Minutes) {
 }
 
 TEST(Render, ReadsTheSongsOfAContainerAtTheirOffsets) {
-    EXPECT_EQ(nubro_render::SongOffset(1), 0x1957F2u);
-    EXPECT_EQ(nubro_render::SongOffset(2), 0x1C85C2u);
-    EXPECT_EQ(nubro_render::SongOffset(3), 0x1E7922u);
-    EXPECT_EQ(nubro_render::SongOffset(4), 0x20352Eu);
+    EXPECT_EQ(ModuleOffsetForSong(1), 0x1957F2u);
+    EXPECT_EQ(ModuleOffsetForSong(2), 0x1C85C2u);
+    EXPECT_EQ(ModuleOffsetForSong(3), 0x1E7922u);
+    EXPECT_EQ(ModuleOffsetForSong(4), 0x20352Eu);
     MachineDir dir;
     ModuleBuilder b = OnePattern();
     const std::vector<uint8_t> module = b.Bytes();
-    std::vector<uint8_t> container(nubro_render::SongOffset(3), 0x55);
+    std::vector<uint8_t> container(ModuleOffsetForSong(3), 0x55);
     container.insert(container.end(), module.begin(), module.end());
     dir.Write("NUBRO.EXE", container);
-    const auto out = nubro_render::Render({dir.path() / "NUBRO.EXE", nubro_render::SongOffset(3), 5000u});
+    const auto out = nubro_render::Render({dir.path() / "NUBRO.EXE", ModuleOffsetForSong(3), 5000u});
     ASSERT_TRUE(out.loaded);
     EXPECT_EQ(out.samples[1920], 144);
 }
@@ -143,7 +144,7 @@ TEST(Tool, WritesTheWavOfAModuleGivenWithADirectory) {
 TEST(Tool, ReadsASongOfAContainerAndAModuleAtAnOffset) {
     MachineDir dir;
     const std::vector<uint8_t> module = OnePattern().Bytes();
-    std::vector<uint8_t> container(nubro_render::SongOffset(4), 0);
+    std::vector<uint8_t> container(ModuleOffsetForSong(4), 0);
     container.insert(container.end(), module.begin(), module.end());
     dir.Write("NUBRO.EXE", container);
     const auto err = dir.path() / "err.txt";

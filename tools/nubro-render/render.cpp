@@ -70,6 +70,9 @@ void Warnings() {
 }
 
 void RenderProgram() {
+    // Each render is a fresh start of the program, whose data begins zeroed;
+    // a header read cut short must not see an earlier module's bytes.
+    std::fill(std::begin(ModuleHeader), std::end(ModuleHeader), uint8_t{0});
     GiveMemoryBack();
     ModuleOffset = g_request->offset;
     LoadModule(g_name.c_str());
