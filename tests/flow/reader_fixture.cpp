@@ -135,6 +135,30 @@ void PressAt(double at_s, uint8_t make_code, bool extended, double hold_s) {
 
 namespace reader_fixture {
 
+std::vector<std::vector<uint8_t>> TracedPalettes(const std::vector<std::string>& trace, size_t from) {
+    static const std::string kTag = "\"ev\":\"palette\",\"dac\":\"";
+    std::vector<std::vector<uint8_t>> palettes;
+    for (size_t i = from; i < trace.size(); ++i) {
+        const size_t at = trace[i].find(kTag);
+        if (at == std::string::npos) continue;
+        const char* hex = trace[i].c_str() + at + kTag.size();
+        std::vector<uint8_t> dac(768);
+        for (size_t k = 0; k < 768; ++k) {
+            auto nibble = [](char c) { return static_cast<uint8_t>(c <= '9' ? c - '0' : c - 'a' + 10); };
+            dac[k] = static_cast<uint8_t>(nibble(hex[2 * k]) << 4 | nibble(hex[2 * k + 1]));
+        }
+        palettes.push_back(std::move(dac));
+    }
+    return palettes;
+}
+
+std::vector<uint8_t> Visitor::LastPalette() {
+    const auto palettes = TracedPalettes(host_->trace, palettes_from_);
+    palettes_from_ = host_->trace.size();
+    if (!palettes.empty()) last_palette_ = palettes.back();
+    return last_palette_;
+}
+
 void Visitor::Tap(uint64_t now_ns, uint8_t code) {
     platform::KeyDown(code, false);
     platform::At(now_ns + 50'000'000ull, [code] { platform::KeyUp(code, false); });
@@ -162,7 +186,7 @@ void Visitor::operator()(uint64_t now_ns) {
     switch (phase_) {
     case 0:
         if (ArticleRef.fileOffset == kIntroOffset && FadeLevel == 64) {
-            faded_in_palettes.emplace_back(display.dac, display.dac + 768);
+            faded_in_palettes.push_back(LastPalette());
             Tap(now_ns, 0x01);
             phase_ = 1;
         }
@@ -174,7 +198,7 @@ void Visitor::operator()(uint64_t now_ns) {
         if (ArticleRef.fileOffset == kClosingOffset) {
             phase_ = 3;
         } else if (FadeLevel == 64) {
-            faded_in_palettes.emplace_back(display.dac, display.dac + 768);
+            faded_in_palettes.push_back(LastPalette());
             Tap(now_ns, 0x01);
             menu_left = true;
             phase_ = 3;

@@ -65,6 +65,10 @@ public:
 int RunMachine(const platform::Config& config, Recorder* host, void (*entry)(),
                const std::function<void()>& prepare = {});
 
+// The palettes of a trace, in order: each complete write of the DAC's 256
+// entries, as 768 components.
+std::vector<std::vector<uint8_t>> TracedPalettes(const std::vector<std::string>& trace, size_t from = 0);
+
 // Key presses at virtual times (seconds from boot).
 void PressAt(double at_s, uint8_t make_code, bool extended, double hold_s);
 
@@ -80,6 +84,7 @@ namespace reader_fixture {
 // end by itself. Records what the visit showed, in order.
 class Visitor {
 public:
+    explicit Visitor(const Recorder* host) : host_(host) {}
     void operator()(uint64_t now_ns);
 
     std::vector<uint32_t> pictures;                        // pixel offsets, in the order shown
@@ -89,6 +94,10 @@ public:
 
 private:
     void Tap(uint64_t now_ns, uint8_t code);
+    std::vector<uint8_t> LastPalette();
+    const Recorder* host_;
+    size_t palettes_from_ = 0;
+    std::vector<uint8_t> last_palette_;
     bool was_graphics_ = false;
     bool picture_key_sent_ = false;
     int phase_ = 0; // 0 intro, 1 intro fading out, 2 menu, 3 closing text

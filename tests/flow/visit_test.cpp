@@ -170,7 +170,8 @@ struct VisitEnd {
     uint8_t pass = 0, song = 0;
     uint32_t module_offset = 0;
     uint16_t mix_rate = 0;
-    platform::DisplayState display;
+    bool cursor_visible = false;
+    int last_mode = -1;
     bool module_loaded = false;
 };
 
@@ -178,7 +179,7 @@ struct Visit {
     int exit_code = -1;
     std::string console;
     std::vector<std::string> warnings;
-    reader_fixture::Visitor visitor;
+    reader_fixture::Visitor visitor{nullptr};
     VisitEnd end;
     uint64_t ended_ns = 0;
 };
@@ -186,6 +187,13 @@ struct Visit {
 Visit RunVisit(platform::Config config, const std::function<void()>& prepare = {}) {
     Visit visit;
     reader_fixture::Recorder host;
+    host.want_trace = true;
+    visit.visitor = reader_fixture::Visitor(&host);
+    // A program starts with its data as the file holds it; the logic's
+    // globals outlive one machine here, so the records start empty again.
+    ArticleRef = {};
+    PictureRef = {};
+    AutoScroll = 0;
     host.on_time = [&](uint64_t now_ns) { visit.visitor(now_ns); };
     visit.exit_code = reader_fixture::RunMachine(config, &host, NubroMain, prepare);
     visit.console = host.console;
@@ -194,7 +202,15 @@ Visit RunVisit(platform::Config config, const std::function<void()>& prepare = {
     visit.end.song = SongNumber;
     visit.end.module_offset = ModuleOffset;
     visit.end.mix_rate = MixRate;
-    visit.end.display = platform::CurrentDisplay();
+    // The display as the program left it, read live from the CRT controller
+    // (the last retrace may lie before the final mode set).
+    PortOut(0x3D4, 0x0A);
+    visit.end.cursor_visible = !(PortIn(0x3D5) & 0x20);
+    for (const std::string& line : host.trace) {
+        if (line.find("\"ev\":\"mode\"") != std::string::npos) {
+            visit.end.last_mode = line.find("\"mode\":257") != std::string::npos ? 0x101 : 3;
+        }
+    }
     visit.end.module_loaded = PatternData != nullptr;
     visit.ended_ns = platform::NowNs();
     return visit;
@@ -224,8 +240,8 @@ void ExpectWholeRoad(const Visit& visit) {
     EXPECT_EQ(visit.end.mix_rate, 16000);
     EXPECT_FALSE(visit.end.module_loaded);
     // Text mode with the cursor shown again by the mode set.
-    EXPECT_FALSE(visit.end.display.graphics);
-    EXPECT_TRUE(visit.end.display.cursor_visible);
+    EXPECT_EQ(visit.end.last_mode, 3);
+    EXPECT_TRUE(visit.end.cursor_visible);
     // The closing text ran to its end by itself: its scroll alone takes 18 s.
     EXPECT_GT(visit.ended_ns, 20 * kNsPerSecond);
 }
@@ -261,8 +277,8 @@ TEST(Visit, MissingContainerWithoutSoundPrintsTheMessageAndEnds) {
     const Visit visit = RunVisit(config);
     EXPECT_EQ(visit.exit_code, 0);
     EXPECT_EQ(visit.console, kMissingMessage);
-    EXPECT_FALSE(visit.end.display.graphics);
-    EXPECT_TRUE(visit.visitor.pictures.empty());
+    EXPECT_EQ(visit.end.last_mode, 3);
+    EXPECT_TRUE(visit.visitor.articles.empty());
 }
 
 TEST(Visit, MissingContainerWithSoundShowsAsTheModuleLoadFailure) {

@@ -23,9 +23,13 @@ namespace {
 
 using reader_fixture::kNsPerSecond;
 
+// The DAC as it stands now, read back through its ports (the display
+// snapshot is taken only at each retrace).
 std::vector<uint8_t> Dac() {
-    const platform::DisplayState display = platform::CurrentDisplay();
-    return std::vector<uint8_t>(display.dac, display.dac + 768);
+    std::vector<uint8_t> dac(768);
+    PortOut(0x3C7, 0);
+    for (uint8_t& component : dac) component = PortIn(0x3C9);
+    return dac;
 }
 
 std::vector<uint8_t> Levelled(const uint8_t* palette, int level) {
@@ -100,28 +104,22 @@ void FadeOutEntry() {
 }
 
 TEST(Fade, FadeOutJumpsToLevel63ThenFadesToBlack) {
-    // The palettes the display shows, as the host sees them between steps
-    // (each step waits 3 ms, the host looks every millisecond).
-    std::vector<std::vector<uint8_t>> shown;
     reader_fixture::Recorder host;
-    host.on_time = [&](uint64_t) {
-        std::vector<uint8_t> now = Dac();
-        if (shown.empty() || shown.back() != now) shown.push_back(std::move(now));
-    };
+    host.want_trace = true;
     ASSERT_EQ(reader_fixture::RunMachine({}, &host, FadeOutEntry), 0);
     uint8_t stored[768];
     FillPattern(stored);
     EXPECT_EQ(g_steps[0], Levelled(stored, 10));
     EXPECT_EQ(g_levels[0], -1);
     EXPECT_EQ(g_current, std::vector<uint8_t>(768, 0));
-    // From level 10 straight to 63, then every level down to black (levels
-    // 1 and 0 both show black for components up to 63, so they look alike).
-    auto at10 = std::find(shown.begin(), shown.end(), Levelled(stored, 10));
-    ASSERT_NE(at10, shown.end());
-    std::vector<std::vector<uint8_t>> after(at10 + 1, shown.end());
-    ASSERT_EQ(after.size(), 63u);
-    for (int step = 0; step < 63; ++step) ASSERT_EQ(after[step], Levelled(stored, 63 - step)) << step;
-    EXPECT_EQ(after.back(), std::vector<uint8_t>(768, 0));
+    // The palette writes: level 10 of the interrupted fade-in, then straight
+    // to 63 and every level down to black, 64 writes.
+    const auto written = reader_fixture::TracedPalettes(host.trace);
+    auto at10 = std::find(written.begin(), written.end(), Levelled(stored, 10));
+    ASSERT_NE(at10, written.end());
+    std::vector<std::vector<uint8_t>> after(at10 + 1, written.end());
+    ASSERT_EQ(after.size(), 64u);
+    for (int step = 0; step < 64; ++step) ASSERT_EQ(after[step], Levelled(stored, 63 - step)) << step;
 }
 
 // The fade's product is 16 bits of component times level: components above
@@ -195,12 +193,14 @@ uint8_t g_character_height;
 void TextModeEntry() {
     FontSwitch = g_font_switch;
     SetTextMode();
+    WaitForRetrace(); // the display's snapshot is taken as the retrace starts
     const platform::DisplayState display = platform::CurrentDisplay();
     g_font.assign(display.font, display.font + 256 * 32);
     g_cursor_after_mode = display.cursor_visible;
     PortOut(0x3D4, 0x09);
     g_character_height = static_cast<uint8_t>((PortIn(0x3D5) & 0x1F) + 1);
     HideCursor();
+    WaitForRetrace();
     g_cursor_after_hide = platform::CurrentDisplay().cursor_visible;
     FontSwitch = 1;
     DosExit(0);

@@ -1,0 +1,99 @@
+// Checks on whole runs through the headless host: the text screen's fades in
+// the trace, the command-line word, the console messages of failures.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "e2e_run.h"
+#include "flow/reader_fixture.h"
+#include "platform/vga_defaults.h"
+
+namespace {
+
+std::vector<uint8_t> Level(int level) {
+    std::vector<uint8_t> shown(768);
+    for (int i = 0; i < 768; ++i) shown[i] = static_cast<uint8_t>((platform::kDefaultTextDac[i] * level) >> 6);
+    return shown;
+}
+
+TEST(Trace, IntroArticleFadesIn64LevelsAndOut64Levels) {
+    e2e::Run run;
+    run.directory = reader_fixture::Directory(reader_fixture::Container());
+    run.words = {"nosb"};
+    run.keys = "1.5 tap Space\n3.5 tap Space\n7 tap Esc\n";
+    run.until_s = 9;
+    const e2e::Outcome outcome = e2e::Start(run);
+    ASSERT_EQ(outcome.status, 3) << outcome.err; // stopped by --until in the main menu
+    const size_t loaded = e2e::FindLine(outcome.trace, "\"ev\":\"seek\",\"handle\":5,\"offset\":658034");
+    const size_t esc = e2e::FindLine(outcome.trace, "\"ev\":\"key\",\"code\":1}");
+    ASSERT_LT(loaded, esc);
+    const size_t mode_after = [&] {
+        for (size_t i = esc; i < outcome.trace.size(); ++i) {
+            if (outcome.trace[i].find("\"ev\":\"mode\"") != std::string::npos) return i;
+        }
+        return outcome.trace.size();
+    }();
+    // After the load: black once more, then the levels 0 to 63 of the text
+    // palette; level 64 is never written, so stored 63 shows as 62.
+    const auto fade_in = e2e::PalettesBetween(outcome.trace, loaded, esc);
+    ASSERT_EQ(fade_in.size(), 65u);
+    EXPECT_EQ(fade_in[0], std::vector<uint8_t>(768, 0));
+    for (int level = 0; level < 64; ++level) ASSERT_EQ(fade_in[1 + level], Level(level)) << level;
+    EXPECT_EQ(fade_in.back()[0x3F * 3], 62); // entry 3Fh, white, stored 63
+    // Leaving: levels 63 down to 0, then the mode set.
+    const auto fade_out = e2e::PalettesBetween(outcome.trace, esc, mode_after);
+    ASSERT_EQ(fade_out.size(), 64u);
+    for (int step = 0; step < 64; ++step) ASSERT_EQ(fade_out[step], Level(63 - step)) << step;
+}
+
+struct WordCase {
+    const char* word;
+    bool sound_disabled;
+};
+class CommandWord : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(CommandWord, OnlyALowerCaseFirstWordBeginningWithNosbSkipsTheCard) {
+    e2e::Run run;
+    run.directory = reader_fixture::Directory(reader_fixture::Container());
+    if (*GetParam().word) run.words = {GetParam().word};
+    run.host_options = {"--no-sb"};
+    run.keys = "1.5 tap Space\n3.5 tap Space\n7 tap Esc\n10 tap Esc\n";
+    run.until_s = 60;
+    const e2e::Outcome outcome = e2e::Start(run);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const bool closing_shown = e2e::FindLine(outcome.trace, "\"offset\":1592914") < outcome.trace.size();
+    if (GetParam().sound_disabled) {
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(closing_shown);
+    } else {
+        // The card is looked for, not found, and its message names the word.
+        EXPECT_NE(outcome.out.find("nosb"), std::string::npos) << outcome.out;
+        EXPECT_FALSE(closing_shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, CommandWord,
+                         ::testing::Values(WordCase{"nosb", true}, WordCase{"nosbfoo", true},
+                                           WordCase{"NOSB", false}, WordCase{" nosb", false},
+                                           WordCase{"", false}));
+
+TEST(Console, MissingContainerWithSoundIsTheModuleMessage) {
+    e2e::Run run;
+    run.directory = reader_fixture::EmptyDirectory();
+    const e2e::Outcome outcome = e2e::Start(run);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "Error loading Module file.\n\r");
+}
+
+TEST(Console, MissingContainerMessageIsUtf8OnTheTerminal) {
+    e2e::Run run;
+    run.directory = reader_fixture::EmptyDirectory();
+    run.words = {"nosb"};
+    const e2e::Outcome outcome = e2e::Start(run);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "ERROR \u2500\u2500 File \"NUBRO.EXE\" Not Found... Please run\r\n"
+              " from the directory that it is currently in.");
+}
+
+} // namespace
