@@ -92,7 +92,19 @@ TEST(Render, AShortModuleLoadsWithAWarning) {
     const auto out = nubro_render::Render({dir.path() / "CUT.MOD", 0, 3000u});
     ASSERT_TRUE(out.loaded);
     ASSERT_EQ(out.warnings.size(), 1u);
-    EXPECT_NE(out.warnings[0].find("100 bytes of sample data are missing"), std::string::npos);
+    EXPECT_NE(out.warnings[0].find("the file ends 100 bytes before the module does"), std::string::npos)
+        << out.warnings[0];
+}
+
+TEST(Render, AFileFarTooShortLoadsWithWarnings) {
+    MachineDir dir;
+    dir.Write("TINY.MOD", {1, 2, 3});
+    const auto out = nubro_render::Render({dir.path() / "TINY.MOD", 0, 100u});
+    ASSERT_TRUE(out.loaded); // a short read is no failure
+    ASSERT_EQ(out.warnings.size(), 2u);
+    EXPECT_NE(out.warnings[0].find("the file ends 1621 bytes before"), std::string::npos) << out.warnings[0];
+    EXPECT_EQ(out.warnings[1], "the song has no positions: it plays nothing");
+    EXPECT_EQ(out.samples, std::vector<uint8_t>(100, 128));
 }
 
 TEST(Render, FailureSaysWhereTheLoadStopped) {

@@ -54,19 +54,25 @@ std::string Failure() {
     }
 }
 
+bool TagIs(const char* tag) { return std::equal(tag, tag + 4, ModuleHeader + 1080); }
+
+uint16_t HeaderWord(size_t at) { return static_cast<uint16_t>(ModuleHeader[at] << 8 | ModuleHeader[at + 1]); }
+
+// A module that loads may still not be what its header says: the loader
+// counts a file that ends early as read, and plays what is missing as silence.
 void Warnings() {
-    uint32_t missing = 0;
-    int first_short = 0;
-    for (int n = 1; n <= 31; ++n) {
-        const SampleEntry& e = SampleTable[n];
-        if (e.sampleData == nullptr || e.loadedLength >= e.sampleLength) continue;
-        missing += e.sampleLength - e.loadedLength;
-        if (first_short == 0) first_short = n;
-    }
-    if (missing != 0)
-        g_outcome->warnings.push_back("the file ends before the module does: " + std::to_string(missing) +
-                                      " bytes of sample data are missing, from sample " +
-                                      std::to_string(first_short) + " on (they play as silence)");
+    const bool has_tag = TagIs("M.K.") || TagIs("FLT4");
+    uint64_t needed = (has_tag ? 1084 : 600) + uint64_t{PatternBytes()};
+    for (int n = 1; n <= 31; ++n) needed += 2u * HeaderWord(20 + 30 * (n - 1) + 22);
+    std::error_code error;
+    const uint64_t size = std::filesystem::file_size(g_request->file, error);
+    const uint64_t available = !error && size > g_request->offset ? size - g_request->offset : 0;
+    if (available < needed)
+        g_outcome->warnings.push_back("the file ends " + std::to_string(needed - available) +
+                                      " bytes before the module does (" + std::to_string(needed) +
+                                      " bytes from offset " + std::to_string(g_request->offset) +
+                                      "); the missing part plays as silence");
+    if (SongLength == 0) g_outcome->warnings.push_back("the song has no positions: it plays nothing");
 }
 
 void RenderProgram() {
