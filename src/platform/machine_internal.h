@@ -13,7 +13,11 @@ namespace platform {
 
 // ---- Memory ------------------------------------------------------------------
 constexpr uint32_t kMemoryBytes = 1u << 20;
-extern uint8_t g_memory[kMemoryBytes];
+// Behind the 1 MiB lie 64 KiB more, where a host pointer from RealPointer
+// near the top of memory runs on (as FFFF:xxxx does on a 386): a service that
+// writes a whole 64 KiB block there stays inside the array.
+constexpr uint32_t kMemoryGuardBytes = 64 * 1024;
+extern uint8_t g_memory[kMemoryBytes + kMemoryGuardBytes];
 
 inline uint16_t ReadWord(uint32_t address) {
     return static_cast<uint16_t>(g_memory[address & (kMemoryBytes - 1)] |

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-uint8_t g_memory[kMemoryBytes];
+uint8_t g_memory[kMemoryBytes + kMemoryGuardBytes];
 
 } // namespace platform
 
