@@ -128,6 +128,11 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
         return kExitBadOptions;
     }
     platform::Boot(config, &host);
+    host.OnVerbose("headless run in " + config.directory + ", " + std::to_string(config.memory_kb) + " KB, " +
+                   (config.sb_present ? "sound card at " + std::to_string(config.sb_port) + " (decimal) on line " +
+                                            std::to_string(config.sb_irq)
+                                      : std::string("no sound card")) +
+                   ", " + std::to_string(keys.size()) + " key events, until " + SecondsText(options.until_ns) + " s");
 
     for (const KeyEvent& key : keys) {
         platform::At(key.at_ns, [key] {
@@ -159,6 +164,7 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
     });
 
     int status = platform::Run(entry);
+    host.OnVerbose("the run ended at " + SecondsText(platform::NowNs()) + " s of virtual time");
 
     for (size_t i = 0; i < options.screenshots.size(); ++i) {
         if (!shot_taken[i]) {
