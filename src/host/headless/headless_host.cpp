@@ -91,6 +91,12 @@ std::string SecondsText(uint64_t ns) {
     return text;
 }
 
+std::string HexText(uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%X", value);
+    return text;
+}
+
 bool ReadWholeFile(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -129,8 +135,7 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
     }
     platform::Boot(config, &host);
     host.OnVerbose("headless run in " + config.directory + ", " + std::to_string(config.memory_kb) + " KB, " +
-                   (config.sb_present ? "sound card at " + std::to_string(config.sb_port) + " (decimal) on line " +
-                                            std::to_string(config.sb_irq)
+                   (config.sb_present ? "sound card at " + HexText(config.sb_port) + "h on line " + std::to_string(config.sb_irq)
                                       : std::string("no sound card")) +
                    ", " + std::to_string(keys.size()) + " key events, until " + SecondsText(options.until_ns) + " s");
 
