@@ -15,15 +15,17 @@ void DrawHeader(Page& page, const PageInfo& info) {
     std::string where, trail;
     if (info.menu_key.empty()) {
         where = info.title == "Farewell" ? std::string(kClosingToken) : std::string(kIntroToken);
-        trail = info.title == "Farewell" ? "scrolls by itself after Esc in the main menu"
-                                         : "shown at the start, before the main menu";
+        trail = info.title == "Farewell" ? "after Esc in the main menu" : "before the main menu";
     } else {
         where = ArticleToken(info.menu_key, info.item);
         const Menu* m = FindMenu(info.menu_key);
         trail = std::string(m ? m->title : "") + " \xC2\xBB " + info.title;
     }
     col = page.Text(0, col + 1, " " + where + " ", 0x4F);
-    col = page.Text(0, col + 1, " " + trail + " ", 0x07);
+    // The trail gives way where the row ends.
+    std::string trail_cp = ToCp437(" " + trail + " ");
+    if (static_cast<int>(trail_cp.size()) > 76 - (col + 1)) trail_cp = trail_cp.substr(0, static_cast<size_t>(std::max(0, 75 - (col + 1)))) + " ";
+    page.Bytes(0, col + 1, trail_cp, 0x07);
     page.Bytes(0, 77, "\xB0\xB1\xB2", 0x03);
     // Rows 1 to 3: the title in a double frame.
     page.Fill(1, 1, 3, 78, ' ', 0x1F);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "font5x7.h"
 #include "issue.h"
 #include "layout/layout.h"
 #include "pages.h"
@@ -149,7 +150,44 @@ Page ClosingPage(const fs::path& body, int rows) {
     Page page(rows);
     PageInfo info{"", 0, "Farewell"};
     DrawHeader(page, info);
-    LayBody(page, kHeaderRows, Lines(ReadFile(body)), body.filename().string());
+    int row = LayBody(page, kHeaderRows, Lines(ReadFile(body)), body.filename().string()) + 2;
+    // A roll of everything the issue held, menu by menu.
+    const int final_screen = rows - 23;
+    page.TextCentred(row, "\xE2\x94\x80\xE2\x94\x80  in this issue  \xE2\x94\x80\xE2\x94\x80", 0x0B);
+    row += 2;
+    for (const Menu& m : Menus()) {
+        if (m.key == "main" || m.id.size() == 2) continue;  // the guides are listed by their menus
+        if (row + (m.itemCount + 2) / 3 + 1 > final_screen) Fail("the closing text's roll runs into its last screen");
+        page.TextCentred(row++, std::string(m.title), 0x0E);
+        for (int item = 1; item <= m.itemCount; ++item) {
+            int slot = (item - 1) % 3;
+            std::string label(m.labels[static_cast<size_t>(item - 1)]);
+            page.Text(row, 1 + slot * 26 + (25 - static_cast<int>(label.size())) / 2, label, 0x07);
+            if (slot == 2 || item == m.itemCount) ++row;
+        }
+        ++row;
+    }
+    if (row > final_screen) Fail("the closing text runs into its last screen");
+    // The last screen: the word in big letters, under the name of the issue.
+    static const uint8_t kRamp[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDB, 0xB2, 0xB1, 0xB0};
+    int r = final_screen + 4;
+    for (int c = 10; c < 70; ++c) page.Put(r, c, kRamp[(c - 10) * 8 / 60], 0x03);
+    r += 2;
+    int col = (kColumns - 41) / 2;
+    for (char ch : std::string("GOODBYE")) {
+        const uint8_t* g = Glyph5x7(ch);
+        for (int y = 0; y < 8; y += 2)
+            for (int x = 0; x < 5; ++x) {
+                bool top = g[y] & (0x10 >> x), low = y + 1 < 7 && (g[y + 1] & (0x10 >> x));
+                uint8_t c = top && low ? 0xDB : top ? 0xDF : low ? 0xDC : 0x20;
+                if (c != 0x20) page.Put(r + y / 2, col + x, c, y < 4 ? 0x0F : 0x0B);
+            }
+        col += 6;
+    }
+    r += 6;
+    page.TextCentred(r, "NUBRO \xC2\xB7 issue 1 \xC2\xB7 thank you for reading", 0x07);
+    r += 2;
+    for (int c = 10; c < 70; ++c) page.Put(r, c, kRamp[(c - 10) * 8 / 60], 0x03);
     return page;
 }
 
@@ -177,21 +215,30 @@ Page MenuPage(const Menu& m) {
 
     Page page(25);
     page.Box(0, 0, 24, 80, Frame::Double, 0x09);
-    // Title block.
-    int c = page.TextCentred(2, "N  U  B  R  O", 0x0F);
-    (void)c;
-    page.TextCentred(3, "\xC2\xB7  a disk magazine  \xC2\xB7  issue 1  \xC2\xB7", 0x07);
+    // Title block: the name in half-block letters, four rows tall.
+    int logo_col = (kColumns - 29) / 2;
+    for (char ch : std::string("NUBRO")) {
+        const uint8_t* g = Glyph5x7(ch);
+        for (int y = 0; y < 8; y += 2)
+            for (int x = 0; x < 5; ++x) {
+                bool top = g[y] & (0x10 >> x), low = y + 1 < 7 && (g[y + 1] & (0x10 >> x));
+                uint8_t c = top && low ? 0xDB : top ? 0xDF : low ? 0xDC : 0x20;
+                if (c != 0x20) page.Put(1 + y / 2, logo_col + x, c, y < 2 ? 0x0F : y < 4 ? accent : dark);
+            }
+        logo_col += 6;
+    }
+    page.TextCentred(5, "\xC2\xB7  a disk magazine  \xC2\xB7  issue 1  \xC2\xB7", 0x07);
     for (int col = 2; col < 78; ++col) {
         static const uint8_t kRamp[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xB2, 0xB1, 0xB0};
-        page.Put(5, col, kRamp[(col / 2) % 7], (col / 14) % 2 ? accent : dark);
+        page.Put(6, col, kRamp[(col / 2) % 7], (col / 14) % 2 ? accent : dark);
     }
     std::string title = " " + std::string(m.title) + " ";
-    page.TextCentred(5, title, static_cast<uint8_t>(0x00 | 0x0F));
+    page.TextCentred(6, title, static_cast<uint8_t>(0x00 | 0x0F));
     std::string trail;
     if (m.key == "main") trail = "where every visit begins";
     else if (m.id.size() == 2) trail = "main menu \xC2\xBB Guides and how-to \xC2\xBB " + std::string(m.title);
     else trail = "main menu \xC2\xBB " + std::string(m.title);
-    page.TextCentred(6, trail, 0x08);
+    page.TextCentred(7, trail, 0x08);
 
     // Item box.
     bool two = m.itemCount > m.itemsPerColumn;
@@ -215,11 +262,13 @@ Page MenuPage(const Menu& m) {
         page.Put(r, col - 1, 0xF9, 0x08);
     }
     // Side ornaments: shading columns that grow towards the box.
-    for (int r = top; r <= bottom; ++r) {
-        static const uint8_t kShade[] = {0xB0, 0xB1, 0xB2};
-        for (int k = 0; k < 3; ++k) {
-            page.Put(r, left - 8 + 2 * k, kShade[k], (r % 2) ? accent : dark);
-            page.Put(r, right + 8 - 2 * k, kShade[k], (r % 2) ? accent : dark);
+    for (int r = top + 1; r < bottom; ++r) {
+        static const uint8_t kShade[] = {0xB0, 0xB0, 0xB1, 0xB1, 0xB2, 0xB2, 0xDB};
+        int len = 3 + (r - top) % 4;
+        for (int k = 0; k < len; ++k) {
+            uint8_t ch = kShade[7 - len + k];
+            page.Put(r, left - 2 - len + k + 1, ch, k == len - 1 ? accent : dark);
+            page.Put(r, right + 2 + len - k - 1, ch, k == len - 1 ? accent : dark);
         }
     }
     page.TextCentred(bottom + 2, hint, 0x07);

@@ -169,15 +169,31 @@ void KeyChart(Page& p, int top, int bottom) {
         "Down, pad 2", "PgDn, pad 3", "Ins, pad 0", "Del, pad .",
     };
     int n = static_cast<int>(sizeof kNames / sizeof kNames[0]) - 1;
-    int per = (n + 3) / 4;
+    int per = std::max((n + 3) / 4, std::min((n + 1) / 2, bottom - r - 14));
+    int width = (n + per - 1) / per == 2 ? 38 : (n + per - 1) / per == 3 ? 26 : 19;
     for (int i = 1; i <= n; ++i) {
-        int col = 2 + ((i - 1) / per) * 19, row = r + (i - 1) % per;
+        int col = 2 + ((i - 1) / per) * width, row = r + (i - 1) % per;
         bool used = i == 0x01 || i == 0x1C || i == 0x39 || i == 0x48 || i == 0x4B || i == 0x4D || i == 0x50;
         p.Text(row, col, Hex(static_cast<unsigned>(i)) + "h", used ? 0x0E : 0x08);
         p.Text(row, col + 4, kNames[i], used ? 0x0F : 0x07);
     }
     r += per + 1;
-    if (r < bottom) Para(p, r, "F11 and F12 send 57h and 58h. The reader ignores every code it has no use for.", 0x08);
+    r = Para(p, r, "F11 and F12 send 57h and 58h. The reader ignores every code it has no use for.", 0x08) + 1;
+    if (r + 9 <= bottom) {
+        r = Heading(p, r, "Holding Down for a second");
+        p.Text(r, 2, "time", 0x0E);
+        p.Text(r + 1, 2, "sent", 0x0E);
+        static const char* kTimes[] = {"0 ms", "500", "592", "684", "776", "868", "960", "1000"};
+        static const char* kCodes[] = {"50h", "50h", "50h", "50h", "50h", "50h", "50h", "D0h"};
+        for (int k = 0; k < 8; ++k) {
+            p.Text(r, 9 + k * 9, kTimes[k], 0x07);
+            p.Text(r + 1, 9 + k * 9, kCodes[k], k == 7 ? 0x0C : 0x0B);
+        }
+        r += 3;
+        Para(p, r, "The first code comes at once, the repeats after half a second and then about 11 a second; "
+                    "the release sends the make code plus 80h. The article moves on every pass in which Down "
+                    "is the last code, and stops at D0h.");
+    }
 }
 
 void StatusMarker(Page& p, int top, int bottom) {
@@ -238,6 +254,21 @@ void EverySlot(Page& p, int top, int bottom) {
         p.Text(row, col + 30, Right(std::to_string(s.size), 8), 0x07);
     }
     r += per + 2;
+    if (r + 6 < bottom) {
+        r = Heading(p, r, "The file as a map, one cell for every few thousand bytes");
+        int h = bottom - r - 2;
+        uint32_t cells = static_cast<uint32_t>(h * 76);
+        for (uint32_t k = 0; k < cells; ++k) {
+            uint32_t off = static_cast<uint32_t>(static_cast<uint64_t>(k) * tools::layout::kContainerSize / cells);
+            tools::layout::Kind kind = tools::layout::Kind::Program;
+            for (const auto& s : slots)
+                if (off >= s.offset && off < s.offset + s.size) kind = s.kind;
+            uint8_t a = kind == tools::layout::Kind::Text ? 0x07 : kind == tools::layout::Kind::Menu ? 0x03
+                        : kind == tools::layout::Kind::Picture ? 0x0D : kind == tools::layout::Kind::Module ? 0x0A : 0x0C;
+            p.Put(r + static_cast<int>(k / 76), 2 + static_cast<int>(k % 76), 0xDB, a);
+        }
+        r += h + 1;
+    }
     if (r < bottom) {
         p.Text(r, 2, "texts", 0x07);
         p.Text(r, 9, "menus", 0x03);
@@ -307,7 +338,26 @@ void IssueNumbers(Page& p, int top, int bottom) {
     int items = 0;
     for (const Menu& m : Menus()) items += m.itemCount;
     p.Text(r++, 2, "12 screens, " + std::to_string(items) + " items, at most three levels deep", 0x07);
-    (void)bottom;
+    r += 1;
+    if (r + 8 <= bottom) {
+        r = Heading(p, r, "Every article's rows, in menu order");
+        int h = bottom - r - 1, col = 2;
+        for (const Menu& m : Menus()) {
+            if (m.key == "main" || m.key == "section_a" || m.key == "gallery") continue;
+            for (int item = 1; item <= m.itemCount; ++item) {
+                int rows = static_cast<int>(tools::layout::Find("articles", m.key, item)->Rows());
+                int bar = std::max(1, rows * h / 200);
+                for (int y = 0; y < bar; ++y) p.Put(r + h - 1 - y, col, 0xDB, static_cast<uint8_t>(m.id[0] == 'A' ? 0x0A : m.id[0] == 'B' ? 0x0D : m.id[0] == 'C' ? 0x0E : m.id[0] == 'D' ? 0x0C : 0x09));
+                ++col;
+            }
+            ++col;
+        }
+        p.Text(r + h, 2, "A1-A5", 0x0A);
+        p.Text(r + h, 24, "B", 0x0D);
+        p.Text(r + h, 36, "C", 0x0E);
+        p.Text(r + h, 52, "D", 0x0C);
+        p.Text(r + h, 66, "E  (200 rows = full height)", 0x09);
+    }
 }
 
 void Glossary(Page& p, int top, int bottom) {
@@ -415,6 +465,33 @@ void FrameStyles(Page& p, int top, int bottom) {
         p.Box(r, col, 5, 20, k == 1 ? Frame::Double : Frame::Single, static_cast<uint8_t>(Attr(k + 1, 15)));
         p.Text(r + 2, col + 3, k == 0 ? "a note" : k == 1 ? "a warning" : "a question", static_cast<uint8_t>(Attr(k + 1, 14)));
     }
+    r += 8;
+    if (r + 14 <= bottom) {
+        r = Heading(p, r, "Boxes joined by lines: the road of a visit");
+        static const char* kSteps[] = {"title pictures", "introduction", "main menu", "closing text"};
+        for (int k = 0; k < 4; ++k) {
+            int col = 2 + k * 20;
+            p.Box(r + 1, col, 3, 16, k == 2 ? Frame::Double : Frame::Single, k == 2 ? 0x0E : 0x0B);
+            p.Text(r + 2, col + 1 + (14 - static_cast<int>(std::string(kSteps[k]).size())) / 2, kSteps[k], 0x0F);
+            if (k < 3) {
+                p.HLine(r + 2, col + 16, 3, Frame::Single, 0x07);
+                p.Put(r + 2, col + 18, 0x10, 0x07);
+            }
+        }
+        // The menus below the main menu, and the way back up.
+        p.Put(r + 3, 50, Junction(2, 1, 2, 2), 0x0E);
+        for (int y = r + 4; y < r + 7; ++y) p.Put(y, 50, 0xB3, 0x07);
+        p.Put(r + 7, 50, 0x1F, 0x07);
+        p.Box(r + 8, 40, 3, 21, Frame::Single, 0x0A);
+        p.Text(r + 9, 42, "sections, articles", 0x0F);
+        p.Text(r + 11, 40, "Esc: back up one level", 0x08);
+        p.Put(r + 9, 61, 0xC4, 0x07);
+        p.Put(r + 9, 62, 0xD9, 0x07);
+        for (int y = r + 4; y < r + 9; ++y) p.Put(y, 62, 0xB3, 0x07);
+        p.Put(r + 3, 62, 0x1E, 0x07);
+        p.Text(r + 6, 64, "Esc in the main", 0x08);
+        p.Text(r + 7, 64, "menu: the end", 0x08);
+    }
 }
 
 void ShadingRamps(Page& p, int top, int bottom) {
@@ -426,7 +503,7 @@ void ShadingRamps(Page& p, int top, int bottom) {
     for (int bg = 0; bg < 8 && r < bottom - 1; ++bg)
         for (int fg = 8; fg < 16 && r < bottom - 1; ++fg) {
             if ((fg & 7) == bg && bg != 0) continue;
-            if ((pairs++) % 2) continue;  // every other pair, so the page keeps its length
+            ++pairs;
             p.Text(r, 2, Pad(kColourNames[bg], 10) + "\xC2\xBB " + Pad(kColourNames[fg], 14), 0x07);
             int col = 30;
             for (int k = 0; k < 10; ++k) {
@@ -657,6 +734,66 @@ void Windows(Page& p, int top, int bottom) {
         p.Text(r + 3, col + 1, Pad("", 38), 0x30);
         p.Text(r + 3, col + 2, std::string(kFiles[(k * 3) % 8][0]), 0x30);
     }
+    r += 22;
+    // A text editor with line numbers and a status bar.
+    if (r + 20 <= bottom) {
+        window(r, 2, 18, 74, 0x1E, "intro.txt");
+        static const char* kLines[] = {
+            "", "  {0F}Hello, and welcome.{} What you are reading is", "  {0E}NUBRO{}, a disk magazine: one program",
+            "  that carries a whole issue inside itself.", "", "# How to move around", "",
+            "  {0E}\xE2\x86\x93 \xE2\x86\x92{}  hold to scroll on", "  {0E}Esc{}, {0E}Enter{} or {0E}Space{}  leave the article", "",
+            "  Articles scroll smoothly, one scan line at a", "  time, for as long as you hold an arrow key.",
+        };
+        for (int k = 0; k < 12; ++k) {
+            p.Text(r + 2 + k, 4, Right(std::to_string(k + 1), 3), 0x13);
+            p.Text(r + 2 + k, 9, kLines[k], k == 5 ? 0x1B : 0x1F);
+        }
+        p.Put(r + 8, 9 + 14, 0xDB, 0x1F);
+        p.Fill(r + 16, 3, 1, 72, ' ', 0x30);
+        p.Text(r + 16, 4, "line 7, column 15   insert   UTF-8   76 rows in the slot", 0x30);
+        r += 20;
+    }
+    // A bar chart.
+    if (r + 16 <= bottom) {
+        window(r, 8, 14, 64, 0x70, "Rows by section");
+        static const struct { const char* name; int rows; } kBars[] = {{"A", 1477}, {"B", 1035}, {"C", 1342}, {"D", 1947}, {"E", 146}};
+        for (int k = 0; k < 5; ++k) {
+            int h = kBars[k].rows * 10 / 2000;
+            for (int y = 0; y < h; ++y) p.Fill(r + 11 - y, 14 + k * 11, 1, 6, 0xDB, static_cast<uint8_t>(0x71 + k));
+            p.Text(r + 12, 16 + k * 11, kBars[k].name, 0x70);
+            p.Text(r + 10 - h, 14 + k * 11, Right(std::to_string(kBars[k].rows), 5), 0x70);
+        }
+        r += 16;
+    }
+    // An input form.
+    if (r + 13 <= bottom) {
+        window(r, 14, 11, 52, 0x3F, "New issue");
+        static const char* kFields[][2] = {{"Title", "NUBRO issue 2"}, {"Editor", "you"}, {"Manifest", "issue2/issue.toml"}, {"Output", "NUBRO.EXE"}};
+        for (int k = 0; k < 4; ++k) {
+            p.Text(r + 2 + k * 2, 17, kFields[k][0], 0x3F);
+            p.Fill(r + 2 + k * 2, 28, 1, 34, 0xFA, 0x17);
+            p.Text(r + 2 + k * 2, 28, kFields[k][1], 0x1F);
+        }
+        r += 13;
+    }
+    // A help screen with links.
+    if (r + 12 <= bottom) {
+        window(r, 4, 10, 72, 0x2F, "Help");
+        p.Text(r + 2, 7, "Pick a topic with Tab and open it with Enter:", 0x2F);
+        static const char* kTopics[] = {"Keys", "Menus", "Scrolling", "Pictures", "Sound", "Packing", "Unpacking"};
+        int c = 7;
+        for (int k = 0; k < 7; ++k) {
+            p.Text(r + 4, c, std::string("\xE2\x97\x84") + kTopics[k] + "\xE2\x96\xBA", k == 2 ? 0x0E : 0x2E);
+            c += static_cast<int>(std::string(kTopics[k]).size()) + 4;
+        }
+        p.Text(r + 6, 7, "Every topic is an article of this issue; Esc comes back here.", 0x2A);
+        r += 12;
+    }
+    if (r < bottom) {
+        p.Fill(bottom - 1, 0, 1, 80, ' ', 0x70);
+        p.Text(bottom - 1, 1, "F1 Help  F2 Save  F5 Play  F9 Pack  F10 Menu", 0x70);
+        for (int k : {1, 10, 19, 28, 37}) p.Paint(bottom - 1, k, 2, 0x74);
+    }
 }
 
 void Patterns(Page& p, int top, int bottom) {
@@ -773,6 +910,13 @@ void Foregrounds(Page& p, int top, int bottom) {
         p.Bytes(r + 1, 22, "\xB0\xB0\xB0\xB1\xB1\xB1\xB2\xB2\xB2\xDB\xDB\xDB \xDF\xDC\xFE\x04\x03\x0F \xC9\xCD\xBB\xDA\xC4\xBF", static_cast<uint8_t>(fg));
         p.Text(r + 1, 50, "0123456789 \xC3\xA9\xC3\xA0\xC3\xBC\xC3\xB1 \xCE\xB1\xC3\x9F\xCF\x80", static_cast<uint8_t>(fg));
         r += 3;
+    }
+    if (r + 18 < bottom) {
+        r = Heading(p, r, "The printable characters in every colour");
+        std::string ascii;
+        for (int c = 0x21; c < 0x21 + 76; ++c) ascii.push_back(static_cast<char>(c));
+        for (int fg = 1; fg < 16; ++fg) p.Bytes(r++, 2, ascii, static_cast<uint8_t>(fg));
+        r += 1;
     }
     if (r + 4 < bottom) {
         r = Heading(p, r, "Dark and bright side by side");
@@ -891,6 +1035,24 @@ void PaletteChart(Page& p, int top, int bottom) {
         p.Fill(r, 46, 1, len, level < 22 ? 0xB0 : level < 43 ? 0xB1 : 0xB2, 0x0F);
         ++r;
     }
+    if (r + 19 <= bottom) {
+        r += 1;
+        r = Heading(p, r, "The 256 entries, and the sixteen the text screen uses");
+        for (int hi = 0; hi < 16; ++hi) {
+            p.Text(r + 1 + hi, 2, Hex(static_cast<unsigned>(hi * 16), 2), 0x08);
+            for (int lo = 0; lo < 16; ++lo) {
+                int e = hi * 16 + lo, colour = -1;
+                for (int c = 0; c < 16; ++c)
+                    if (kEntry[c] == e) colour = c;
+                if (colour >= 0) p.Text(r + 1 + hi, 6 + lo * 4, Hex(static_cast<unsigned>(colour), 1) + " ", colour ? static_cast<uint8_t>(colour) : 0x07);
+                else p.Put(r + 1 + hi, 6 + lo * 4, 0xFA, 0x08);
+            }
+        }
+        for (int lo = 0; lo < 16; ++lo) p.Text(r, 6 + lo * 4, "+" + Hex(static_cast<unsigned>(lo), 1), 0x08);
+        p.Text(r + 3, 70, "a digit:", 0x08);
+        p.Text(r + 4, 70, "the colour", 0x08);
+        p.Text(r + 5, 70, "using it", 0x08);
+    }
 }
 
 void CellFormat(Page& p, int top, int bottom) {
@@ -996,6 +1158,46 @@ void BoxJunctions(Page& p, int top, int bottom) {
                 col += widths[x] + 1 + (x == 0 ? 0 : 0);
             }
         }
+        r += 8;
+    }
+    if (r + 12 <= bottom) {
+        r = Heading(p, r, "A floor plan: double outer walls, single inner ones");
+        int h = std::min(16, bottom - r - 1), w = 60, x0 = 10;
+        // Walls as a grid of flags; the picker joins them.
+        auto wall = [&](int y, int x) {
+            if (y < 0 || x < 0 || y >= h || x >= w) return 0;
+            if (y == 0 || y == h - 1 || x == 0 || x == w - 1) return 2;
+            if (x == 24 && y != h / 2) return 1;
+            if (y == h / 2 && x < 24 && x != 12) return 1;
+            if (x == 42 && y > h / 2 && y != h - 3) return 1;
+            if (y == h / 2 && x > 24 && x != 33) return 1;
+            return 0;
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int me = wall(y, x);
+                if (!me) continue;
+                auto kind = [&](int yy, int xx) { int k = wall(yy, xx); return k ? std::max(k, me == 2 && k == 2 ? 2 : 1) : 0; };
+                int up = kind(y - 1, x), dn = kind(y + 1, x), lf = kind(y, x - 1), rt = kind(y, x + 1);
+                if (me == 2) {
+                    bool vertical = x == 0 || x == w - 1;
+                    bool horizontal = y == 0 || y == h - 1;
+                    up = up ? (vertical ? 2 : 1) : 0;
+                    dn = dn ? (vertical ? 2 : 1) : 0;
+                    lf = lf ? (horizontal ? 2 : 1) : 0;
+                    rt = rt ? (horizontal ? 2 : 1) : 0;
+                } else {
+                    up = up ? 1 : 0, dn = dn ? 1 : 0, lf = lf ? 1 : 0, rt = rt ? 1 : 0;
+                }
+                uint8_t j = Junction(up, dn, lf, rt);
+                if (!j) j = Junction(up ? 1 : 0, dn ? 1 : 0, lf ? 1 : 0, rt ? 1 : 0);
+                p.Put(r + y, x0 + x, j ? j : 0xFE, me == 2 ? 0x0E : 0x0B);
+            }
+        p.Text(r + h / 4, x0 + 6, "kitchen", 0x07);
+        p.Text(r + h / 4, x0 + 30, "living room", 0x07);
+        p.Text(r + 3 * h / 4, x0 + 6, "study", 0x07);
+        p.Text(r + 3 * h / 4, x0 + 29, "hall", 0x07);
+        p.Text(r + 3 * h / 4, x0 + 47, "bath", 0x07);
     }
 }
 
@@ -1072,6 +1274,16 @@ void BigLetters(Page& p, int top, int bottom) {
         BigText(p, r + 2, 8, "NUBRO 1", 1, 1, 0xB1, grey);
         uint8_t (*gold)(int, int) = [](int y, int) -> uint8_t { return y < 3 ? 0x0E : 0x06; };
         BigText(p, r + 1, 7, "NUBRO 1", 1, 1, 0xDB, gold);
+        r += 10;
+    }
+    if (r + 8 <= bottom) {
+        uint8_t (*cool)(int, int) = [](int, int x) -> uint8_t { return x < 2 ? 0x09 : x < 4 ? 0x0B : 0x0F; };
+        BigText(p, r, 4, "TEXT MODE", 1, 1, 0xB2, cool);
+        r += 8;
+    }
+    if (r + 15 <= bottom) {
+        uint8_t (*fire)(int, int) = [](int y, int) -> uint8_t { static const uint8_t k[] = {0x0E, 0x0E, 0x0C, 0x0C, 0x04, 0x04, 0x06}; return k[y]; };
+        BigText(p, r, 4, "HELLO", 2, 2, 0xDB, fire);
     }
 }
 
@@ -1198,6 +1410,26 @@ void Tables(Page& p, int top, int bottom) {
         }
         auto e4 = grid(r, 4, {11, 9, 7, 7, 9}, 5, 0x03);
         fill(r, 4, e4, fig, 0x0E, 0x07);
+        r += 12;
+    }
+    if (r + 8 < bottom) {
+        r = Heading(p, r, "A pattern, as a tracker shows it");
+        p.Text(r, 4, "row  channel 1    channel 2    channel 3    channel 4", 0x0E);
+        ++r;
+        static const char* kNotes[] = {"C-2", "---", "G-2", "---", "A#2", "---", "G-2", "---"};
+        for (int row = 0; r < bottom - 1; ++row, ++r) {
+            p.Text(r, 4, Hex(static_cast<unsigned>(row), 2), row % 4 ? 0x08 : 0x07);
+            std::string cells[4] = {
+                row % 4 == 0 ? "C-1 01 000" : "--- 00 000",
+                row % 2 == 0 ? std::string(kNotes[row % 8]) + " 03 " + (row % 8 == 4 ? "310" : "000") : "--- 00 A02",
+                row % 8 == 0 ? "E-2 05 047" : row % 8 == 4 ? "G-2 05 037" : "--- 00 000",
+                row % 4 == 2 ? "C-3 06 C20" : row % 4 == 0 ? "C-1 04 000" : "--- 00 000",
+            };
+            for (int k = 0; k < 4; ++k) {
+                p.Put(r, 8 + k * 13, 0xB3, 0x08);
+                p.Text(r, 10 + k * 13, cells[k], cells[k][0] == '-' ? 0x08 : 0x0B);
+            }
+        }
     }
 }
 
@@ -1428,16 +1660,16 @@ void Countdown(Page& p, int top, int bottom) {
 }
 
 void Spiral(Page& p, int top, int bottom) {
-    int r = Para(p, top, "A spiral, wound out from the middle of the page: its radius grows with the angle. A "
-                          "cell is twice as tall as it is wide, so across counts double.") + 1;
+    int r = Para(p, top, "Two spirals, wound out from the middle of the page: their radius grows with the angle. "
+                          "Stretched to the page, they turn into tall ovals as you scroll.") + 1;
     double cy = (r + bottom) / 2.0, cx = 39.5;
-    double max_r = std::min(39.0 / 2.0, (bottom - r) / 2.0 - 1);
-    for (double a = 0; a < 12 * kPi; a += 0.01) {
-        double rad = max_r * a / (12 * kPi);
+    double ry = (bottom - r) / 2.0 - 1, rx = 38.0;
+    for (double a = 0; a < 12 * kPi; a += 0.004) {
+        double t = a / (12 * kPi);
         for (int arm = 0; arm < 2; ++arm) {
             double aa = a + arm * kPi;
-            int x = static_cast<int>(std::lround(cx + 2 * rad * std::cos(aa)));
-            int y = static_cast<int>(std::lround(cy + rad * std::sin(aa)));
+            int x = static_cast<int>(std::lround(cx + rx * t * std::cos(aa)));
+            int y = static_cast<int>(std::lround(cy + ry * t * std::sin(aa)));
             if (y >= r && y < bottom) p.Put(y, x, arm ? 0xF9 : 0xFE, static_cast<uint8_t>(arm ? 9 + static_cast<int>(a / 2) % 3 : 12 + static_cast<int>(a / 2) % 3));
         }
     }
