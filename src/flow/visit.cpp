@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "platform/settings.h"
 #include "screen/screen.h"
 #include "sound/sound.h"
 #include "viewer/viewer.h"
@@ -102,7 +103,9 @@ void ContainerMissing() {
 
 void NubroMain() {
     PassNumber = 1;
-    SongNumber = 1;
+    // Songs 2 and 3 lie in the container with nothing in the visit to
+    // choose them; the host may name the main pass's tune (1 by default).
+    SongNumber = HostMainSong();
     SoundDisabled = 0;
     ShrinkMemory();
     TestCommandLine();

@@ -35,6 +35,7 @@ std::string CheckConfig(const Config& config) {
                std::to_string((end * 16 + 1023) / 1024) + " KB";
     }
     if (config.start_ticks >= kTicksPerDay) return "the start tick count must be below 1800B0h (1,573,040)";
+    if (config.main_song < 1 || config.main_song > 4) return "the main song must be 1 to 4";
     if (config.sb_present && config.sb_irq > 15) return "the sound card's interrupt line must be 0 to 15";
     return {};
 }

@@ -19,6 +19,7 @@ struct Config {
     uint8_t sb_irq = 7;
     uint16_t psp_segment = 0x0800;        // where DOS loads the program (its program segment prefix)
     uint32_t start_ticks = 0;             // BIOS tick count at start, below 1800B0h (one day)
+    uint8_t main_song = 1;                // tune of the main pass, 1 to 4
 };
 
 // Empty when the machine can be built from config, else what is wrong.
