@@ -2,6 +2,7 @@
 // test entry that fills MenuSpec and runs RunMenu, keys from the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "flow/container.h"
@@ -88,8 +89,8 @@ TEST_P(MenuEngine, MovesTheBarAndGivesTheItem) {
     const EngineCase& c = GetParam();
     g_case = &c;
     const std::vector<uint8_t> screen = ScreenFor(c.geometry);
-    std::vector<uint8_t> container(kScreenOffset, 0xEE);
-    container.insert(container.end(), screen.begin(), screen.end());
+    std::vector<uint8_t> container(kScreenOffset + screen.size(), 0xEE);
+    std::copy(screen.begin(), screen.end(), container.begin() + kScreenOffset);
 
     run::Config config;
     config.machine.directory = fixture::WriteContainer(container);
