@@ -58,8 +58,12 @@ public:
         for (int y = 0; y + 1 < h_; y += 2)
             for (int x = 0; x < w_; ++x) {
                 int top = Get(x, y), low = Get(x, y + 1);
-                if (top == low) {
-                    p.Put(row + y / 2, col + x, 0xDB, Attr(0, top));
+                // A full cell in a dark colour is a blank on that background, which
+                // also covers the two scan lines below the 14-line font.
+                if (top == low && top < 8) {
+                    p.Put(row + y / 2, col + x, 0x20, Attr(top, 7));
+                } else if (top == low) {
+                    p.Put(row + y / 2, col + x, 0xDB, Attr(top & 7, top));
                 } else if (low < 8) {
                     p.Put(row + y / 2, col + x, 0xDF, Attr(low, top));
                 } else if (top < 8) {
@@ -604,12 +608,25 @@ void AnsiLogo(Page& p, int top, int bottom) {
     uint8_t (*blue)(int, int) = [](int y, int) -> uint8_t { return y < 3 ? 0x0B : 0x03; };
     BigText(p, r, 9, "ISSUE 1", 1, 1, 0xDB, blue);
     r += 9;
-    for (int y = r; y < bottom; ++y) {
-        for (int x = 0; x < 80; ++x) {
-            int d = std::abs(x - 40) / 2 + (y - r) * 2;
-            if ((x + y) % 2 == 0 && d % 6 < 3) p.Put(y, x, 0xFA, static_cast<uint8_t>(d % 12 < 6 ? 0x09 : 0x01));
-        }
+    // The name again, mirrored in dark water below a shore line, with ripples.
+    for (int c = 0; c < 80; ++c) p.Put(r, c, 0xDC, 0x01);
+    r += 1;
+    int col = 6;
+    for (char ch : std::string("NUBRO")) {
+        const uint8_t* g = Glyph5x7(ch);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (g[6 - y] & (0x10 >> x))
+                    for (int xx = 0; xx < 2; ++xx)
+                        p.Put(r + y, col + x * 2 + xx + (y % 2), y < 3 ? 0xB2 : 0xB1, y < 3 ? 0x04 : 0x01);
+        col += 12;
     }
+    for (int y = r; y < bottom; ++y)
+        for (int x = 0; x < 80; ++x) {
+            if (p.At(y, x).ch != 0x20) continue;
+            int d = std::abs(x - 40) / 2 + (y - r) * 2;
+            if ((x + y) % 2 == 0 && d % 6 < 3) p.Put(y, x, y - r < 12 ? 0xC4 : 0xFA, static_cast<uint8_t>(d % 12 < 6 ? 0x09 : 0x01));
+        }
 }
 
 void NightCity(Page& p, int top, int bottom) {
@@ -826,37 +843,36 @@ void Patterns(Page& p, int top, int bottom) {
 }
 
 void Landscape(Page& p, int top, int bottom) {
-    int r = Para(p, top, "A landscape in layers, from the top down: night sky turning to dawn, two ranges of "
-                          "mountains, a forest, a lake that mirrors them.") + 1;
+    int r = Para(p, top, "A landscape in layers, from the top down: night sky turning to dawn, a range of "
+                          "mountains, green hills, a forest, and a lake that mirrors them.") + 1;
     int h = bottom - r;
-    int sky = h * 4 / 10, far = h * 5 / 10, near = h * 6 / 10, lake = h * 7 / 10;
+    int sky = h * 45 / 100, far_base = h * 56 / 100, near_base = h * 64 / 100, lake = h * 68 / 100;
     Random rnd(42);
-    for (int y = 0; y < sky; ++y)
+    static const Shade kDawn[] = {{0x20, 0x00}, {0x20, 0x00}, {0xB0, 0x01}, {0xB1, 0x01}, {0xB2, 0x01},
+                                  {0xB0, 0x15}, {0xB1, 0x15}, {0xB2, 0x15}, {0xB0, 0x5C}, {0xB1, 0x5C},
+                                  {0xB2, 0x4C}, {0xB1, 0x4E}};
+    for (int y = 0; y < near_base; ++y)
         for (int x = 0; x < 80; ++x) {
-            double t = static_cast<double>(y) / sky;
-            static const Shade kDawn[] = {{0x20, 0x00}, {0xB0, 0x01}, {0xB1, 0x01}, {0xB2, 0x01}, {0xB0, 0x15},
-                                          {0xB1, 0x15}, {0xB2, 0x15}, {0xB0, 0x5C}, {0xB1, 0x5C}, {0xB2, 0x4E}};
-            Shade s = kDawn[std::min(9, static_cast<int>(t * 10))];
-            if (t < 0.4 && rnd.Below(40) == 0) s = {0xFA, 0x0F};
-            p.Put(r + y, x, s.ch, s.attr);
+            int band = std::min(11, y * 12 / sky);
+            Shade sh = kDawn[band];
+            if (band < 5 && rnd.Below(30) == 0) sh = {static_cast<uint8_t>(rnd.Below(3) ? 0xFA : '*'), static_cast<uint8_t>(band < 2 ? 0x0F : 0x17)};
+            p.Put(r + y, x, sh.ch, sh.attr);
         }
     auto ridge = [](int x, double a, double b, double c) {
         return std::sin(x * a) * 0.5 + std::sin(x * b + 1.3) * 0.3 + std::sin(x * c + 0.7) * 0.2;
     };
-    int mountains[80];
     for (int x = 0; x < 80; ++x) {
-        int far_top = sky - 4 - static_cast<int>((ridge(x, 0.11, 0.23, 0.51) + 1) * (sky / 3.0));
-        int near_top = far - 2 - static_cast<int>((ridge(x, 0.07, 0.19, 0.37) + 1) * (far - sky) * 0.8);
-        for (int y = std::max(0, far_top); y < near; ++y) {
+        int far_top = sky - 6 + static_cast<int>(std::lround(ridge(x, 0.11, 0.23, 0.51) * 9));
+        for (int y = far_top; y < near_base; ++y) {
             bool snow = y < far_top + 2 && far_top < sky - 8;
-            p.Put(r + y, x, snow ? 0xDB : (y < far ? 0xB2 : 0xB1), snow ? 0x0F : 0x08);
+            p.Put(r + y, x, snow ? 0xDB : y < far_top + 4 ? 0xB2 : 0xB1, snow ? 0x0F : y < far_top + 4 ? 0x07 : 0x08);
         }
-        for (int y = std::max(0, near_top); y < near; ++y) p.Put(r + y, x, y < near_top + 1 ? 0xDC : 0xDB, y < near_top + 1 ? 0x02 : 0x02);
-        mountains[x] = std::min(far_top, near_top);
-        for (int y = near; y < lake; ++y)
+        int near_top = far_base - 2 + static_cast<int>(std::lround(ridge(x, 0.07, 0.19, 0.37) * 4));
+        for (int y = near_top; y < near_base; ++y) p.Put(r + y, x, y == near_top ? 0xDC : 0xB2, y == near_top ? 0x0A : 0x02);
+        for (int y = near_base; y < lake; ++y)
             p.Put(r + y, x, (x + y) % 3 ? 0x06 : 0x05, (x * 7 + y) % 5 ? 0x0A : 0x02);
     }
-    // The lake mirrors what lies above its shore, dimmer and rippled.
+    // The lake mirrors what lies above its shore, dimmer, rippled every few rows.
     for (int y = lake; y < h; ++y) {
         int src = lake - 1 - (y - lake);
         for (int x = 0; x < 80; ++x) {
@@ -864,13 +880,14 @@ void Landscape(Page& p, int top, int bottom) {
                 p.Put(r + y, x, 0xB0, 0x01);
                 continue;
             }
-            int sx = std::clamp(x + ((y % 3) - 1), 0, 79);
+            int sx = std::clamp(x + ((y - lake) % 4 == 3 ? 1 : 0), 0, 79);
             Cell c = p.At(r + src, sx);
-            uint8_t fg = c.attr & 0x07, bg = (c.attr >> 4) & 0x07;
-            p.Put(r + y, x, c.ch == 0x20 ? 0xB0 : c.ch, Attr(bg ? bg : 1, fg ? fg : 1));
+            uint8_t fg = c.attr & 0x07;
+            bool sky_cell = c.ch == 0x20 || c.ch == 0xFA || c.ch == '*' || (c.attr & 0x70) != 0;
+            if (sky_cell) p.Put(r + y, x, c.ch == 0x20 ? 0xB0 : 0xB1, Attr(0, (c.attr & 0x70) ? (c.attr >> 4) & 7 : 1));
+            else p.Put(r + y, x, 0xB1, Attr(1, fg ? fg : 8));
         }
     }
-    (void)mountains;
 }
 
 // ---------------------------------------------------------------- C: charts
@@ -1487,6 +1504,17 @@ void MarkerCheck(Page& p, int top, int bottom) {
     int r = Para(p, top, "Scroll to any row and stop at a row boundary: the arrow in the bottom row of the window "
                           "stands right above the star of the status line's marker. The number beside it is the "
                           "top row of the window.") + 1;
+    if (r + 4 < 23) {
+        p.Text(r, 2, "top row  marker column  star", 0x0E);
+        p.Text(r, 42, "top row  marker column  star", 0x0E);
+        int lines = 22 - r;
+        for (int i = 0; i < 2 * lines; ++i) {
+            int t = i * span / std::max(1, 2 * lines - 1);
+            int column = t == span ? 72 : (t * 71) / span + 2;
+            p.Text(r + 1 + i % lines, 2 + (i / lines) * 40,
+                   Right(std::to_string(t), 7) + Right(std::to_string(column), 15) + Right(std::to_string(column + 2), 6), 0x07);
+        }
+    }
     for (int k = std::max(r, 23); k < bottom; ++k) {
         int t = k - 23;
         int column = (t * 71) / span + 2;

@@ -183,6 +183,7 @@ TEST(DemoIssue, NoTextShowsAnEmptyWindow) {
         for (int r = 0; r < rows; ++r) {
             std::string chars = RowChars(s.offset, r);
             bool empty = chars.find_first_not_of(std::string(" \0", 2)) == std::string::npos;
+            for (int c = 0; c < 80 && empty; ++c) empty = (AttrAt(s.offset, r, c) & 0x70) == 0;
             run = empty ? run + 1 : 0;
             longest = std::max(longest, run);
             if (!empty) last = r;
