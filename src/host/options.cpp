@@ -96,6 +96,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     app.add_option("--start-ticks", start_ticks, "BIOS tick count at start (default 0)")
         ->check(CLI::Range(0, 0x1800AF));
     app.add_flag("--verbose", options->verbose, "detail lines on stderr");
+    app.add_option("--scale", options->scale, "window: integer scale of the picture (default: the largest that fits)")
+        ->check(CLI::Range(1, 16));
+    bool no_aspect = false;
+    app.add_flag("--no-aspect", no_aspect, "window: square pixels instead of a 4:3 picture");
     app.add_option("ARG", words, "the magazine's own command line, e.g. nosb");
 
     ParseResult result;
@@ -129,6 +133,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
         options->screenshots.push_back(screenshot);
     }
     if (no_sb_given) options->sb_present = false;
+    if (no_aspect) options->aspect = false;
     if (!sb.empty()) {
         size_t comma = sb.find(',');
         uint64_t irq;

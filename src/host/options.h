@@ -28,6 +28,8 @@ struct HostOptions {
     uint32_t memory_kb = 640;           // --memory
     uint32_t start_ticks = 0;           // --start-ticks
     bool verbose = false;               // --verbose
+    int scale = 0;                      // --scale: window scale factor; 0: the largest that fits the screen
+    bool aspect = true;                 // --no-aspect clears it: square pixels instead of a 4:3 picture
     std::string command_tail;           // ARG: the magazine's own command line
 
     platform::Config MachineConfig() const;

@@ -1,6 +1,8 @@
 #include "host/sdl/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -36,7 +38,8 @@ public:
     ~WindowHost() override { Close(); }
 
     bool Open() {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // SDL turns SIGINT and SIGTERM into a quit event: Ctrl+C in the
+        // terminal ends the run as closing the window does.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "nubro: no display to open a window on (%s); use --headless to run without one\n",
                          SDL_GetError());
@@ -67,18 +70,16 @@ public:
 
     // ---- platform::Host ----------------------------------------------------------
     void OnRetrace() override {
-        platform::RenderFrame(platform::CurrentDisplay(), &frame_);
-        // Unchanged frames are not drawn again (a page being read, a menu
-        // waiting), which keeps the window cheap while nothing moves.
-        if (!dirty_ && frame_.width_px == shown_.width_px && frame_.height_px == shown_.height_px &&
-            frame_.rgba == shown_.rgba) {
+        const platform::DisplayState display = platform::CurrentDisplay();
+        // A display whose memory and registers are as at the last frame shows
+        // the same picture: it is neither rendered nor drawn again (a page
+        // being read, a menu waiting), which keeps the window cheap while
+        // nothing moves.
+        if (SameAsShown(display) && !dirty_) {
             MaybeShoot();
             return;
         }
-        shown_.width_px = frame_.width_px;
-        shown_.height_px = frame_.height_px;
-        shown_.rgba.swap(frame_.rgba);
-        frame_.rgba = shown_.rgba;
+        platform::RenderFrame(display, &shown_);
         Present();
         MaybeShoot();
     }
@@ -215,6 +216,47 @@ private:
     }
 
     // ---- Picture ---------------------------------------------------------------------
+    // Compares what the renderer reads with the copy of the last frame's
+    // inputs, and keeps the new inputs when they differ.
+    bool SameAsShown(const platform::DisplayState& d) {
+        const auto append = [this](const void* data, size_t size) {
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            if (bytes) next_inputs_.insert(next_inputs_.end(), bytes, bytes + size);
+            else next_inputs_.insert(next_inputs_.end(), size, 0);
+        };
+        next_inputs_.clear();
+        // The blink phases count only where something blinks: the cursor, or
+        // a character with attribute bit 7.
+        uint8_t phases = 0;
+        if (!d.graphics) {
+            if (d.cursor_visible) phases |= (d.frame_count >> 3) & 1;
+            if (d.text_memory) {
+                for (size_t i = 1; i < 32 * 1024; i += 2) {
+                    if (d.text_memory[i] & 0x80) {
+                        phases |= ((d.frame_count >> 4) & 1) << 1;
+                        break;
+                    }
+                }
+            }
+        }
+        const uint8_t flags[] = {
+            static_cast<uint8_t>(d.graphics), static_cast<uint8_t>(d.cursor_visible), d.cursor_start, d.cursor_end,
+            static_cast<uint8_t>(d.cursor_address), static_cast<uint8_t>(d.cursor_address >> 8), phases};
+        append(flags, sizeof flags);
+        append(d.dac, 768);
+        if (d.graphics) {
+            append(d.video_memory, 640 * 480);
+        } else {
+            append(d.crtc, 25);
+            append(d.attribute_palette, 16);
+            append(d.font, 256 * 32);
+            append(d.text_memory, 32 * 1024);
+        }
+        if (next_inputs_ == shown_inputs_) return true;
+        shown_inputs_.swap(next_inputs_);
+        return false;
+    }
+
     // The frame goes first to an integer multiple of its size with sharp
     // pixels, then smoothly to its place in the window, so that a scale that
     // is not whole (text lines stretched to 4:3) stays crisp without uneven
@@ -278,12 +320,30 @@ private:
     }
 
     // ---- Sound -----------------------------------------------------------------------
+    // The sound libraries below SDL print their own complaints when there is
+    // no sound hardware; they are held back, so that a missing device gives
+    // the one line of ours.
     void OpenAudio() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "nubro: no audio device (%s); the magazine runs on without sound\n", SDL_GetError());
-            return;
+        std::fflush(stderr);
+        const int saved_stderr = dup(STDERR_FILENO);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        if (saved_stderr >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+        const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        std::string problem = ok ? "" : SDL_GetError();
+        if (ok) {
+            audio_warned_ = true;  // the warning comes below, with the descriptor back
+            ReopenAudio(16129);
+            audio_warned_ = false;
+            if (!audio_device_) problem = SDL_GetError();
         }
-        ReopenAudio(16129);
+        std::fflush(stderr);
+        if (saved_stderr >= 0 && null_fd >= 0) dup2(saved_stderr, STDERR_FILENO);
+        if (null_fd >= 0) close(null_fd);
+        if (saved_stderr >= 0) close(saved_stderr);
+        if (!ok || !audio_device_) {
+            std::fprintf(stderr, "nubro: no audio device (%s); the magazine runs on without sound\n", problem.c_str());
+            audio_warned_ = true;
+        }
     }
 
     // The device takes the card's own format, unsigned 8-bit mono at its
@@ -338,7 +398,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_Texture* scaled_ = nullptr;
     Size texture_size_, scaled_size_;
-    platform::Frame frame_, shown_;
+    platform::Frame shown_;
+    std::vector<uint8_t> shown_inputs_, next_inputs_;
     bool dirty_ = true;
     bool shot_taken_ = false;
 
