@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -31,6 +32,33 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(1);
 // Samples are handed to the audio device in blocks of about 5 ms.
 constexpr size_t kAudioBlockSamples = 80;
 
+// The libraries below SDL (display and sound back ends) print their own
+// complaints when they find nothing to talk to; while SDL probes them these
+// go nowhere, so that a missing display or sound device gives the one line
+// of ours.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+        if (null_fd >= 0) close(null_fd);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 class WindowHost final : public platform::Host {
 public:
     WindowHost(const WindowSettings& settings, platform::Host* trace_sink)
@@ -40,12 +68,26 @@ public:
     bool Open() {
         // SDL turns SIGINT and SIGTERM into a quit event: Ctrl+C in the
         // terminal ends the run as closing the window does.
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        int init;
+        {
+            QuietStderr quiet;
+            init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+        if (init != 0) {
             std::fprintf(stderr, "nubro: no display to open a window on (%s); use --headless to run without one\n",
                          SDL_GetError());
             return false;
         }
         video_ = true;
+        // Without a display SDL falls back to drawing into memory; that is no
+        // window, unless someone asked for it by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+            !(asked && std::strcmp(asked, driver) == 0)) {
+            std::fprintf(stderr, "nubro: no display to open a window on; use --headless to run without one\n");
+            return false;
+        }
         SDL_Rect usable{0, 0, 1280, 1024};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
         const Size base = BaseSize(settings_.aspect);
@@ -320,27 +362,21 @@ private:
     }
 
     // ---- Sound -----------------------------------------------------------------------
-    // The sound libraries below SDL print their own complaints when there is
-    // no sound hardware; they are held back, so that a missing device gives
-    // the one line of ours.
     void OpenAudio() {
-        std::fflush(stderr);
-        const int saved_stderr = dup(STDERR_FILENO);
-        const int null_fd = open("/dev/null", O_WRONLY);
-        if (saved_stderr >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
-        const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        std::string problem = ok ? "" : SDL_GetError();
-        if (ok) {
-            audio_warned_ = true;  // the warning comes below, with the descriptor back
-            ReopenAudio(16129);
-            audio_warned_ = false;
-            if (!audio_device_) problem = SDL_GetError();
+        bool ok;
+        std::string problem;
+        {
+            QuietStderr quiet;
+            ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            if (ok) {
+                audio_warned_ = true;  // the warning comes below, with stderr back
+                ReopenAudio(16129);
+                audio_warned_ = false;
+                ok = audio_device_ != 0;
+            }
+            if (!ok) problem = SDL_GetError();
         }
-        std::fflush(stderr);
-        if (saved_stderr >= 0 && null_fd >= 0) dup2(saved_stderr, STDERR_FILENO);
-        if (null_fd >= 0) close(null_fd);
-        if (saved_stderr >= 0) close(saved_stderr);
-        if (!ok || !audio_device_) {
+        if (!ok) {
             std::fprintf(stderr, "nubro: no audio device (%s); the magazine runs on without sound\n", problem.c_str());
             audio_warned_ = true;
         }
