@@ -4,11 +4,13 @@
 #include "host/sdl/layout.h"
 
 namespace sdlhost {
-namespace {
 
+// Found by the test framework next to Rect.
 void PrintTo(const Rect& r, std::ostream* os) {
     *os << r.x << "," << r.y << " " << r.width_px << "x" << r.height_px;
 }
+
+namespace {
 
 TEST(Layout, ScaleFitsTheScreen) {
     struct Case {
