@@ -1416,16 +1416,21 @@ void Tables(Page& p, int top, int bottom) {
     r += 18;
     // Figures.
     if (r + 14 < bottom) {
-        r = Heading(p, r, "Sizes in kilobytes");
-        std::vector<std::vector<std::string>> fig = {{"", "pictures", "texts", "menus", "modules"}};
-        static const char* kRow[] = {"main pass", "ending", "gallery", "in all"};
-        static const int kVal[4][4] = {{600, 148, 47, 203}, {0, 19, 0, 191}, {2406, 0, 4, 0}, {3007, 920, 47, 631}};
-        for (int y = 0; y < 4; ++y) {
-            std::vector<std::string> row{kRow[y]};
-            for (int x = 0; x < 4; ++x) row.push_back(Right(std::to_string(kVal[y][x]), 6));
-            fig.push_back(row);
+        r = Heading(p, r, "This issue by kind, worked out from its layout");
+        std::vector<std::vector<std::string>> fig = {{"kind", "slots", "bytes", "kilobytes", "share"}};
+        static const char* kKind[5] = {"program", "pictures", "texts", "menus", "modules"};
+        uint64_t bytes[5] = {};
+        int count[5] = {};
+        for (const auto& slot : tools::layout::Slots()) {
+            bytes[static_cast<int>(slot.kind)] += slot.size;
+            ++count[static_cast<int>(slot.kind)];
         }
-        auto e4 = grid(r, 4, {11, 9, 7, 7, 9}, 5, 0x03);
+        for (int k : {1, 2, 3, 4}) {
+            fig.push_back({kKind[k], Right(std::to_string(count[k]), 5), Right(std::to_string(bytes[k]), 9),
+                           Right(std::to_string(bytes[k] / 1024), 9),
+                           Right(std::to_string(bytes[k] * 100 / tools::layout::kContainerSize) + "%", 5)});
+        }
+        auto e4 = grid(r, 4, {10, 7, 11, 11, 7}, 5, 0x03);
         fill(r, 4, e4, fig, 0x0E, 0x07);
         r += 12;
     }
