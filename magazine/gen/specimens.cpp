@@ -150,8 +150,8 @@ void KeyChart(Page& p, int top, int bottom) {
     r += 10;
     r = Heading(p, r, "Which key does what");
     static const char* kUse[][2] = {
-        {"Up, Left", "article: scroll back while held; menu: previous item, left column"},
-        {"Down, Right", "article: scroll on while held; menu: next item, right column"},
+        {"Up, Left", "article: back, while held; menu: previous item, left column"},
+        {"Down, Right", "article: on, while held; menu: next item, right column"},
         {"Enter", "menu: open the item under the bar; article: leave"},
         {"Esc", "menu: back one level (main menu: end the visit); article: leave"},
         {"Space", "article: leave"},
