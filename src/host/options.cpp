@@ -69,6 +69,7 @@ platform::Config HostOptions::MachineConfig() const {
     config.sb_port = sb_port;
     config.sb_irq = sb_irq;
     config.start_ticks = start_ticks;
+    config.main_song = main_song;
     return config;
 }
 
@@ -96,6 +97,9 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     app.add_option("--start-ticks", start_ticks, "BIOS tick count at start (default 0)")
         ->check(CLI::Range(0, 0x1800AF));
     app.add_flag("--verbose", options->verbose, "detail lines on stderr");
+    uint64_t song = options->main_song;
+    app.add_option("--song", song, "the tune of the main pass, 1 to 4 (default 1); the ending always plays 4")
+        ->check(CLI::Range(1, 4));
     app.add_option("--scale", options->scale, "window: integer scale of the picture (default: the largest that fits)")
         ->check(CLI::Range(1, 16));
     bool no_aspect = false;
@@ -147,6 +151,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     options->memory_kb = static_cast<uint32_t>(memory_kb);
     options->vesa_granularity_kb = static_cast<uint16_t>(granularity_kb);
     options->start_ticks = static_cast<uint32_t>(start_ticks);
+    options->main_song = static_cast<uint8_t>(song);
     for (size_t i = 0; i < words.size(); ++i) {
         if (i) options->command_tail += ' ';
         options->command_tail += words[i];

@@ -28,6 +28,7 @@ struct HostOptions {
     uint32_t memory_kb = 640;           // --memory
     uint32_t start_ticks = 0;           // --start-ticks
     bool verbose = false;               // --verbose
+    uint8_t main_song = 1;              // --song: the main pass's tune, 1 to 4
     int scale = 0;                      // --scale: window scale factor; 0: the largest that fits the screen
     bool aspect = true;                 // --no-aspect clears it: square pixels instead of a 4:3 picture
     std::string command_tail;           // ARG: the magazine's own command line

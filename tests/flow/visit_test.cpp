@@ -182,6 +182,7 @@ struct Visit {
     reader_fixture::Visitor visitor{nullptr};
     VisitEnd end;
     uint64_t ended_ns = 0;
+    std::vector<uint32_t> module_seeks; // seeks to one of the four modules, in order
 };
 
 Visit RunVisit(platform::Config config, const std::function<void()>& prepare = {}) {
@@ -207,6 +208,11 @@ Visit RunVisit(platform::Config config, const std::function<void()>& prepare = {
     PortOut(0x3D4, 0x0A);
     visit.end.cursor_visible = !(PortIn(0x3D5) & 0x20);
     for (const std::string& line : host.trace) {
+        for (uint32_t offset : reader_fixture::kModuleOffsets) {
+            if (line.find("\"ev\":\"seek\"") != std::string::npos &&
+                line.find("\"offset\":" + std::to_string(offset) + "}") != std::string::npos)
+                visit.module_seeks.push_back(offset);
+        }
         if (line.find("\"ev\":\"mode\"") != std::string::npos) {
             visit.end.last_mode = line.find("\"mode\":257") != std::string::npos ? 0x101 : 3;
         }
@@ -254,6 +260,19 @@ TEST(Visit, WithoutSoundRunsTheWholeRoad) {
 TEST(Visit, WithSoundRunsTheWholeRoad) {
     const Visit visit = RunVisit(WithContainer(""));
     ExpectWholeRoad(visit);
+}
+
+TEST(Visit, TheHostMayChooseTheMainPassTuneButTheEndingPlaysSongFour) {
+    for (uint8_t song = 1; song <= 4; ++song) {
+        SCOPED_TRACE(int(song));
+        platform::Config config = WithContainer("");
+        config.main_song = song;
+        const Visit visit = RunVisit(config);
+        ExpectWholeRoad(visit);
+        const std::vector<uint32_t> expected = {reader_fixture::kModuleOffsets[song - 1],
+                                                reader_fixture::kModuleOffsets[3]};
+        EXPECT_EQ(visit.module_seeks, expected);
+    }
 }
 
 TEST(Visit, TextScreensFadeTowardsThePaletteFoundAtTheStart) {

@@ -32,7 +32,7 @@ TEST(Options, EveryOption) {
     host::ParseResult result =
         Parse({"--headless", "--dir", "d", "--keys", "k.txt", "--until", "12.5", "--screenshot", "1=a.png",
                "--screenshot", "2.25=b.png", "--wav", "w.wav", "--trace", "t.jsonl", "--sb", "240,5",
-               "--vesa-granularity", "4", "--memory", "512", "--start-ticks", "1573000", "--verbose", "nosb"},
+               "--vesa-granularity", "4", "--memory", "512", "--start-ticks", "1573000", "--verbose", "--song", "3", "nosb"},
               &options);
     ASSERT_TRUE(result.run) << result.message;
     EXPECT_TRUE(options.headless);
@@ -50,8 +50,10 @@ TEST(Options, EveryOption) {
     EXPECT_EQ(options.memory_kb, 512u);
     EXPECT_EQ(options.start_ticks, 1573000u);
     EXPECT_TRUE(options.verbose);
+    EXPECT_EQ(options.main_song, 3);
     EXPECT_EQ(options.command_tail, "nosb");
     platform::Config config = options.MachineConfig();
+    EXPECT_EQ(config.main_song, 3);
     EXPECT_EQ(config.command_tail, "nosb");
     EXPECT_EQ(config.sb_port, 0x240);
 }
@@ -85,6 +87,8 @@ TEST(Options, BadOptionsEndWithStatusTwo) {
         {"--memory", "16"},
         {"--vesa-granularity", "65536"},
         {"--start-ticks", "1573040"},
+        {"--song", "0"},
+        {"--song", "5"},
         {"--dir"},
     };
     for (const auto& args : cases) {
