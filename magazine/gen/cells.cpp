@@ -236,7 +236,7 @@ std::string Page::Txt() const {
         int end = kColumns;
         while (end > 0) {
             const Cell& c = At(r, end - 1);
-            if ((c.ch == 0x20 || c.ch == 0x00 || c.ch == 0xFF) && (c.attr & 0x70) == 0 && !(c.attr & 0x80)) --end;
+            if (c.ch == 0x20 && (c.attr & 0x70) == 0 && !(c.attr & 0x80)) --end;
             else break;
         }
         for (int col = 0; col < end; ++col) {
@@ -255,8 +255,9 @@ std::string Page::Txt() const {
                 current = c.attr;
             }
             char32_t cp = Cp437ToUnicode(c.ch);
+            // 00h has no character of its own in text; such a page is written as cells.
+            if (cp == 0) throw std::runtime_error("a .txt page cannot hold character 00h");
             if (cp == U'{') out += "{{";
-            else if (cp == 0) out += ' ';
             else AppendUtf8(cp, &out);
         }
         out += '\n';
