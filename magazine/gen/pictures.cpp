@@ -334,7 +334,7 @@ Picture Tunnel() {
 Picture Starfield() {
     Picture p;
     p.Ramp(0, 63, {0, 0, 0}, {20, 8, 30});      // nebula
-    p.Ramp(64, 191, {20, 8, 30}, {63, 55, 40});  // galaxy arms to core
+    p.Ramp(64, 191, {8, 3, 12}, {63, 55, 40});   // galaxy arms to core, from the nebula's brightest
     p.Ramp(192, 255, {10, 10, 20}, {63, 63, 63});  // stars
     for (int y = 0; y < kHeightPx; ++y)
         for (int x = 0; x < kWidthPx; ++x) {
@@ -348,7 +348,8 @@ Picture Starfield() {
             double a = std::atan2(dy, dx);
             double arm = std::cos(2 * a - r / 28.0);
             double v = std::exp(-r / 120.0) * (0.6 + 0.4 * arm) + std::exp(-r / 25.0);
-            if (v > 0.12) p.Set(x, y, 64 + Clamp(static_cast<int>((v - 0.12) * 150), 0, 127));
+            int index = 64 + Clamp(static_cast<int>((v - 0.08) * 150), 0, 127);
+            if (v > 0.08 && index - 64 > p.Get(x, y) / 4) p.Set(x, y, index);
         }
     uint32_t seed = 99;
     for (int k = 0; k < 900; ++k) {
