@@ -2,6 +2,8 @@
 // it should, blanks are blank, and the block elements fill their share.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/vga_fonts.h"
 
 namespace platform {
@@ -21,6 +23,42 @@ TEST(Fonts, EveryVisibleCharacterHasAShape) {
             const bool blank = c == 0x00 || c == 0x20 || c == 0xFF;
             EXPECT_EQ(Blank(font + c * height, height), blank) << "character " << c << " at " << height << " lines";
         }
+    }
+}
+
+TEST(Fonts, EveryCharacterHasAShapeOfItsOwn) {
+    // The console fonts share one shape among the single, double and mixed
+    // box lines and between arrows and triangles; each CP437 character
+    // must still look different from every other (blanks aside).
+    for (int height : {14, 16}) {
+        const uint8_t* font = height == 14 ? kFont8x14 : kFont8x16;
+        for (int a = 1; a < 256; ++a) {
+            for (int b = a + 1; b < 256; ++b) {
+                if (Blank(font + a * height, height)) continue;
+                EXPECT_NE(std::memcmp(font + a * height, font + b * height, height), 0)
+                    << "characters " << a << " and " << b << " at " << height << " lines";
+            }
+        }
+    }
+}
+
+TEST(Fonts, DoubleLinesAreTwoLanesThatJoin) {
+    for (int height : {14, 16}) {
+        const uint8_t* font = height == 14 ? kFont8x14 : kFont8x16;
+        const uint8_t* single = font + 0xC4 * height;
+        int row = 0;
+        while (single[row] == 0) ++row;
+        const uint8_t* across = font + 0xCD * height; // double horizontal
+        EXPECT_EQ(across[row], 0xFF);
+        EXPECT_EQ(across[row - 2], 0xFF);
+        EXPECT_EQ(across[row - 1], 0x00);
+        const uint8_t* upright = font + 0xBA * height; // double vertical
+        for (int line = 0; line < height; ++line) EXPECT_EQ(upright[line], 0x36) << line;
+        // The top left corner: the outer lanes meet, the inner ones too.
+        const uint8_t* corner = font + 0xC9 * height;
+        EXPECT_EQ(corner[row - 2], 0x3F);
+        EXPECT_EQ(corner[row], 0x37);
+        EXPECT_EQ(corner[height - 1], 0x36);
     }
 }
 

@@ -172,6 +172,127 @@ bool MakeBlock(char32_t cp, const PsfFont& other, int height, uint8_t* glyph) {
     return true;
 }
 
+// The console fonts fold the double and mixed box-drawing lines into the
+// single ones and the solid triangles into the arrows; those shapes are drawn
+// here from the font's own single lines so that frames still join.
+struct BoxArms {
+    char32_t cp;
+    uint8_t up, down, left, right; // 0 none, 1 single, 2 double
+};
+constexpr BoxArms kDoubleBoxes[] = {
+    {0x2561, 1, 1, 2, 0}, {0x2562, 2, 2, 1, 0}, {0x2556, 0, 2, 1, 0}, {0x2555, 0, 1, 2, 0},
+    {0x2563, 2, 2, 2, 0}, {0x2551, 2, 2, 0, 0}, {0x2557, 0, 2, 2, 0}, {0x255D, 2, 0, 2, 0},
+    {0x255C, 2, 0, 1, 0}, {0x255B, 1, 0, 2, 0}, {0x255E, 1, 1, 0, 2}, {0x255F, 2, 2, 0, 1},
+    {0x255A, 2, 0, 0, 2}, {0x2554, 0, 2, 0, 2}, {0x2569, 2, 0, 2, 2}, {0x2566, 0, 2, 2, 2},
+    {0x2560, 2, 2, 0, 2}, {0x2550, 0, 0, 2, 2}, {0x256C, 2, 2, 2, 2}, {0x2567, 1, 0, 2, 2},
+    {0x2568, 2, 0, 1, 1}, {0x2564, 0, 1, 2, 2}, {0x2565, 0, 2, 1, 1}, {0x2559, 2, 0, 0, 1},
+    {0x2558, 1, 0, 0, 2}, {0x2552, 0, 1, 0, 2}, {0x2553, 0, 2, 0, 1}, {0x256B, 2, 2, 1, 1},
+    {0x256A, 1, 1, 2, 2},
+};
+
+// Lanes as the single lines of the font give them: the row of the single
+// horizontal line, and the two columns of the single vertical line; a
+// double line is two lanes, two rows apart or beside the single columns.
+bool MakeDoubleBox(char32_t cp, const PsfFont& font, int height, uint8_t* glyph) {
+    const BoxArms* arms = nullptr;
+    for (const BoxArms& candidate : kDoubleBoxes)
+        if (candidate.cp == cp) arms = &candidate;
+    if (!arms) return false;
+    const uint8_t* horizontal = Find(font, 0x2500);
+    if (!horizontal) return false;
+    int row = 0;
+    while (row < height && horizontal[row] == 0) ++row;
+    if (row < 2 || row >= height) return false;
+    const int top = row - 2, bottom = row;
+
+    std::memset(glyph, 0, static_cast<size_t>(height));
+    auto span = [glyph](int y, int x0, int x1) {
+        for (int x = x0; x <= x1; ++x) glyph[y] = static_cast<uint8_t>(glyph[y] | (0x80 >> x));
+    };
+    const int vertical = arms->up > arms->down ? arms->up : arms->down;
+    const int across = arms->left > arms->right ? arms->left : arms->right;
+
+    // Horizontal arms: a single one meets the nearest lane of a double
+    // vertical; a double one keeps its row open where a vertical arm enters.
+    auto horizontal_arm = [&](int type, bool left) {
+        if (type == 1) {
+            if (vertical == 2 && arms->left && arms->right) {
+                span(row, 0, 7); // crosses the double vertical
+            } else if (vertical == 2 && arms->up && arms->down) {
+                left ? span(row, 0, 3) : span(row, 5, 7); // meets the near lane
+            } else if (vertical == 2) {
+                left ? span(row, 0, 6) : span(row, 2, 7); // closes the corner at the far lane
+            } else {
+                left ? span(row, 0, 4) : span(row, 3, 7);
+            }
+        } else if (type == 2) {
+            if (vertical == 2) {
+                const int top_end = arms->up ? 3 : 6, bottom_end = arms->down ? 3 : 6;
+                const int top_start = arms->up ? 5 : 2, bottom_start = arms->down ? 5 : 2;
+                if (left) {
+                    span(top, 0, top_end);
+                    span(bottom, 0, bottom_end);
+                } else {
+                    span(top, top_start, 7);
+                    span(bottom, bottom_start, 7);
+                }
+            } else {
+                left ? span(top, 0, 4) : span(top, 3, 7);
+                left ? span(bottom, 0, 4) : span(bottom, 3, 7);
+            }
+        }
+    };
+    horizontal_arm(arms->left, true);
+    horizontal_arm(arms->right, false);
+
+    // Vertical arms, the same rules turned by a quarter.
+    auto lane = [&](int x0, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) span(y, x0, x0 + 1);
+    };
+    auto vertical_arm = [&](int type, bool up) {
+        if (type == 1) {
+            int meet_up = row, meet_down = row;
+            if (across == 2 && arms->up && arms->down) {
+                meet_up = meet_down = top; // crosses the double horizontal
+            } else if (across == 2 && arms->left && arms->right) {
+                meet_up = top, meet_down = bottom; // meets the near row
+            } else if (across == 2) {
+                meet_up = bottom, meet_down = top; // closes the corner at the far row
+            }
+            up ? lane(3, 0, meet_up) : lane(3, meet_down, height - 1);
+        } else if (type == 2) {
+            if (across == 2) {
+                const int left_up = arms->left ? top : bottom, right_up = arms->right ? top : bottom;
+                const int left_down = arms->left ? bottom : top, right_down = arms->right ? bottom : top;
+                if (up) {
+                    lane(2, 0, left_up);
+                    lane(5, 0, right_up);
+                } else {
+                    lane(2, left_down, height - 1);
+                    lane(5, right_down, height - 1);
+                }
+            } else {
+                up ? lane(2, 0, row) : lane(2, row, height - 1);
+                up ? lane(5, 0, row) : lane(5, row, height - 1);
+            }
+        }
+    };
+    vertical_arm(arms->up, true);
+    vertical_arm(arms->down, false);
+    return true;
+}
+
+// Solid triangles pointing up and down, in the proportions of the font's
+// triangles pointing sideways.
+bool MakeTriangle(char32_t cp, int height, uint8_t* glyph) {
+    if (cp != 0x25B2 && cp != 0x25BC) return false;
+    constexpr uint8_t kRows[7] = {0x10, 0x38, 0x38, 0x7C, 0x7C, 0xFE, 0xFE};
+    std::memset(glyph, 0, static_cast<size_t>(height));
+    const int first = height == 14 ? 3 : 4;
+    for (int i = 0; i < 7; ++i) glyph[first + i] = cp == 0x25B2 ? kRows[i] : kRows[6 - i];
+    return true;
+}
+
 // The CP437 glyphs of `font` (of `height` lines). A character the font lacks
 // is made (block elements), drawn (14 lines) or taken from the other font:
 // at 14 lines the 16-line shape without its blank first and last lines, at
@@ -187,6 +308,7 @@ bool Collect(const PsfFont& font, const PsfFont& other, const PsfFont& font14, i
         const char32_t cp = platform::Cp437ToUnicode(static_cast<uint8_t>(byte));
         uint8_t* glyph = out->data() + byte * height;
         if (cp == 0) continue;  // 00h shows blank
+        if (MakeDoubleBox(cp, font, height, glyph) || MakeTriangle(cp, height, glyph)) continue;
         if (const uint8_t* found = Find(font, cp)) {
             std::memcpy(glyph, found, height);
             continue;
