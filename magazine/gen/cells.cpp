@@ -1,28 +1,12 @@
 #include "cells.h"
 
+#include <optional>
 #include <stdexcept>
+
+#include "platform/cp437.h"
 
 namespace magazine {
 namespace {
-
-constexpr char32_t kTable[256] = {
-    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-    0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F,
-    0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,
-    0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F,
-    0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F,
-    0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F,
-    0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x2302,
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 
 // Corner and line characters of each frame style: tl, tr, bl, br, h, v.
 struct FrameChars { uint8_t tl, tr, bl, br, h, v; };
@@ -34,6 +18,24 @@ FrameChars CharsOf(Frame f) {
     case Frame::SingleTop: return {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA};
     }
     return {};
+}
+
+// UTF-8 to code points; throws on bad UTF-8.
+std::u32string DecodeUtf8(std::string_view utf8) {
+    std::u32string out;
+    for (size_t i = 0; i < utf8.size();) {
+        std::optional<char32_t> cp = platform::DecodeUtf8(utf8, &i);
+        if (!cp) throw std::runtime_error("bad UTF-8 at byte " + std::to_string(i));
+        out.push_back(*cp);
+    }
+    return out;
+}
+
+// The CP437 byte of a page cell that shows cp. Controls other than 00h have
+// no place on a page, although the platform lets them stand for themselves.
+std::optional<uint8_t> CellByteOf(char32_t cp) {
+    if (cp != 0 && cp < 0x20) return std::nullopt;
+    return platform::UnicodeToCp437(cp);
 }
 
 int HexDigit(char32_t c) {
@@ -84,61 +86,16 @@ const char* const kColourNames[16] = {
     "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white",
 };
 
-char32_t Cp437ToUnicode(uint8_t byte) { return kTable[byte]; }
-
-int UnicodeToCp437(char32_t cp) {
-    for (int i = 0; i < 256; ++i)
-        if (kTable[i] == cp) return i;
-    return -1;
-}
-
-std::u32string DecodeUtf8(std::string_view utf8) {
-    std::u32string out;
-    for (size_t i = 0; i < utf8.size();) {
-        auto b = static_cast<uint8_t>(utf8[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0) throw std::runtime_error("bad UTF-8 at byte " + std::to_string(i));
-        char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= utf8.size()) throw std::runtime_error("bad UTF-8 at byte " + std::to_string(i));
-            auto c = static_cast<uint8_t>(utf8[i + k]);
-            if ((c & 0xC0) != 0x80) throw std::runtime_error("bad UTF-8 at byte " + std::to_string(i));
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
-void AppendUtf8(char32_t cp, std::string* out) {
-    if (cp < 0x80) {
-        out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 std::string ToCp437(std::string_view utf8) {
     std::string out;
     for (char32_t cp : DecodeUtf8(utf8)) {
-        int b = UnicodeToCp437(cp);
-        if (b < 0) {
+        std::optional<uint8_t> b = CellByteOf(cp);
+        if (!b) {
             std::string name;
-            AppendUtf8(cp, &name);
+            platform::AppendUtf8(cp, &name);
             throw std::runtime_error("character '" + name + "' has no place in code page 437");
         }
-        out.push_back(static_cast<char>(b));
+        out.push_back(static_cast<char>(*b));
     }
     return out;
 }
@@ -177,9 +134,9 @@ int Page::Bytes(int row, int col, std::string_view cp437, uint8_t attr) {
 
 int Page::Markup(int row, int col, std::string_view utf8, uint8_t attr) {
     WalkMarkup(utf8, attr, [&](char32_t cp, uint8_t a) {
-        int b = UnicodeToCp437(cp);
-        if (b < 0) throw std::runtime_error("character without a place in code page 437");
-        Put(row, col++, static_cast<uint8_t>(b), a);
+        std::optional<uint8_t> b = CellByteOf(cp);
+        if (!b) throw std::runtime_error("character without a place in code page 437");
+        Put(row, col++, *b, a);
     });
     return col;
 }
@@ -254,11 +211,11 @@ std::string Page::Txt() const {
                 }
                 current = c.attr;
             }
-            char32_t cp = Cp437ToUnicode(c.ch);
+            char32_t cp = platform::Cp437ToUnicode(c.ch);
             // 00h has no character of its own in text; such a page is written as cells.
             if (cp == 0) throw std::runtime_error("a .txt page cannot hold character 00h");
             if (cp == U'{') out += "{{";
-            else AppendUtf8(cp, &out);
+            else platform::AppendUtf8(cp, &out);
         }
         out += '\n';
     }

@@ -22,14 +22,8 @@ enum Colour : int {
 };
 extern const char* const kColourNames[16];
 
-// Code page 437: the code point each byte shows, and the way back.
-char32_t Cp437ToUnicode(uint8_t byte);
-// -1 when CP437 has no such character.
-int UnicodeToCp437(char32_t cp);
-// UTF-8 to code points; throws std::runtime_error on bad UTF-8.
-std::u32string DecodeUtf8(std::string_view utf8);
-void AppendUtf8(char32_t cp, std::string* out);
-// UTF-8 text to CP437 bytes; throws naming the character CP437 lacks.
+// UTF-8 text to CP437 bytes (the table is platform/cp437.h); throws
+// std::runtime_error on bad UTF-8 and naming the character CP437 lacks.
 std::string ToCp437(std::string_view utf8);
 
 struct Cell {

@@ -97,11 +97,8 @@ std::string Cp437ToUtf8(std::string_view cp437, bool controls) {
     return out;
 }
 
-namespace {
-
-// Decodes one UTF-8 sequence at text[*pos]; advances *pos. Rejects overlong
-// forms, surrogates and values above U+10FFFF.
 std::optional<char32_t> DecodeUtf8(std::string_view text, size_t* pos) {
+    if (*pos >= text.size()) return std::nullopt;
     const auto lead = static_cast<uint8_t>(text[*pos]);
     int extra;
     char32_t cp;
@@ -121,8 +118,6 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t* pos) {
     *pos += extra + 1;
     return cp;
 }
-
-} // namespace
 
 std::optional<std::string> Utf8ToCp437(std::string_view utf8, size_t* bad_offset) {
     std::string out;

@@ -22,6 +22,11 @@ std::optional<uint8_t> UnicodeToCp437(char32_t cp);
 // Appends code point cp to out as UTF-8.
 void AppendUtf8(char32_t cp, std::string* out);
 
+// Decodes the UTF-8 sequence that starts at text[*pos] and moves *pos past
+// it; nothing, with *pos left where it was, at the end of the text or where
+// the sequence is cut short, overlong, a surrogate or above U+10FFFF.
+std::optional<char32_t> DecodeUtf8(std::string_view text, size_t* pos);
+
 // CP437 text as UTF-8. For console output (controls = true) BEL, BS, TAB, LF
 // and CR stay control characters and 00h becomes a blank; otherwise every
 // byte becomes the character the display shows for it.

@@ -27,6 +27,8 @@ TEST(IssueCells, BadMarkupAndForeignCharactersAreRefused) {
     EXPECT_THROW(magazine::MarkupColumns("open {"), std::runtime_error);
     EXPECT_THROW(magazine::ToCp437("a \xE2\x80\x94 dash"), std::runtime_error);  // the long dash
     EXPECT_EQ(magazine::ToCp437("\xE2\x96\x91\xC3\xA9"), std::string("\xB0\x82"));
+    EXPECT_THROW(magazine::ToCp437("two\nlines"), std::runtime_error);  // controls are no cells
+    EXPECT_THROW(magazine::ToCp437("cut \xE2\x96"), std::runtime_error);
 }
 
 TEST(IssueCells, TxtCarriesColoursAndBraces) {

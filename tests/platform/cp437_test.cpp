@@ -52,5 +52,19 @@ TEST(Cp437, Utf8ToCp437RejectsWhatItCannotShow) {
     }
 }
 
+TEST(Cp437, DecodeUtf8StepsOverOneCharacter) {
+    const std::string_view text = "a\u00E9\u2550\U0001F600\xC3";
+    size_t pos = 0;
+    for (const char32_t cp : {char32_t('a'), char32_t(0x00E9), char32_t(0x2550), char32_t(0x1F600)}) {
+        EXPECT_EQ(DecodeUtf8(text, &pos), cp);
+    }
+    EXPECT_EQ(pos, 10u);
+    EXPECT_EQ(DecodeUtf8(text, &pos), std::nullopt);  // cut short: stays put
+    EXPECT_EQ(pos, 10u);
+    pos = text.size();
+    EXPECT_EQ(DecodeUtf8(text, &pos), std::nullopt);  // at the end
+    EXPECT_EQ(pos, text.size());
+}
+
 } // namespace
 } // namespace platform
