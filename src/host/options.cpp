@@ -84,7 +84,9 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     app.add_option("--dir", options->directory, "the program's current directory (default: this one)");
     app.add_option("--keys", options->keys_file, "key script: lines of TIME ACTION KEY");
     app.add_option("--until", until, "stop after this many seconds of virtual time (default 600)");
-    app.add_option("--screenshot", screenshots, "SECONDS=FILE.png: the frame on display at that time")->take_all();
+    app.add_option("--screenshot", screenshots, "SECONDS=FILE.png: the frame on display at that time")
+        ->allow_extra_args(false)
+        ->take_all();
     app.add_option("--wav", options->wav_file, "every sample the sound card played, as a WAV file");
     app.add_option("--trace", options->trace_file, "JSON lines of what the program did on the PC");
     auto* sb_option = app.add_option("--sb", sb, "sound card at PORT (hexadecimal) on line IRQ, e.g. 220,7");

@@ -70,6 +70,15 @@ TEST(Options, WordsOfTheCommandLineAreJoined) {
     EXPECT_EQ(options.command_tail, "nosbx more");
 }
 
+TEST(Options, ScreenshotTakesOneValueEachTime) {
+    // The magazine's own words may follow a repeated option without "--".
+    host::HostOptions options;
+    ASSERT_TRUE(Parse({"--headless", "--screenshot", "1=a.png", "--screenshot", "2=b.png", "nosb"}, &options).run);
+    ASSERT_EQ(options.screenshots.size(), 2u);
+    EXPECT_EQ(options.screenshots[1].path, "b.png");
+    EXPECT_EQ(options.command_tail, "nosb");
+}
+
 TEST(Options, BadOptionsEndWithStatusTwo) {
     const std::vector<std::vector<const char*>> cases = {
         {"--bogus"},
