@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "command_line.h"
 #include "nubro-pack/pack.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     app.add_option("MANIFEST", manifest_path, "the issue's manifest (TOML)")->required();
     app.add_option("-o,--output", output_path, "the container to write, e.g. NUBRO.EXE")->required();
     app.add_flag("--dither", dither, "dither true-colour pictures when reducing them to 256 colours");
-    CLI11_PARSE(app, argc, argv);
+    if (auto status = tools::ParseCommandLine(app, argc, argv)) return *status;
 
     try {
         tools::pack::PackIssue(manifest_path, output_path, dither);

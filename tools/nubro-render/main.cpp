@@ -10,6 +10,7 @@
 #include <string>
 
 #include "flow/visit.h"
+#include "command_line.h"
 #include "render.h"
 
 namespace {
@@ -42,7 +43,8 @@ bool ParseOffset(const std::string& text, uint32_t* value) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Plays a four-channel module through the reader's loader, replay and mixer into an "
-                 "8-bit unsigned mono WAV at 16000 Hz."};
+                 "8-bit unsigned mono WAV at 16000 Hz.",
+                 "nubro-render"};
     std::string module_file, container, output, offset_text;
     int song = 0;
     double seconds = -1;
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
     offset_option->excludes(container_option);
     container_option->needs(song_option);
     song_option->needs(container_option);
-    CLI11_PARSE(app, argc, argv);
+    if (auto status = tools::ParseCommandLine(app, argc, argv)) return *status;
 
     nubro_render::Request request;
     if (!container.empty()) {

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "command_line.h"
 #include "nubro-pack/error.h"
 #include "nubro-unpack/unpack.h"
 
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     app.add_option("CONTAINER", container_path, "the container to take apart, e.g. NUBRO.EXE")->required();
     app.add_option("DIR", folder, "the folder to write into (created if needed)")->required();
     app.add_flag("--force", force, "overwrite files that already exist in DIR");
-    CLI11_PARSE(app, argc, argv);
+    if (auto status = tools::ParseCommandLine(app, argc, argv)) return *status;
 
     try {
         std::string container = tools::unpack::ReadContainer(container_path);
