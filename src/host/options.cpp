@@ -81,7 +81,8 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     uint64_t memory_kb = options->memory_kb, granularity_kb = options->vesa_granularity_kb;
     uint64_t start_ticks = options->start_ticks;
     app.add_flag("--headless", options->headless, "run without a window: keys from a script, output to files");
-    app.add_option("--dir", options->directory, "the program's current directory (default: this one)");
+    app.add_option("--dir", options->directory, "the program's current directory (default: this one)")
+        ->check(CLI::ExistingDirectory);
     app.add_option("--keys", options->keys_file, "key script: lines of TIME ACTION KEY");
     app.add_option("--until", until, "stop after this many seconds of virtual time (default 600)");
     app.add_option("--screenshot", screenshots, "SECONDS=FILE.png: the frame on display at that time")

@@ -30,13 +30,13 @@ TEST(Options, Defaults) {
 TEST(Options, EveryOption) {
     host::HostOptions options;
     host::ParseResult result =
-        Parse({"--headless", "--dir", "d", "--keys", "k.txt", "--until", "12.5", "--screenshot", "1=a.png",
+        Parse({"--headless", "--dir", "/", "--keys", "k.txt", "--until", "12.5", "--screenshot", "1=a.png",
                "--screenshot", "2.25=b.png", "--wav", "w.wav", "--trace", "t.jsonl", "--sb", "240,5",
                "--vesa-granularity", "4", "--memory", "512", "--start-ticks", "1573000", "--verbose", "--song", "3", "nosb"},
               &options);
     ASSERT_TRUE(result.run) << result.message;
     EXPECT_TRUE(options.headless);
-    EXPECT_EQ(options.directory, "d");
+    EXPECT_EQ(options.directory, "/");
     EXPECT_EQ(options.keys_file, "k.txt");
     EXPECT_EQ(options.until_ns, 12'500'000'000u);
     ASSERT_EQ(options.screenshots.size(), 2u);
@@ -99,6 +99,7 @@ TEST(Options, BadOptionsEndWithStatusTwo) {
         {"--song", "0"},
         {"--song", "5"},
         {"--dir"},
+        {"--dir", "/no/such/folder/here"},
     };
     for (const auto& args : cases) {
         host::HostOptions options;
