@@ -22,9 +22,17 @@ void DrawHeader(Page& page, const PageInfo& info) {
         trail = std::string(m ? m->title : "") + " \xC2\xBB " + info.title;
     }
     col = page.Text(0, col + 1, " " + where + " ", 0x4F);
-    // The trail gives way where the row ends.
+    // The trail gives way where the row ends: the menu's title goes first,
+    // then the page title is cut at a word, with dots.
     std::string trail_cp = ToCp437(" " + trail + " ");
-    if (static_cast<int>(trail_cp.size()) > 76 - (col + 1)) trail_cp = trail_cp.substr(0, static_cast<size_t>(std::max(0, 75 - (col + 1)))) + " ";
+    const int room = 76 - (col + 1);
+    if (static_cast<int>(trail_cp.size()) > room && !info.menu_key.empty()) trail_cp = ToCp437(" " + info.title + " ");
+    if (static_cast<int>(trail_cp.size()) > room) {
+        std::string cut = trail_cp.substr(0, static_cast<size_t>(std::max(0, room - 4)));
+        const size_t blank = cut.find_last_of(' ');
+        if (blank != std::string::npos && blank > 0) cut.resize(blank);
+        trail_cp = cut + "... ";
+    }
     page.Bytes(0, col + 1, trail_cp, 0x07);
     page.Bytes(0, 77, "\xB0\xB1\xB2", 0x03);
     // Rows 1 to 3: the title in a double frame.
