@@ -43,7 +43,7 @@ void ResetVgaAttribute(const Config&) {
     g_attribute = AttributeController{};
     LoadAttributes(CrtcSetting::kText80x25);
     RegisterPorts(
-        kIndexDataPort, 2,
+        kIndexDataPort, kDataReadPort - kIndexDataPort + 1,
         [](uint16_t port) -> uint8_t {
             if (port == kIndexDataPort) return g_attribute.index;
             uint8_t index = g_attribute.index & 0x1F;

@@ -69,7 +69,7 @@ void ResetVgaCrtc(const Config&) {
     LoadCrtc(CrtcSetting::kText80x25);
     LatchCrtc();
     RegisterPorts(
-        kIndexPort, 2,
+        kIndexPort, kDataPort - kIndexPort + 1,
         [](uint16_t port) -> uint8_t {
             if (port == kIndexPort) return g_crtc.index;
             return g_crtc.index < kCrtcRegisterCount ? g_crtc.registers[g_crtc.index] : 0xFF;

@@ -68,7 +68,7 @@ void LoadDac(const uint8_t* components) { std::memcpy(g_dac.components, componen
 void ResetVgaDac(const Config&) {
     g_dac = Dac{};
     RegisterPorts(
-        kMaskPort, 4,
+        kMaskPort, kDataPort - kMaskPort + 1,
         [](uint16_t port) -> uint8_t {
             switch (port) {
             case kMaskPort: return g_dac.pixel_mask;
