@@ -29,12 +29,14 @@ struct SoundHost : platform::Host {
     std::vector<uint8_t> samples;
     uint32_t rate_hz = 0;
     std::string console;
+    std::vector<std::string> details; // lines a verbose host would show
     std::vector<nlohmann::json> writes; // the "out" events of the trace
     void OnSample(uint8_t sample, uint32_t rate) override {
         samples.push_back(sample);
         rate_hz = rate;
     }
     void OnConsole(const std::string& text) override { console += text; }
+    void OnVerbose(const std::string& text) override { details.push_back(text); }
     void OnTrace(const std::string& line) override {
         auto event = nlohmann::json::parse(line);
         if (event["ev"] == "out") writes.push_back(event);
@@ -183,18 +185,20 @@ struct DetectCase {
     uint16_t port;
     uint8_t irq;
     bool found;
+    const char* detail; // the line for a verbose host after a success
 };
 
 TEST_F(SoundTest, DetectionFindsPortAndLineOrPrintsTheHint) {
     const DetectCase cases[] = {
-        {"card at 220h after 210h's unanswered polls", true, 0x220, 7, true},
-        {"first candidate port", true, 0x210, 5, true},
-        {"last candidate port, line 2", true, 0x260, 2, true},
-        {"line 3", true, 0x240, 3, true},
-        {"no card", false, 0x220, 7, false},
-        {"a line that is not watched", true, 0x220, 10, false},
-        {"the DSP answers but its interrupt never comes", true, 0x210, 9, false},
-        {"a port outside the scan", true, 0x280, 7, false},
+        {"card at 220h after 210h's unanswered polls", true, 0x220, 7, true,
+         "Sound Blaster found at Address 220h, IRQ 7."},
+        {"first candidate port", true, 0x210, 5, true, "Sound Blaster found at Address 210h, IRQ 5."},
+        {"last candidate port, line 2", true, 0x260, 2, true, "Sound Blaster found at Address 260h, IRQ 2."},
+        {"line 3", true, 0x240, 3, true, "Sound Blaster found at Address 240h, IRQ 3."},
+        {"no card", false, 0x220, 7, false, nullptr},
+        {"a line that is not watched", true, 0x220, 10, false, nullptr},
+        {"the DSP answers but its interrupt never comes", true, 0x210, 9, false, nullptr},
+        {"a port outside the scan", true, 0x280, 7, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,8 +214,11 @@ TEST_F(SoundTest, DetectionFindsPortAndLineOrPrintsTheHint) {
             EXPECT_EQ(g_outcome.port, c.port);
             EXPECT_EQ(g_outcome.irq, c.irq);
             EXPECT_EQ(host_.console, "");
+            // The found-at line goes to the host only, never to the console.
+            EXPECT_EQ(host_.details, std::vector<std::string>{c.detail});
         } else {
             EXPECT_EQ(host_.console, kNotFound);
+            EXPECT_TRUE(host_.details.empty());
         }
         // Mask and vectors are as they were, found or not.
         EXPECT_EQ(PortIn(0x21), g_outcome.mask_before);
