@@ -220,6 +220,15 @@ TEST_F(SoundTest, DetectionFindsPortAndLineOrPrintsTheHint) {
             EXPECT_EQ(host_.console, kNotFound);
             EXPECT_TRUE(host_.details.empty());
         }
+        // The scan resets the candidates in order and stops at the first DSP
+        // that answers, whether or not its interrupt then comes.
+        const bool answers = c.present && c.port >= 0x210 && c.port <= 0x260;
+        std::vector<int> expected_pulses;
+        for (int base = 0x210; base <= (answers ? c.port : 0x260); base += 0x10) expected_pulses.push_back(base + 6);
+        std::vector<int> pulses;
+        for (const auto& w : host_.writes)
+            if (w["value"] == 1 && (w["port"].get<int>() & 0x0F) == 0x06) pulses.push_back(w["port"]);
+        EXPECT_EQ(pulses, expected_pulses);
         // Mask and vectors are as they were, found or not.
         EXPECT_EQ(PortIn(0x21), g_outcome.mask_before);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadVector(kProbeVectors[i]), g_outcome.vectors_before[i]);
