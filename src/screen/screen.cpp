@@ -65,8 +65,9 @@ void WaitForRetrace() {
 }
 
 void WaitTicks() {
-    // The count goes back to 0 at midnight; the ticks are added up reading by
-    // reading so that the wrap neither ends the wait early nor prolongs it.
+    // Deliberate: the ticks are added up reading by reading instead of taken
+    // as one signed difference from the first reading, because the count goes
+    // back to 0 at midnight and a difference would then wait for a day.
     uint32_t previous = BiosTickCount();
     uint32_t elapsed = 0;
     while (elapsed < kWaitTicks) {
