@@ -6,6 +6,7 @@
 #include "platform/diagnostics.h"
 #include "platform/dos.h"
 #include "platform/ports.h"
+#include "sound/card_ports.h"
 #include "sound/sound.h"
 
 uint16_t SbBasePort;
@@ -13,14 +14,7 @@ uint16_t SbIrq;
 
 namespace {
 
-constexpr uint16_t kPicCommand = 0x20;
-constexpr uint16_t kPicMask = 0x21;
-constexpr uint8_t kEndOfInterrupt = 0x20;
-
-constexpr uint16_t kDspReset = 0x06;
-constexpr uint16_t kDspReadData = 0x0A;
-constexpr uint16_t kDspWrite = 0x0C;
-constexpr uint16_t kDspReadStatus = 0x0E;
+using namespace sound_ports;
 
 constexpr uint8_t kDspReady = 0xAA;
 constexpr uint8_t kDspRaiseInterrupt = 0xF2;

@@ -7,6 +7,7 @@
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/rep.h"
+#include "sound/card_ports.h"
 #include "sound/sound.h"
 
 uint16_t DmaBufferStart;
@@ -17,9 +18,8 @@ uint32_t HookSavedVector;
 
 namespace {
 
-constexpr uint16_t kPicCommand = 0x20;
-constexpr uint16_t kPicMask = 0x21;
-constexpr uint8_t kEndOfInterrupt = 0x20;
+using namespace sound_ports;
+
 constexpr uint8_t kTimerTickVector = 0x1C;
 
 // First DMA controller, channel 1.
@@ -33,7 +33,6 @@ constexpr uint8_t kMaskChannel1 = 0x05;
 constexpr uint8_t kUnmaskChannel1 = 0x01;
 constexpr uint8_t kModeAutoInitRead1 = 0x59; // single, auto-initialise, memory to card, channel 1
 
-constexpr uint16_t kDspReadStatus = 0x0E;
 constexpr uint8_t kDspSpeakerOn = 0xD1;
 constexpr uint8_t kDspSpeakerOff = 0xD3;
 constexpr uint8_t kDspTimeConstant = 0x40;
