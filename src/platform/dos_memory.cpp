@@ -143,29 +143,27 @@ DosResult DosAllocate(uint16_t paragraphs, uint16_t* largest_paragraphs) {
     return result;
 }
 
+// What DOS checks before it frees or resizes a block: an intact chain of
+// arena headers, and a block in use that begins at segment.
+static DosResult CheckBlockInUse(uint16_t segment, Mcb* mcb) {
+    if (!ChainIntact()) return {true, kDosArenaDamaged};
+    if (!FindBlock(segment, mcb) || mcb->owner() == kFree) return {true, kDosInvalidBlock};
+    return {false, 0};
+}
+
 DosResult DosFree(uint16_t segment) {
-    DosResult result{false, 0};
     Mcb mcb{};
-    if (!ChainIntact()) {
-        result = {true, kDosArenaDamaged};
-    } else if (!FindBlock(segment, &mcb) || mcb.owner() == kFree) {
-        result = {true, kDosInvalidBlock};
-    } else {
-        mcb.set_owner(kFree);
-    }
+    DosResult result = CheckBlockInUse(segment, &mcb);
+    if (!result.carry) mcb.set_owner(kFree);
     if (g_tracing) TraceEvent("free", "\"segment\":" + std::to_string(segment));
     Spend(kServiceCallNs);
     return result;
 }
 
 DosResult DosResize(uint16_t segment, uint16_t paragraphs) {
-    DosResult result{false, 0};
     Mcb mcb{};
-    if (!ChainIntact()) {
-        result = {true, kDosArenaDamaged};
-    } else if (!FindBlock(segment, &mcb) || mcb.owner() == kFree) {
-        result = {true, kDosInvalidBlock};
-    } else {
+    DosResult result = CheckBlockInUse(segment, &mcb);
+    if (!result.carry) {
         // Take the free blocks behind this one in when they make it big
         // enough, then give back what is not asked for.
         if (mcb.kind() == kMiddle && mcb.next().valid() && mcb.next().owner() == kFree) {
