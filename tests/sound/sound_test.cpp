@@ -103,6 +103,47 @@ void PlayEntry() {
     DosExit(0);
 }
 
+// Each timer tick as the refill sees it: where the card is in the ring and
+// which half is next, before and after the hook ran.
+struct TickSeen {
+    uint16_t count;
+    uint16_t half_before;
+    uint16_t half_after;
+};
+std::vector<TickSeen> g_ticks;
+constexpr uint8_t kSpareVector = 0x60;
+
+void WatchTick() {
+    TickSeen seen;
+    // Two reads keep the controller's flip-flop where the refill expects it.
+    const uint8_t low = PortIn(0x03);
+    seen.count = static_cast<uint16_t>(low | PortIn(0x03) << 8);
+    seen.half_before = RefillHalf;
+    CallInterrupt(kSpareVector); // the refill's own hook
+    seen.half_after = RefillHalf;
+    g_ticks.push_back(seen);
+}
+
+void WatchedPlayEntry() {
+    GiveMemoryBack();
+    DetectSoundBlaster();
+    ModuleOffset = 0;
+    LoadModule("SONG.MOD");
+    MixRate = 16000;
+    StartPlayback();
+    InstallTickHook();
+    DisableInterrupts();
+    WriteVector(kSpareVector, ReadVector(0x1C));
+    WriteVector(0x1C, HandlerAddress(WatchTick));
+    EnableInterrupts();
+    Wait(g_outcome.play_ms);
+    WriteVector(0x1C, ReadVector(kSpareVector));
+    RemoveTickHook();
+    StopPlayback();
+    FreeModule();
+    DosExit(0);
+}
+
 std::vector<uint8_t> g_reference;
 void RenderEntry() {
     GiveMemoryBack();
@@ -284,6 +325,31 @@ TEST_F(SoundTest, RingMovesToTheBoundaryOnlyWhenItWouldCrossIt) {
         EXPECT_EQ(address[0] | address[1] << 8, static_cast<int>(physical & 0xFFFF));
         EXPECT_EQ(page, std::vector<int>{static_cast<int>(physical >> 16)});
     }
+}
+
+TEST_F(SoundTest, EachTickFillsAtMostTheHalfTheCardHasJustLeft) {
+    g_ticks.clear();
+    g_outcome.play_ms = 2000;
+    ASSERT_EQ(RunWith(WatchedPlayEntry), 0);
+    ASSERT_GT(g_ticks.size(), 30u);
+    // The first fill waits until the card plays the second half, and fills the first.
+    size_t first_fill = 0;
+    while (first_fill < g_ticks.size() && g_ticks[first_fill].half_after == 0) {
+        EXPECT_GE(g_ticks[first_fill].count, 1024) << "tick " << first_fill;
+        ++first_fill;
+    }
+    ASSERT_LT(first_fill, g_ticks.size());
+    EXPECT_LT(g_ticks[first_fill].count, 1024);
+    size_t idle_ticks = 0;
+    for (size_t i = 0; i < g_ticks.size(); ++i) {
+        const TickSeen& t = g_ticks[i];
+        // A half is filled exactly when the card has moved into the other one.
+        const bool due = t.half_before == 0 ? t.count < 1024 : t.count >= 1024;
+        EXPECT_EQ(t.half_after != t.half_before, due) << "tick " << i << ", count " << t.count;
+        if (i > first_fill && !due) ++idle_ticks;
+    }
+    // Ticks come faster than halves, so some halves see a second tick that does nothing.
+    EXPECT_GT(idle_ticks, 0u);
 }
 
 TEST_F(SoundTest, CardPlaysOneSilentPassThenExactlyTheMixerStream) {
