@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/visit.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
@@ -47,12 +48,6 @@ inline std::function<void()>& Body() {
     return body;
 }
 
-inline void GiveMemoryBack() {
-    const ProgramLayout& layout = Program();
-    DosResize(layout.psp_segment,
-              static_cast<uint16_t>(layout.stack_segment - layout.psp_segment + layout.stack_size_bytes / 16));
-}
-
 // The largest block the arena could give now, in paragraphs.
 inline uint16_t LargestFree() {
     uint16_t largest = 0;
@@ -74,7 +69,7 @@ inline int RunInMachine(const std::filesystem::path& dir, std::function<void()> 
     platform::Boot(config, &host);
     Body() = std::move(body);
     return platform::Run([] {
-        GiveMemoryBack();
+        ShrinkMemory();
         Body()();
     });
 }

@@ -6,9 +6,7 @@
 #include "music/mixer.h"
 #include "music/module.h"
 #include "music/replay.h"
-#include "platform/dos.h"
 #include "platform/machine.h"
-#include "platform/memory.h"
 
 namespace nubro_render {
 
@@ -18,14 +16,6 @@ namespace {
 const Request* g_request = nullptr;
 std::string g_name;
 Outcome* g_outcome = nullptr;
-
-// What start-up does first: the program keeps its memory up to the top of
-// its stack and gives the rest back to DOS, for the loader to allocate.
-void GiveMemoryBack() {
-    const ProgramLayout& layout = Program();
-    DosResize(layout.psp_segment,
-              static_cast<uint16_t>(layout.stack_segment - layout.psp_segment + layout.stack_size_bytes / 16));
-}
 
 uint32_t PatternBytes() {
     uint32_t highest = 0;
@@ -79,7 +69,9 @@ void RenderProgram() {
     // Each render is a fresh start of the program, whose data begins zeroed;
     // a header read cut short must not see an earlier module's bytes.
     std::fill(std::begin(ModuleHeader), std::end(ModuleHeader), uint8_t{0});
-    GiveMemoryBack();
+    // What start-up does first: the program keeps its memory up to the top of
+    // its stack and gives the rest back to DOS, for the loader to allocate.
+    ShrinkMemory();
     ModuleOffset = g_request->offset;
     LoadModule(g_name.c_str());
     if (ModuleLoadFailed != 0) {
