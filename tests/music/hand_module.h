@@ -33,11 +33,7 @@ public:
     ~HandModule() { ClearModule(); }
 
     void SetCell(int pattern, int row, int channel, Cell c) {
-        uint8_t* at = patterns_.data() + pattern * 1024 + row * 16 + (channel - 1) * 4;
-        at[0] = uint8_t((c.sample & 0xF0) | ((c.period >> 8) & 0x0F));
-        at[1] = uint8_t(c.period);
-        at[2] = uint8_t((c.sample << 4) | (c.command & 0x0F));
-        at[3] = c.parameter;
+        PutCell(patterns_.data() + pattern * 1024 + row * 16 + (channel - 1) * 4, c);
     }
 
     // Sample n with these bytes as its whole loaded data.

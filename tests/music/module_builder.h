@@ -28,6 +28,14 @@ struct SampleSpec {
 
 using Pattern = std::array<Cell, 64 * 4>;
 
+// The cell's four stored bytes at `at`.
+inline void PutCell(uint8_t* at, const Cell& c) {
+    at[0] = uint8_t((c.sample & 0xF0) | ((c.period >> 8) & 0x0F));
+    at[1] = uint8_t(c.period);
+    at[2] = uint8_t((c.sample << 4) | (c.command & 0x0F));
+    at[3] = c.parameter;
+}
+
 class ModuleBuilder {
 public:
     std::string tag = "M.K.";  // 4 bytes at 1080 in the 31-sample layout
@@ -85,11 +93,8 @@ public:
             for (int i = 0; i < 4; ++i) out.push_back(i < int(tag.size()) ? uint8_t(tag[i]) : 0);
         for (size_t p = 0; p < PatternCount(); ++p) {
             for (int i = 0; i < 64 * 4; ++i) {
-                Cell c = p < patterns.size() ? patterns[p][i] : Cell{};
-                out.push_back(uint8_t((c.sample & 0xF0) | ((c.period >> 8) & 0x0F)));
-                out.push_back(uint8_t(c.period));
-                out.push_back(uint8_t((c.sample << 4) | (c.command & 0x0F)));
-                out.push_back(c.parameter);
+                out.resize(out.size() + 4);
+                PutCell(out.data() + out.size() - 4, p < patterns.size() ? patterns[p][i] : Cell{});
             }
         }
         for (int n = 0; n < sample_count; ++n) {
