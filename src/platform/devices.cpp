@@ -1,9 +1,7 @@
 // The devices and services of the machine, in the order Boot resets them.
 // A new device adds its reset function here (see README.md, "Adding a device").
 #include "platform/dma8237.h"
-#include "platform/dma8237.h"
 #include "platform/machine_internal.h"
-#include "platform/sb_dsp.h"
 #include "platform/sb_dsp.h"
 
 namespace platform {
