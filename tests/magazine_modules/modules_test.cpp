@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "music/replay.h"
 #include "songs.h"
 
 namespace {
 
-constexpr std::array<uint16_t, 36> kPeriods = {
-    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339, 320,
-    302, 285, 269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
-};
+// The replay's notes of the three octaves, C-1 = 856 to B-3 = 113.
+const uint16_t* const kNotes = PeriodTable;
+const uint16_t* const kNotesEnd = PeriodTable + 36;
 
 struct SampleHeader {
     uint32_t length_bytes = 0;
@@ -146,7 +146,7 @@ Walk Play(const ModFile& m) {
                 c.volume = std::min<int>(s.volume, 64);
             }
             if (cell.period != 0) {
-                if (std::find(kPeriods.begin(), kPeriods.end(), cell.period) == kPeriods.end()) {
+                if (std::find(kNotes, kNotesEnd, cell.period) == kNotesEnd) {
                     w.problems.push_back(where + ": period " + std::to_string(cell.period) + " is not a note");
                 }
                 if (cell.command != 3 && cell.command != 5) c.notePeriod = cell.period;
@@ -157,9 +157,9 @@ Walk Play(const ModFile& m) {
                 case 0:
                     if (cell.param != 0) {
                         w.commands.insert(0);
-                        const auto it = std::find(kPeriods.begin(), kPeriods.end(), c.notePeriod);
+                        const auto it = std::find(kNotes, kNotesEnd, c.notePeriod);
                         const int top = std::max(cell.param >> 4, cell.param & 15);
-                        if (it == kPeriods.end() || (it - kPeriods.begin()) + top > 35) {
+                        if (it == kNotesEnd || (it - kNotes) + top > 35) {
                             w.problems.push_back(where + ": arpeggio leaves the three octaves");
                         }
                     }
