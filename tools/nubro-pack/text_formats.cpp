@@ -306,22 +306,10 @@ private:
     }
 
     void Decode(std::string_view text, std::vector<char32_t>* out) const {
-        size_t i = 0;
-        while (i < text.size()) {
-            uint8_t b = uint8_t(text[i]);
-            size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-            char32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-            bool valid = length != 0 && i + length <= text.size();
-            for (size_t k = 1; valid && k < length; ++k) {
-                uint8_t c = uint8_t(text[i + k]);
-                if ((c & 0xC0) != 0x80) valid = false;
-                cp = (cp << 6) | (c & 0x3F);
-            }
-            static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-            if (valid && (cp < kMin[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-            if (!valid) Fail(out->size() + 1, "not valid UTF-8");
-            out->push_back(cp);
-            i += length;
+        for (size_t i = 0; i < text.size();) {
+            std::optional<char32_t> cp = platform::DecodeUtf8(text, &i);
+            if (!cp) Fail(out->size() + 1, "not valid UTF-8");
+            out->push_back(*cp);
         }
     }
 
