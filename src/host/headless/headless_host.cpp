@@ -56,7 +56,6 @@ public:
         trace_ << line << '\n';
     }
     bool WantsTrace() const override { return trace_.is_open(); }
-    void OnWarning(const std::string& text) override { std::fprintf(stderr, "nubro: %s\n", text.c_str()); }
     void OnVerbose(const std::string& text) override {
         if (options_.verbose) std::fprintf(stderr, "nubro: %s\n", text.c_str());
     }
