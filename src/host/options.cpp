@@ -59,6 +59,15 @@ bool ParseSeconds(const std::string& text, uint64_t* ns) {
     return true;
 }
 
+bool ParseScreenshot(const std::string& text, Screenshot* shot) {
+    size_t equals = text.find('=');
+    if (equals == std::string::npos || equals + 1 == text.size() || !ParseSeconds(text.substr(0, equals), &shot->at_ns)) {
+        return false;
+    }
+    shot->path = text.substr(equals + 1);
+    return true;
+}
+
 platform::Config HostOptions::MachineConfig() const {
     platform::Config config;
     config.directory = directory;
@@ -130,13 +139,8 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
         return fail("--until: \"" + until + "\" is not a number of seconds");
     }
     for (const std::string& shot : screenshots) {
-        size_t equals = shot.find('=');
         Screenshot screenshot;
-        if (equals == std::string::npos || !ParseSeconds(shot.substr(0, equals), &screenshot.at_ns) ||
-            equals + 1 == shot.size()) {
-            return fail("--screenshot: \"" + shot + "\" is not SECONDS=FILE.png");
-        }
-        screenshot.path = shot.substr(equals + 1);
+        if (!ParseScreenshot(shot, &screenshot)) return fail("--screenshot: \"" + shot + "\" is not SECONDS=FILE.png");
         options->screenshots.push_back(screenshot);
     }
     if (no_sb_given) options->sb_present = false;

@@ -51,4 +51,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
 // an optional fraction of up to nine digits ("12", "0.5", "1.25").
 bool ParseSeconds(const std::string& text, uint64_t* ns);
 
+// SECONDS=FILE.png, as --screenshot and NUBRO_WINDOW_SHOT take it.
+bool ParseScreenshot(const std::string& text, Screenshot* shot);
+
 } // namespace host

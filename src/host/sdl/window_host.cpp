@@ -12,17 +12,14 @@ int RunWindowHost(const host::HostOptions& options) {
     settings.aspect = options.aspect;
     // NUBRO_WINDOW_SHOT=SECONDS=FILE.png: the window's contents after that
     // much wall time, for looking at the window where no one can.
-    if (const char* shot = std::getenv("NUBRO_WINDOW_SHOT")) {
-        const std::string text = shot;
-        const size_t equals = text.find('=');
-        uint64_t at_ns = 0;
-        if (equals == std::string::npos || equals + 1 == text.size() ||
-            !host::ParseSeconds(text.substr(0, equals), &at_ns)) {
-            std::fprintf(stderr, "nubro: NUBRO_WINDOW_SHOT: \"%s\" is not SECONDS=FILE.png\n", shot);
+    if (const char* text = std::getenv("NUBRO_WINDOW_SHOT")) {
+        host::Screenshot shot;
+        if (!host::ParseScreenshot(text, &shot)) {
+            std::fprintf(stderr, "nubro: NUBRO_WINDOW_SHOT: \"%s\" is not SECONDS=FILE.png\n", text);
             return host::kExitBadOptions;
         }
-        settings.shot_after_s = static_cast<double>(at_ns) / 1e9;
-        settings.shot_path = text.substr(equals + 1);
+        settings.shot_after_s = static_cast<double>(shot.at_ns) / 1e9;
+        settings.shot_path = shot.path;
     }
     if (!options.keys_file.empty() || !options.screenshots.empty() || !options.wav_file.empty() ||
         !options.trace_file.empty()) {
