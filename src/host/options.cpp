@@ -8,8 +8,6 @@
 
 namespace host {
 
-namespace {
-
 bool ParseUnsigned(const std::string& text, int base, uint64_t max, uint64_t* value) {
     if (text.empty()) return false;
     uint64_t result = 0;
@@ -28,6 +26,8 @@ bool ParseUnsigned(const std::string& text, int base, uint64_t max, uint64_t* va
     *value = result;
     return true;
 }
+
+namespace {
 
 // PORT in hexadecimal, as sound cards are set: "220", "220h" or "0x220".
 bool ParsePort(std::string text, uint16_t* port) {

@@ -47,6 +47,10 @@ constexpr int kExitTimeLimit = 3;
 
 ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options);
 
+// Digits of base 10 or 16 (no prefix, no sign) up to max; false for
+// anything else, an empty text included.
+bool ParseUnsigned(const std::string& text, int base, uint64_t max, uint64_t* value);
+
 // Seconds as written on the command line and in key scripts: digits with
 // an optional fraction of up to nine digits ("12", "0.5", "1.25").
 bool ParseSeconds(const std::string& text, uint64_t* ns);

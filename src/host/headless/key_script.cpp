@@ -64,14 +64,10 @@ bool LookUpKey(const std::string& name, uint8_t* make_code, bool* extended) {
     // A make code: 0x01-0x7F, or 0xE001-0xE07F for an E0h-prefixed key.
     if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
         std::string digits = name.substr(2);
-        if (digits.size() > 4) return false;
-        uint32_t value = 0;
-        for (char c : digits) {
-            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-            value = value * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
-        }
+        uint64_t value = 0;
+        if (digits.size() > 4 || !ParseUnsigned(digits, 16, 0xFFFF, &value)) return false;
         bool prefixed = (value >> 8) == 0xE0;
-        uint32_t code = prefixed ? value & 0xFF : value;
+        uint64_t code = prefixed ? value & 0xFF : value;
         if (code < 0x01 || code > 0x7F) return false;
         *make_code = static_cast<uint8_t>(code);
         *extended = prefixed;
