@@ -99,14 +99,13 @@ std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<
     if (container.size() != layout::kContainerSize) throw Error("the file " + SizeMessage(container.size()));
     std::vector<OutputFile> files;
     std::vector<std::string> manifest_files;
-    auto relative = [](const std::string& path) { return path; };
     for (const Slot& slot : layout::Slots()) {
         std::string_view bytes = container.substr(slot.offset, slot.size);
         std::string base = BaseName(slot);
         switch (slot.kind) {
         case Kind::Program:
             files.push_back({base + ".bin", FromBytes(bytes)});
-            manifest_files.push_back(relative(base + ".bin"));
+            manifest_files.push_back(base + ".bin");
             break;
         case Kind::Picture: {
             std::string png = PictureAsPng(bytes);
