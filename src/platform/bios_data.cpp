@@ -58,12 +58,11 @@ void ResetBiosData(const Config& config) {
     RegisterRegisterService(kKeyboardServiceAddress, 0x16);
     RegisterRegisterService(kDosServiceAddress, 0x21);
 
-    uint32_t area = PhysicalAddress(kBiosDataSegment, 0);
-    WriteWord(area + 0x00, 0x03F8); // COM1
-    WriteWord(area + 0x02, 0x02F8); // COM2
-    WriteWord(area + 0x08, 0x0378); // LPT1
-    WriteWord(area + 0x10, 0x0021); // equipment: a diskette drive, 80 x 25 colour display
-    WriteWord(area + 0x13, static_cast<uint16_t>(config.memory_kb));
+    SetBiosWord(0x00, 0x03F8); // COM1
+    SetBiosWord(0x02, 0x02F8); // COM2
+    SetBiosWord(0x08, 0x0378); // LPT1
+    SetBiosWord(0x10, 0x0021); // equipment: a diskette drive, 80 x 25 colour display
+    SetBiosWord(0x13, static_cast<uint16_t>(config.memory_kb));
 }
 
 } // namespace platform

@@ -20,10 +20,6 @@ constexpr uint16_t kBufferStartPointer = 0x80;
 constexpr uint16_t kBufferEndPointer = 0x82;
 constexpr uint16_t kKeyboardModeOffset = 0x96; // bit 1: the last byte was E0h; bit 4: 101/102-key keyboard
 
-uint8_t& BiosByte(uint16_t offset) { return g_memory[PhysicalAddress(kBiosDataSegment, offset)]; }
-uint16_t BiosWord(uint16_t offset) { return ReadWord(PhysicalAddress(kBiosDataSegment, offset)); }
-void SetBiosWord(uint16_t offset, uint16_t value) { WriteWord(PhysicalAddress(kBiosDataSegment, offset), value); }
-
 // ASCII of the set 1 keys 00h-39h: unshifted, then with shift.
 constexpr char kPlain[] = "\0\x1b" "1234567890-=\b\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./\0*\0 ";
 constexpr char kShifted[] = "\0\x1b" "!@#$%^&*()_+\b\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?\0*\0 ";

@@ -23,10 +23,10 @@ void TimerInterrupt() {
     // midnight passed; DOS reads and clears the note.
     if (count >= kTicksPerDay) {
         count = 0;
-        g_memory[PhysicalAddress(kBiosDataSegment, kMidnightFlagOffset)] = 1;
+        BiosByte(kMidnightFlagOffset) = 1;
     }
     WriteDword(count_address, count);
-    uint8_t& motor = g_memory[PhysicalAddress(kBiosDataSegment, kMotorCountOffset)];
+    uint8_t& motor = BiosByte(kMotorCountOffset);
     if (motor) --motor;
     CallInterrupt(0x1C);
     PortOut(0x20, 0x20);

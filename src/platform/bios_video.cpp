@@ -19,9 +19,6 @@ constexpr uint8_t kCursorStart = 0x0A;
 constexpr uint8_t kCursorEnd = 0x0B;
 constexpr size_t kTextMemoryBytes = 32 * 1024;
 
-void SetBiosByte(uint16_t offset, uint8_t value) { g_memory[PhysicalAddress(kBiosDataSegment, offset)] = value; }
-void SetBiosWord(uint16_t offset, uint16_t value) { WriteWord(PhysicalAddress(kBiosDataSegment, offset), value); }
-
 } // namespace
 
 // Mode 3: 80 x 25 colour text, 16-line rows of the 8 x 16 shapes, the
@@ -40,20 +37,20 @@ void SetTextModeRegisters(bool clear) {
             text[i + 1] = 0x07;
         }
     }
-    SetBiosByte(0x49, 0x03);          // mode
+    BiosByte(0x49) = 0x03;            // mode
     SetBiosWord(0x4A, 80);            // columns
     SetBiosWord(0x4C, 0x1000);        // bytes per page
     SetBiosWord(0x4E, 0);             // start of the page
     for (int page = 0; page < 8; ++page) SetBiosWord(static_cast<uint16_t>(0x50 + page * 2), 0); // cursor positions
     SetBiosWord(0x60, 0x0607);        // cursor type as the BIOS keeps it (CGA lines)
-    SetBiosByte(0x62, 0);             // active page
+    BiosByte(0x62) = 0;               // active page
     SetBiosWord(0x63, 0x3D4);         // CRT controller port
-    SetBiosByte(0x65, 0x29);          // mode select register
-    SetBiosByte(0x66, 0x30);          // palette register
-    SetBiosByte(0x84, 24);            // rows minus one
+    BiosByte(0x65) = 0x29;            // mode select register
+    BiosByte(0x66) = 0x30;            // palette register
+    BiosByte(0x84) = 24;              // rows minus one
     SetBiosWord(0x85, 16);            // scan lines per character
-    SetBiosByte(0x87, 0x60);          // video control
-    SetBiosByte(0x89, 0x11);          // 400 lines, default palette loading
+    BiosByte(0x87) = 0x60;            // video control
+    BiosByte(0x89) = 0x11;            // 400 lines, default palette loading
     StartVideoTiming(VideoTiming::kText70Hz);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/device.h"
 #include "platform/machine.h"
+#include "platform/memory.h"
 
 namespace platform {
 
@@ -34,6 +35,11 @@ inline void WriteDword(uint32_t address, uint32_t value) {
     WriteWord(address, static_cast<uint16_t>(value));
     WriteWord(address + 2, static_cast<uint16_t>(value >> 16));
 }
+
+// ---- BIOS data area at 0040:0000 ----------------------------------------------------
+inline uint8_t& BiosByte(uint16_t offset) { return g_memory[PhysicalAddress(kBiosDataSegment, offset)]; }
+inline uint16_t BiosWord(uint16_t offset) { return ReadWord(PhysicalAddress(kBiosDataSegment, offset)); }
+inline void SetBiosWord(uint16_t offset, uint16_t value) { WriteWord(PhysicalAddress(kBiosDataSegment, offset), value); }
 
 // ---- Costs of the platform calls in virtual time --------------------------------
 constexpr uint64_t kPortAccessNs = 1000;  // one IN or OUT on the ISA bus
