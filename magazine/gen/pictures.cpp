@@ -5,7 +5,6 @@
 // Each picture is 640 x 480 palette indices with a 256-entry palette of its
 // own. Palettes are made on the display's 6-bit scale and stored as
 // (v << 2) | (v >> 4), so that the packer's v >> 2 gives them back exactly.
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "font5x7.h"
+#include "host/image/png.h"
 
 namespace fs = std::filesystem;
 
@@ -53,30 +53,16 @@ struct Picture {
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
 
 void WritePng(const Picture& pic, const fs::path& path) {
-    FILE* f = std::fopen(path.string().c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write " + path.string());
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        throw std::runtime_error("libpng failed on " + path.string());
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, kWidthPx, kHeightPx, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::array<png_color, 256> plte{};
+    std::array<uint8_t, 3 * 256> palette{};
+    auto up = [](int v) { v = Clamp(v, 0, 63); return static_cast<uint8_t>((v << 2) | (v >> 4)); };
     for (size_t i = 0; i < 256; ++i) {
-        auto up = [](int v) { v = Clamp(v, 0, 63); return static_cast<png_byte>((v << 2) | (v >> 4)); };
-        plte[i] = {up(pic.palette[i].r), up(pic.palette[i].g), up(pic.palette[i].b)};
+        palette[3 * i] = up(pic.palette[i].r);
+        palette[3 * i + 1] = up(pic.palette[i].g);
+        palette[3 * i + 2] = up(pic.palette[i].b);
     }
-    png_set_PLTE(png, info, plte.data(), 256);
-    png_write_info(png, info);
-    for (int y = 0; y < kHeightPx; ++y)
-        png_write_row(png, const_cast<png_bytep>(pic.px.data() + static_cast<size_t>(y) * kWidthPx));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path.string());
+    std::string error;
+    if (!image::WritePngIndexed(path.string(), kWidthPx, kHeightPx, pic.px.data(), palette.data(), 256, &error))
+        throw std::runtime_error(error);
 }
 
 // Big lettering from the 5 x 7 font: `scale` pixels a dot, the colour index
