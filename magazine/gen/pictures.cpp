@@ -70,8 +70,6 @@ void WritePng(const Picture& pic, const fs::path& path) {
 template <typename Shade>
 void Lettering(Picture& pic, int x0, int y0, const std::string& text, int scale, Shade shade, int shadow_index = -1,
                int shadow_px = 0) {
-    int width = static_cast<int>(text.size()) * 6 * scale - scale;
-    (void)width;
     for (int pass = shadow_index >= 0 ? 0 : 1; pass < 2; ++pass) {
         int off = pass == 0 ? shadow_px : 0;
         int x = x0;
