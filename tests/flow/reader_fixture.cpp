@@ -84,12 +84,22 @@ std::vector<uint8_t> BuildContainer() {
     return bytes;
 }
 
+// The fixture directories go away when the test program ends.
+struct Directories {
+    std::vector<std::string> made;
+    ~Directories() {
+        for (const std::string& directory : made) std::filesystem::remove_all(directory);
+    }
+};
+
 std::string NewDirectory() {
     static std::atomic<int> counter{0};
+    static Directories directories;
     const auto base = std::filesystem::temp_directory_path() /
                       ("nubro-reader-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base);
+    directories.made.push_back(base.string());
     return base.string();
 }
 

@@ -36,7 +36,7 @@ std::vector<uint8_t> ArticleCells(char tag, int rows);
 const std::vector<uint8_t>& Container();
 
 // A fresh directory holding NUBRO.EXE with these bytes; with no bytes, an
-// empty directory.
+// empty directory. Both are removed when the test program ends.
 std::string Directory(const std::vector<uint8_t>& bytes);
 std::string EmptyDirectory();
 

@@ -1,11 +1,6 @@
 #include "machine_run.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-
+#include "flow/reader_fixture.h"
 #include "platform/display.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
@@ -129,25 +124,8 @@ const std::vector<uint8_t>& ContainerBytes() {
     return bytes;
 }
 
-namespace {
-// The fixture directories go away when the test program ends.
-struct Directories {
-    std::vector<std::string> made;
-    ~Directories() {
-        for (const std::string& directory : made) std::filesystem::remove_all(directory);
-    }
-};
-Directories g_directories;
-} // namespace
-
 std::string WriteContainer(const std::vector<uint8_t>& bytes) {
-    std::string pattern = std::string(NUBRO_BINARY_DIR) + "/menus-fixture-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    g_directories.made.push_back(pattern);
-    std::ofstream out(pattern + "/NUBRO.EXE", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write the fixture container");
-    return pattern;
+    return reader_fixture::Directory(bytes);
 }
 
 } // namespace fixture
