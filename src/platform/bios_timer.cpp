@@ -12,7 +12,6 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kTimerInterruptAddress = 0xF000FEA5;
-constexpr uint32_t kTicksPerDay = 0x1800B0; // 24 hours of 65,536 / 1,193,182 s
 constexpr uint16_t kMidnightFlagOffset = 0x0070;
 constexpr uint16_t kMotorCountOffset = 0x0040;
 

@@ -20,7 +20,6 @@ uint16_t ProgramEndSegment(uint16_t psp_segment);
 
 namespace {
 
-constexpr uint32_t kTicksPerDay = 0x1800B0;
 constexpr uint32_t kMaxMemoryKb = 640;
 constexpr uint16_t kLowestPsp = 0x0060; // above the vector table, the BIOS data and DOS's own data
 

@@ -37,6 +37,8 @@ inline void WriteDword(uint32_t address, uint32_t value) {
 }
 
 // ---- BIOS data area at 0040:0000 ----------------------------------------------------
+// The tick count at 0040:006C starts again from 0 here: 24 hours of 65,536 / 1,193,182 s.
+constexpr uint32_t kTicksPerDay = 0x1800B0;
 inline uint8_t& BiosByte(uint16_t offset) { return g_memory[PhysicalAddress(kBiosDataSegment, offset)]; }
 inline uint16_t BiosWord(uint16_t offset) { return ReadWord(PhysicalAddress(kBiosDataSegment, offset)); }
 inline void SetBiosWord(uint16_t offset, uint16_t value) { WriteWord(PhysicalAddress(kBiosDataSegment, offset), value); }
