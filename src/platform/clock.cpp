@@ -32,11 +32,7 @@ Clock g_clock;
 
 } // namespace
 
-void RecomputeHorizon() {
-    uint64_t next = g_clock.events.empty() ? std::numeric_limits<uint64_t>::max()
-                                           : g_clock.events.begin()->first.first;
-    g_horizon_ns = std::min(next, g_clock.next_host_report_ns);
-}
+void RecomputeHorizon() { g_horizon_ns = std::min(NextEventNs(), g_clock.next_host_report_ns); }
 
 void ResetClock() {
     g_clock.events.clear();
