@@ -3,8 +3,6 @@
 #include "flow/reader_fixture.h"
 #include "platform/display.h"
 #include "platform/memory.h"
-#include "platform/ports.h"
-#include "screen/screen.h"
 
 namespace fixture {
 
@@ -259,12 +257,6 @@ std::vector<ContentRead> ContentReads(const std::vector<nlohmann::json>& events)
         }
     }
     return reads;
-}
-
-void CaptureTextPalette() {
-    PortOut(0x3C7, 0);
-    for (int i = 0; i < 768; ++i) TextPalette[i] = PortIn(0x3C9);
-    PortOut(0x3C7, 0);
 }
 
 } // namespace run

@@ -119,8 +119,4 @@ struct ContentRead {
 };
 std::vector<ContentRead> ContentReads(const std::vector<nlohmann::json>& events);
 
-// Reads the display's palette through the DAC into TextPalette, as the visit
-// sequence does at its start.
-void CaptureTextPalette();
-
 } // namespace run

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "flow/container.h"
+#include "flow/visit.h"
 #include "machine_run.h"
 #include "menu/menu.h"
 #include "platform/dos.h"
@@ -40,7 +41,7 @@ uint8_t g_result, g_column_after;
 uint8_t g_text_after[4000];
 
 void EngineEntry() {
-    run::CaptureTextPalette();
+    ReadTextPalette(); // as the visit does at its start
     const fixture::Geometry& g = g_case->geometry;
     MenuSpec = {kScreenOffset,
                 static_cast<uint8_t>(g.item_count),

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "flow/visit.h"
 #include "machine_run.h"
 #include "menu/menu.h"
 #include "platform/dos.h"
@@ -16,7 +17,7 @@ constexpr run::Key kEnter{0x1C}, kEsc{0x01}, kSpace{0x39}, kKeyA{0x1E};
 constexpr run::Key kUp{0x48, true}, kDown{0x50, true}, kLeft{0x4B, true}, kRight{0x4D, true};
 
 void TreeEntry() {
-    run::CaptureTextPalette();
+    ReadTextPalette(); // as the visit does at its start
     MainMenu();
     DosExit(0);
 }
