@@ -66,6 +66,17 @@ bool WriteRows(FILE* file, const std::string& path, int width_px, int height_px,
     return true;
 }
 
+// Empty when every index lies below entries, else which pixel holds one that does not.
+std::string IndexBeyondPalette(const uint8_t* indices, size_t count, size_t width_px, size_t entries) {
+    for (size_t i = 0; i < count; ++i) {
+        if (indices[i] >= entries) {
+            return "pixel (" + std::to_string(i % width_px) + ", " + std::to_string(i / width_px) + ") uses colour " +
+                   std::to_string(indices[i]) + " of a palette of " + std::to_string(entries) + " entries";
+        }
+    }
+    return {};
+}
+
 bool CheckSize(const std::string& path, int width_px, int height_px, std::string* error) {
     if (width_px <= 0 || height_px <= 0 || width_px > kMaxSidePx || height_px > kMaxSidePx) {
         return Fail(error, path,
@@ -175,16 +186,12 @@ bool Decode(FILE* file, MemorySource* memory, const std::string& name, bool keep
     png_destroy_read_struct(&png, &info, nullptr);
     if (indexed) {
         // libpng does not check indices against the palette's length.
-        const size_t entries = out->palette_rgb.size() / 3;
-        for (size_t i = 0; i < out->pixels.size(); ++i) {
-            if (out->pixels[i] >= entries) {
-                const std::string where = "pixel (" + std::to_string(i % h.width) + ", " + std::to_string(i / h.width) + ")";
-                const std::string what = where + " uses colour " + std::to_string(out->pixels[i]) + " of a palette of " +
-                                         std::to_string(entries) + " entries";
-                out->pixels.clear();
-                out->palette_rgb.clear();
-                return Fail(error, name, what);
-            }
+        const std::string what =
+            IndexBeyondPalette(out->pixels.data(), out->pixels.size(), h.width, out->palette_rgb.size() / 3);
+        if (!what.empty()) {
+            out->pixels.clear();
+            out->palette_rgb.clear();
+            return Fail(error, name, what);
         }
     }
     out->width_px = static_cast<int>(h.width);
@@ -217,15 +224,9 @@ bool WritePngIndexed(const std::string& path, int width_px, int height_px, const
     if (palette_entries < 1 || palette_entries > 256) {
         return Fail(error, path, "a palette has 1 to 256 entries, not " + std::to_string(palette_entries));
     }
-    const size_t count = static_cast<size_t>(width_px) * height_px;
-    for (size_t i = 0; i < count; ++i) {
-        if (indices[i] >= palette_entries) {
-            return Fail(error, path,
-                        "pixel (" + std::to_string(i % width_px) + ", " + std::to_string(i / width_px) +
-                            ") uses colour " + std::to_string(indices[i]) + " of a palette of " +
-                            std::to_string(palette_entries) + " entries");
-        }
-    }
+    const std::string what = IndexBeyondPalette(indices, static_cast<size_t>(width_px) * height_px,
+                                                static_cast<size_t>(width_px), static_cast<size_t>(palette_entries));
+    if (!what.empty()) return Fail(error, path, what);
     png_color palette[256];
     for (int i = 0; i < palette_entries; ++i) {
         palette[i].red = palette_rgb[i * 3];
