@@ -172,5 +172,24 @@ TEST_F(Png, ReadsFromMemory) {
     EXPECT_NE(error.find("memory: not a readable PNG"), std::string::npos) << error;
 }
 
+TEST_F(Png, MemoryWritersGiveTheFileBytesAndTheSameChecks) {
+    const uint8_t indices[] = {0, 1, 1, 0};
+    const uint8_t palette[] = {10, 20, 30, 40, 50, 60};
+    std::string error;
+    ASSERT_TRUE(WritePngIndexed(Path("i.png"), 2, 2, indices, palette, 2, &error)) << error;
+    std::ifstream in(Path("i.png"), std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> memory;
+    ASSERT_TRUE(WritePngIndexedToMemory("memory", 2, 2, indices, palette, 2, &memory, &error)) << error;
+    EXPECT_EQ(memory, file);
+    const uint8_t rgba[] = {1, 2, 3, 4};
+    ASSERT_TRUE(WritePngRgbaToMemory("memory", 1, 1, rgba, &memory, &error)) << error;
+    Image img;
+    ASSERT_TRUE(ReadPngFromMemory(memory.data(), memory.size(), "memory", true, &img, &error)) << error;
+    EXPECT_EQ(img.pixels, (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_FALSE(WritePngIndexedToMemory("memory", 2, 2, indices, palette, 1, &memory, &error));
+    EXPECT_NE(error.find("memory: pixel (1, 0) uses colour 1 of a palette of 1 entries"), std::string::npos) << error;
+}
+
 } // namespace
 } // namespace image

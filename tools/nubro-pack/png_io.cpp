@@ -1,45 +1,14 @@
-// PNG through the project's PNG library (host/image). That library writes to
-// a path; the tools keep files in memory until every check has passed, so
-// encoding goes through a private temporary file that is read back at once.
+// PNG through the project's PNG library (host/image), in memory: the tools
+// keep files in memory until every check has passed.
 #include "nubro-pack/png_io.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
+#include <vector>
 
 #include "host/image/png.h"
 #include "nubro-pack/error.h"
 
 namespace tools {
-namespace {
-
-class ScratchFile {
-public:
-    ScratchFile() {
-        path_ = (std::filesystem::temp_directory_path() / "nubro-png-XXXXXX").string();
-        int fd = mkstemp(path_.data());
-        if (fd < 0) throw Error("cannot write a PNG: no temporary file");
-        close(fd);
-    }
-    ~ScratchFile() { unlink(path_.c_str()); }
-    const std::string& path() const { return path_; }
-    std::string Contents() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        if (!in) throw Error("cannot write a PNG: the temporary file cannot be read");
-        return bytes.str();
-    }
-
-private:
-    std::string path_;
-};
-
-} // namespace
 
 DecodedPng DecodePng(std::string_view file) {
     if (file.size() < 8 || file.substr(0, 8) != "\x89PNG\r\n\x1a\n") throw Error("not a PNG file");
@@ -69,12 +38,12 @@ DecodedPng DecodePng(std::string_view file) {
 
 std::string EncodeIndexedPng(uint32_t width_px, uint32_t height_px, const uint8_t* indices,
                              const std::array<uint8_t, 3>* palette256) {
-    ScratchFile scratch;
+    std::vector<uint8_t> png;
     std::string error;
-    if (!image::WritePngIndexed(scratch.path(), int(width_px), int(height_px), indices, palette256[0].data(), 256,
-                                &error))
+    if (!image::WritePngIndexedToMemory("the PNG", int(width_px), int(height_px), indices, palette256[0].data(), 256,
+                                        &png, &error))
         throw Error("cannot write a PNG: " + error);
-    return scratch.Contents();
+    return std::string(png.begin(), png.end());
 }
 
 std::string EncodeRgbPng(uint32_t width_px, uint32_t height_px, const uint8_t* rgba) {
@@ -104,19 +73,19 @@ std::string EncodeRgbPng(uint32_t width_px, uint32_t height_px, const uint8_t* r
         }
         indices[p] = last_index;
     }
-    ScratchFile scratch;
+    std::vector<uint8_t> png;
     std::string error;
     bool ok;
     if (fits && !palette.empty()) {
-        ok = image::WritePngIndexed(scratch.path(), int(width_px), int(height_px), indices.data(), palette.data(),
-                                    int(palette.size() / 3), &error);
+        ok = image::WritePngIndexedToMemory("the PNG", int(width_px), int(height_px), indices.data(), palette.data(),
+                                            int(palette.size() / 3), &png, &error);
     } else {
         std::vector<uint8_t> opaque(rgba, rgba + 4 * indices.size());
         for (size_t p = 0; p < indices.size(); ++p) opaque[4 * p + 3] = 255;
-        ok = image::WritePngRgba(scratch.path(), int(width_px), int(height_px), opaque.data(), &error);
+        ok = image::WritePngRgbaToMemory("the PNG", int(width_px), int(height_px), opaque.data(), &png, &error);
     }
     if (!ok) throw Error("cannot write a PNG: " + error);
-    return scratch.Contents();
+    return std::string(png.begin(), png.end());
 }
 
 } // namespace tools

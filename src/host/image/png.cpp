@@ -39,9 +39,17 @@ bool Fail(std::string* error, const std::string& name, const std::string& what) 
 
 // Writes rows that are already in the file's layout. Only plain data lives
 // between setjmp and the libpng calls, so the jump skips no destructor.
-bool WriteRows(FILE* file, const std::string& path, int width_px, int height_px, int color_type,
-               const uint8_t* pixels, int bytes_per_pixel, const png_color* palette, int palette_entries,
-               std::string* error) {
+void AppendToMemory(png_structp png, png_bytep data, png_size_t count) {
+    auto* memory = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    memory->insert(memory->end(), data, data + count);
+}
+
+void FlushNothing(png_structp) {}
+
+// The file goes to `file`, or into `memory` when that is set.
+bool WriteRows(FILE* file, std::vector<uint8_t>* memory, const std::string& path, int width_px, int height_px,
+               int color_type, const uint8_t* pixels, int bytes_per_pixel, const png_color* palette,
+               int palette_entries, std::string* error) {
     ErrorSink sink;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
     if (!png) return Fail(error, path, "out of memory");
@@ -54,7 +62,11 @@ bool WriteRows(FILE* file, const std::string& path, int width_px, int height_px,
         png_destroy_write_struct(&png, &info);
         return Fail(error, path, std::string("cannot write PNG: ") + sink.message);
     }
-    png_init_io(png, file);
+    if (memory) {
+        png_set_write_fn(png, memory, AppendToMemory, FlushNothing);
+    } else {
+        png_init_io(png, file);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(width_px), static_cast<png_uint_32>(height_px), 8, color_type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette) png_set_PLTE(png, info, palette, palette_entries);
@@ -90,7 +102,7 @@ bool Write(const std::string& path, int width_px, int height_px, int color_type,
            int bytes_per_pixel, const png_color* palette, int palette_entries, std::string* error) {
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) return Fail(error, path, std::string("cannot open for writing: ") + std::strerror(errno));
-    if (!WriteRows(file.get(), path, width_px, height_px, color_type, pixels, bytes_per_pixel, palette,
+    if (!WriteRows(file.get(), nullptr, path, width_px, height_px, color_type, pixels, bytes_per_pixel, palette,
                    palette_entries, error)) {
         file.reset();
         std::remove(path.c_str());
@@ -101,6 +113,41 @@ bool Write(const std::string& path, int width_px, int height_px, int color_type,
         return Fail(error, path, std::string("cannot write: ") + std::strerror(errno));
     }
     return true;
+}
+
+// A file at `name`, or memory when `memory` is set (then `name` only names it in messages).
+bool WriteTo(const std::string& name, std::vector<uint8_t>* memory, int width_px, int height_px, int color_type,
+             const uint8_t* pixels, int bytes_per_pixel, const png_color* palette, int palette_entries,
+             std::string* error) {
+    if (!memory) return Write(name, width_px, height_px, color_type, pixels, bytes_per_pixel, palette, palette_entries, error);
+    memory->clear();
+    return WriteRows(nullptr, memory, name, width_px, height_px, color_type, pixels, bytes_per_pixel, palette,
+                     palette_entries, error);
+}
+
+bool EncodeRgba(const std::string& name, std::vector<uint8_t>* memory, int width_px, int height_px,
+                const uint8_t* rgba, std::string* error) {
+    if (!CheckSize(name, width_px, height_px, error)) return false;
+    return WriteTo(name, memory, width_px, height_px, PNG_COLOR_TYPE_RGBA, rgba, 4, nullptr, 0, error);
+}
+
+bool EncodeIndexed(const std::string& name, std::vector<uint8_t>* memory, int width_px, int height_px,
+                   const uint8_t* indices, const uint8_t* palette_rgb, int palette_entries, std::string* error) {
+    if (!CheckSize(name, width_px, height_px, error)) return false;
+    if (palette_entries < 1 || palette_entries > 256) {
+        return Fail(error, name, "a palette has 1 to 256 entries, not " + std::to_string(palette_entries));
+    }
+    const std::string what = IndexBeyondPalette(indices, static_cast<size_t>(width_px) * height_px,
+                                                static_cast<size_t>(width_px), static_cast<size_t>(palette_entries));
+    if (!what.empty()) return Fail(error, name, what);
+    png_color palette[256];
+    for (int i = 0; i < palette_entries; ++i) {
+        palette[i].red = palette_rgb[i * 3];
+        palette[i].green = palette_rgb[i * 3 + 1];
+        palette[i].blue = palette_rgb[i * 3 + 2];
+    }
+    return WriteTo(name, memory, width_px, height_px, PNG_COLOR_TYPE_PALETTE, indices, 1, palette, palette_entries,
+                   error);
 }
 
 // Reading. The source is a FILE or a memory block.
@@ -214,26 +261,23 @@ bool ReadFile(const std::string& path, bool keep_indexed, Image* out, std::strin
 } // namespace
 
 bool WritePngRgba(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error) {
-    if (!CheckSize(path, width_px, height_px, error)) return false;
-    return Write(path, width_px, height_px, PNG_COLOR_TYPE_RGBA, rgba, 4, nullptr, 0, error);
+    return EncodeRgba(path, nullptr, width_px, height_px, rgba, error);
 }
 
 bool WritePngIndexed(const std::string& path, int width_px, int height_px, const uint8_t* indices,
                      const uint8_t* palette_rgb, int palette_entries, std::string* error) {
-    if (!CheckSize(path, width_px, height_px, error)) return false;
-    if (palette_entries < 1 || palette_entries > 256) {
-        return Fail(error, path, "a palette has 1 to 256 entries, not " + std::to_string(palette_entries));
-    }
-    const std::string what = IndexBeyondPalette(indices, static_cast<size_t>(width_px) * height_px,
-                                                static_cast<size_t>(width_px), static_cast<size_t>(palette_entries));
-    if (!what.empty()) return Fail(error, path, what);
-    png_color palette[256];
-    for (int i = 0; i < palette_entries; ++i) {
-        palette[i].red = palette_rgb[i * 3];
-        palette[i].green = palette_rgb[i * 3 + 1];
-        palette[i].blue = palette_rgb[i * 3 + 2];
-    }
-    return Write(path, width_px, height_px, PNG_COLOR_TYPE_PALETTE, indices, 1, palette, palette_entries, error);
+    return EncodeIndexed(path, nullptr, width_px, height_px, indices, palette_rgb, palette_entries, error);
+}
+
+bool WritePngRgbaToMemory(const std::string& name, int width_px, int height_px, const uint8_t* rgba,
+                          std::vector<uint8_t>* out, std::string* error) {
+    return EncodeRgba(name, out, width_px, height_px, rgba, error);
+}
+
+bool WritePngIndexedToMemory(const std::string& name, int width_px, int height_px, const uint8_t* indices,
+                             const uint8_t* palette_rgb, int palette_entries, std::vector<uint8_t>* out,
+                             std::string* error) {
+    return EncodeIndexed(name, out, width_px, height_px, indices, palette_rgb, palette_entries, error);
 }
 
 bool ReadPng(const std::string& path, Image* out, std::string* error) { return ReadFile(path, true, out, error); }

@@ -28,6 +28,13 @@ bool WritePngRgba(const std::string& path, int width_px, int height_px, const ui
 bool WritePngIndexed(const std::string& path, int width_px, int height_px, const uint8_t* indices,
                      const uint8_t* palette_rgb, int palette_entries, std::string* error);
 
+// The same two writers into memory (out is replaced); `name` is used in messages.
+bool WritePngRgbaToMemory(const std::string& name, int width_px, int height_px, const uint8_t* rgba,
+                          std::vector<uint8_t>* out, std::string* error);
+bool WritePngIndexedToMemory(const std::string& name, int width_px, int height_px, const uint8_t* indices,
+                             const uint8_t* palette_rgb, int palette_entries, std::vector<uint8_t>* out,
+                             std::string* error);
+
 // Palette files (of any bit depth) come back indexed with their palette in
 // stored order; all other files as RGBA8 (grey expanded, 16 bits reduced,
 // opaque alpha added where the file has none).
