@@ -77,15 +77,8 @@ void Wait(uint32_t ms) {
 
 // One or two passes as the visit runs them: detect, load, start, hook, play,
 // unhook, stop, free.
-// DOS gives a starting program all memory; the module needs some back.
-void GiveMemoryBack() {
-    const ProgramLayout& layout = Program();
-    DosResize(layout.psp_segment,
-              static_cast<uint16_t>(layout.stack_segment - layout.psp_segment + layout.stack_size_bytes / 16 + 1));
-}
-
 void PlayEntry() {
-    GiveMemoryBack();
+    ShrinkMemory(); // DOS gives a starting program all memory; the module needs some back
     for (int pass = 0; pass < g_outcome.passes; ++pass) {
         DetectSoundBlaster();
         ModuleOffset = 0;
@@ -125,7 +118,7 @@ void WatchTick() {
 }
 
 void WatchedPlayEntry() {
-    GiveMemoryBack();
+    ShrinkMemory();
     DetectSoundBlaster();
     ModuleOffset = 0;
     LoadModule("SONG.MOD");
@@ -146,7 +139,7 @@ void WatchedPlayEntry() {
 
 std::vector<uint8_t> g_reference;
 void RenderEntry() {
-    GiveMemoryBack();
+    ShrinkMemory();
     ModuleOffset = 0;
     LoadModule("SONG.MOD");
     MixRate = 16000;
