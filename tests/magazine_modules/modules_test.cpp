@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "music/replay.h"
+#include "render.h"
 #include "songs.h"
 
 namespace {
@@ -263,10 +264,22 @@ TEST_P(DemoModule, FileIsWhatTheComposerMakesEveryTime) {
     EXPECT_EQ(first, Load(slot.song).bytes);
 }
 
-TEST_P(DemoModule, ComposerWalkAgreesWithTheFileWalk) {
+TEST_P(DemoModule, ComposerPlayTimeIsWhatTheReplayPlays) {
+    // The reader's own replay, through nubro-render's path: it stops one
+    // second after the song has ended, found at the end of a 1024-sample piece.
     const Slot slot = GetParam();
     compose::Module (*const songs[4])() = {compose::Song1, compose::Song2, compose::Song3, compose::Song4};
-    EXPECT_NEAR(compose::PlaySeconds(songs[slot.song - 1]()), Play(Load(slot.song)).seconds, 1e-9);
+    nubro_render::Request request;
+    request.file = std::string(NUBRO_BINARY_DIR) + "/magazine/modules/song" + std::to_string(slot.song) + ".mod";
+    const nubro_render::Outcome played = nubro_render::Render(request);
+    ASSERT_TRUE(played.loaded) << played.failure;
+    ASSERT_TRUE(played.song_ended);
+    const double replay_seconds =
+        double(played.samples.size() - nubro_render::kTailSamples) / nubro_render::kRateHz;
+    const double piece_seconds = double(nubro_render::kPieceSamples) / nubro_render::kRateHz;
+    const double composer_seconds = compose::PlaySeconds(songs[slot.song - 1]());
+    EXPECT_GE(replay_seconds, composer_seconds - 0.05);
+    EXPECT_LE(replay_seconds, composer_seconds + piece_seconds + 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, DemoModule, ::testing::ValuesIn(kSlots),
