@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "font5x7.h"
-#include "host/image/png.h"
+#include "image/png.h"
 
 namespace fs = std::filesystem;
 

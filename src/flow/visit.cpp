@@ -3,7 +3,7 @@
 // main menu), the ending pass with the closing text, and the end.
 #include "flow/visit.h"
 
-#include "flow/container.h"
+#include "container/container.h"
 #include "menu/menu.h"
 #include "music/module.h"
 #include "picture/picture.h"
@@ -17,10 +17,6 @@
 
 // Line feed, then carriage return.
 const char ModuleErrorText[] = "Error loading Module file.\n\r$";
-// The two dashes are the box-drawing byte C4h of code page 437.
-const char ContainerMissingText[] =
-    "ERROR \xC4\xC4 File \"NUBRO.EXE\" Not Found... Please run\r\n"
-    " from the directory that it is currently in.$";
 
 namespace {
 
@@ -102,6 +98,7 @@ void ContainerMissing() {
 }
 
 void NubroMain() {
+    ContainerMissingHandler = ContainerMissing;
     PassNumber = 1;
     // Songs 2 and 3 lie in the container with nothing in the visit to
     // choose them; the host may name the main pass's tune (1 by default).

@@ -2,12 +2,12 @@
 #pragma once
 #include <cstdint>
 
+// ModuleOffset and MixRate are the music's (music/module.h), AutoScroll the
+// article viewer's (viewer/viewer.h): the flow fills them before each call.
+
 extern uint8_t PassNumber;    // 1 in the main pass, 4 in the ending pass
 extern uint8_t SongNumber;    // module that plays: 1 main pass, 4 ending pass
 extern uint8_t SoundDisabled; // 1 once "nosb" was seen
-extern uint32_t ModuleOffset; // file offset of the module LoadModule reads
-extern uint16_t MixRate;      // output sample rate, 16000
-extern uint16_t AutoScroll;   // 1 while the closing text scrolls by itself
 
 // The program: runs a whole visit and ends through the exit service.
 void NubroMain();
@@ -29,4 +29,3 @@ uint32_t ModuleOffsetForSong(uint8_t song);
 
 // Console messages, "$"-terminated, in code page 437.
 extern const char ModuleErrorText[];
-extern const char ContainerMissingText[];

@@ -2,7 +2,7 @@
 // selection bar that the arrow keys move over one or two columns of items.
 #include "menu/menu.h"
 
-#include "flow/container.h"
+#include "container/container.h"
 #include "platform/memory.h"
 #include "platform/rep.h"
 #include "screen/keyboard.h"

@@ -1,7 +1,7 @@
 // The menu tree and the content catalogue: the twelve menus, where each
 // one's screen and every article and picture lie in the container, and the
 // loop that every menu runs.
-#include "flow/container.h"
+#include "container/container.h"
 #include "menu/menu.h"
 #include "picture/picture.h"
 #include "viewer/viewer.h"

@@ -1,5 +1,4 @@
 // LoadModule and FreeModule: a four-channel module from a file into DOS memory.
-#include "flow/visit.h"
 #include "music/module.h"
 #include "platform/dos.h"
 #include "platform/memory.h"

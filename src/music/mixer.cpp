@@ -1,8 +1,8 @@
 // InitPlayer, FillSamples and MixChannel: one tick at a time into TickBuffer,
 // handed out in pieces of any size.
 #include "music/mixer.h"
+#include "music/module.h"
 
-#include "flow/visit.h"
 #include "platform/rep.h"
 
 uint16_t StepTable[kStepTableSize];

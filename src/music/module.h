@@ -39,7 +39,10 @@ enum ModuleLoadStop : uint8_t {
 extern uint8_t ModuleLoadStoppedAt;  // a ModuleLoadStop
 extern uint8_t ModuleLoadStopSample; // the sample number for the two sample stops, else 0
 
-// fileName: NUL-terminated; ModuleOffset (flow/visit.h) holds the module's file offset.
+extern uint32_t ModuleOffset; // file offset of the module LoadModule reads, set by the caller
+extern uint16_t MixRate;      // output sample rate, 16000, set by the caller
+
+// fileName: NUL-terminated; ModuleOffset holds the module's file offset.
 void LoadModule(const char* fileName);
 void FreeModule();
 void ClearModule();

@@ -2,6 +2,9 @@
 // and the mixer can be used on a module set up by hand.
 #include "music/module.h"
 
+uint32_t ModuleOffset;
+uint16_t MixRate;
+
 uint8_t SongLength;
 uint8_t RestartPosition;
 uint8_t OrderTable[128];

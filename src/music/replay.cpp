@@ -1,7 +1,6 @@
 // PlayerTick and the effects: rows on the row tick, running effects on the others.
 #include "music/replay.h"
 
-#include "flow/visit.h"
 #include "music/mixer.h"
 #include "music/module.h"
 

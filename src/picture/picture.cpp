@@ -3,7 +3,7 @@
 // own palette, shown until a key, faded out, back to text mode.
 #include "picture/picture.h"
 
-#include "flow/container.h"
+#include "container/container.h"
 #include "platform/bios.h"
 #include "platform/diagnostics.h"
 #include "platform/memory.h"

@@ -3,7 +3,7 @@
 // fades in over 64 levels and fades out over 64 levels again.
 #include "screen/screen.h"
 
-#include "flow/container.h"
+#include "container/container.h"
 #include "platform/bios.h"
 #include "platform/ports.h"
 #include "platform/rep.h"

@@ -1,7 +1,6 @@
 // Finding the sound card: its I/O base by a DSP reset at each candidate
 // port, its interrupt line by letting the DSP raise one interrupt while
 // probe handlers watch lines 2, 3, 5 and 7.
-#include "flow/visit.h"
 #include "platform/cpu.h"
 #include "platform/diagnostics.h"
 #include "platform/dos.h"

@@ -5,8 +5,7 @@
 // The text is loaded once and never redrawn while it scrolls.
 #include "viewer/viewer.h"
 
-#include "flow/container.h"
-#include "flow/visit.h"
+#include "container/container.h"
 #include "platform/diagnostics.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
@@ -14,6 +13,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 
+uint16_t AutoScroll;
 uint16_t TopRow;
 uint8_t ScanLine;
 uint8_t FirstPass;

@@ -11,6 +11,8 @@ extern uint16_t MarkerColumn;
 extern const uint8_t StatusTemplate[160];
 extern const uint8_t PositionMarker[10];
 
+extern uint16_t AutoScroll; // 1 while the closing text scrolls by itself; set by the caller
+
 void ShowArticle();
 
 // MarkerColumn from ArticleRef.length, TopRow and ScanLine (the article must

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "flow/reader_fixture.h"
-#include "host/image/png.h"
+#include "image/png.h"
 
 namespace e2e {
 

@@ -1,3 +1,4 @@
+#include "viewer/viewer.h"
 #include "reader_fixture.h"
 
 #include <atomic>
@@ -138,7 +139,7 @@ void PressAt(double at_s, uint8_t make_code, bool extended, double hold_s) {
 
 } // namespace reader_fixture
 
-#include "flow/container.h"
+#include "container/container.h"
 #include "flow/visit.h"
 #include "platform/display.h"
 #include "screen/screen.h"

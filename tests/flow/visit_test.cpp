@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/container.h"
+#include "viewer/viewer.h"
+#include "container/container.h"
 #include "flow/reader_fixture.h"
 #include "flow/visit.h"
 #include "music/module.h"

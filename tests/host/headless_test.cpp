@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "host/headless/headless_host.h"
-#include "host/image/png.h"
+#include "image/png.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/memory.h"

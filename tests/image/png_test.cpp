@@ -9,7 +9,7 @@
 #include <iterator>
 #include <unistd.h>
 
-#include "host/image/png.h"
+#include "image/png.h"
 
 namespace image {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "flow/container.h"
+#include "container/container.h"
 #include "flow/visit.h"
 #include "machine_run.h"
 #include "menu/menu.h"

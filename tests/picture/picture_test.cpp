@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "../menu/machine_run.h"
-#include "flow/container.h"
+#include "container/container.h"
 #include "flow/visit.h"
 #include "picture/picture.h"
 #include "platform/display.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/container.h"
+#include "container/container.h"
 #include "flow/reader_fixture.h"
 #include "platform/bios.h"
 #include "platform/display.h"

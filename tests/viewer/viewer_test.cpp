@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/container.h"
+#include "container/container.h"
 #include "flow/reader_fixture.h"
 #include "flow/visit.h"
 #include "platform/display.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/container.h"
+#include "container/container.h"
 #include "menu/menu.h"
 
 namespace tools::layout {
@@ -42,7 +42,7 @@ void AddMenuItems(std::vector<Slot>& slots, uint8_t action_kind, std::string_vie
     }
 }
 
-// Where the reader looks: the visit's own places (flow/container.h) and the
+// Where the reader looks: the visit's own places (container/container.h) and the
 // menu table's screens, articles and pictures (menu/menu.h).
 std::vector<Slot> BuildSlots() {
     std::vector<Slot> slots;

@@ -1,11 +1,11 @@
-// PNG through the project's PNG library (host/image), in memory: the tools
+// PNG through the project's PNG library (src/image), in memory: the tools
 // keep files in memory until every check has passed.
 #include "nubro-pack/png_io.h"
 
 #include <unordered_map>
 #include <vector>
 
-#include "host/image/png.h"
+#include "image/png.h"
 #include "nubro-pack/error.h"
 
 namespace tools {

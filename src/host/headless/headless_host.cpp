@@ -11,7 +11,7 @@
 
 #include "host/headless/key_script.h"
 #include "host/headless/wav_file.h"
-#include "host/image/png.h"
+#include "image/png.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/machine.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/image/png.h"
+#include "image/png.h"
 #include "host/sdl/audio_queue.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/layout.h"

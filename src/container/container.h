@@ -44,7 +44,11 @@ extern PictureRefRecord PictureRef;
 extern MenuSpecRecord MenuSpec;
 
 // Every use opens, seeks, reads and closes; no handle stays open. An open
-// that fails ends the program with the missing-container message.
+// that fails ends the program through ContainerMissingHandler, which the
+// program flow sets to its own end of the visit (text mode, the message,
+// sound off); until then the message is printed and the program exits.
+extern void (*ContainerMissingHandler)();
+extern const char ContainerMissingText[];
 uint16_t OpenContainer();
 void SeekContainer(uint16_t handle, uint32_t offset);
 void ReadContainer(uint16_t handle, void* destination, uint16_t count);

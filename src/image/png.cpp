@@ -1,4 +1,4 @@
-#include "host/image/png.h"
+#include "image/png.h"
 
 #include <png.h>
 
