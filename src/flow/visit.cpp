@@ -12,6 +12,7 @@
 #include "platform/ports.h"
 #include "platform/settings.h"
 #include "screen/screen.h"
+#include "screen/vga_ports.h"
 #include "sound/sound.h"
 #include "viewer/viewer.h"
 
@@ -20,8 +21,6 @@ const char ModuleErrorText[] = "Error loading Module file.\n\r$";
 
 namespace {
 
-constexpr uint16_t kDacReadIndexPort = 0x3C7;
-constexpr uint16_t kDacDataPort = 0x3C9;
 constexpr uint16_t kStackBytesPushed = 16;
 constexpr uint8_t kEndingPass = 4;
 constexpr uint8_t kEndingSong = 4;

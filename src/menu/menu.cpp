@@ -6,6 +6,7 @@
 #include "platform/memory.h"
 #include "platform/rep.h"
 #include "screen/keyboard.h"
+#include "screen/scan_codes.h"
 #include "screen/screen.h"
 
 uint8_t MenuSelection;
@@ -17,18 +18,10 @@ namespace {
 constexpr uint8_t ColumnOffset = 26;   // cells from the left column's bar to the right column's
 constexpr uint16_t ScreenBytes = 4000; // 25 rows of 80 (character, attribute) cells
 constexpr uint16_t RowBytes = 160;
-constexpr uint32_t FadeStepDelay_us = 3000;
 
 constexpr uint8_t PhasePaint = 0;
 constexpr uint8_t PhaseWait = 1;
 constexpr uint8_t PhaseKeyTaken = 2;
-
-constexpr uint8_t ScanEsc = 0x01;
-constexpr uint8_t ScanEnter = 0x1C;
-constexpr uint8_t ScanUp = 0x48;
-constexpr uint8_t ScanDown = 0x50;
-constexpr uint8_t ScanLeft = 0x4B;
-constexpr uint8_t ScanRight = 0x4D;
 
 // Sets the background nibble of the bar's attribute bytes at the 0-based
 // selection s (1 = blue, 0 = black), keeping the foreground. The working row
@@ -67,30 +60,30 @@ bool ApplyKey(uint8_t scan_code) {
     const uint8_t per_column = MenuSpec.itemsPerColumn;
     uint8_t& s = MenuSelection;
     switch (scan_code) {
-    case ScanEsc:
+    case kScanEsc:
         s = 0;
         return true;
-    case ScanEnter:
+    case kScanEnter:
         s = static_cast<uint8_t>(s + 1);
         return true;
-    case ScanDown:
+    case kScanDown:
         if (s == count - 1) break;
         s = static_cast<uint8_t>(s + 1);
         if (s + 1 > per_column && MenuColumn == 0) MoveToRightColumn(s);
         break;
-    case ScanUp:
+    case kScanUp:
         if (s == 0) break;
         s = static_cast<uint8_t>(s - 1);
         if (s + 1 <= per_column && MenuColumn == 1) MoveToLeftColumn(static_cast<uint8_t>(s + 1));
         break;
-    case ScanLeft:
+    case kScanLeft:
         if (MenuColumn == 0) break;
         if (static_cast<uint8_t>(s - per_column) < per_column) {
             s = static_cast<uint8_t>(s - per_column);
             MoveToLeftColumn(per_column);
         }
         break;
-    case ScanRight:
+    case kScanRight:
         if (MenuColumn == 1) break;
         if (s + per_column + 1 <= count) {
             s = static_cast<uint8_t>(s + per_column);
@@ -124,7 +117,7 @@ void RunMenu() {
     ReadContainer(handle, RealPointer(kTextSegment, 0), ScreenBytes);
     CloseContainer(handle);
 
-    CopyBytes(TargetPalette, TextPalette, 768);
+    CopyBytes(TargetPalette, TextPalette, kPaletteBytes);
 
     MenuSpec.firstRow = static_cast<uint8_t>(MenuSpec.firstRow - 1);
     MenuSpec.firstColumn = static_cast<uint8_t>(MenuSpec.firstColumn - 1);
@@ -132,10 +125,10 @@ void RunMenu() {
     // Fade-in, the bar hidden: each level 6 ms after the last, 3 ms after the end.
     FadeLevel = 0;
     for (;;) {
-        StepDelay = FadeStepDelay_us;
+        StepDelay = kFadeStep_us;
         WaitMicroseconds();
         if (FadeLevel == 64) break;
-        StepDelay = FadeStepDelay_us;
+        StepDelay = kFadeStep_us;
         FadeStepUp();
     }
 
@@ -158,7 +151,7 @@ void RunMenu() {
         }
     }
 
-    CopyBytes(TargetPalette, TextPalette, 768);
-    StepDelay = FadeStepDelay_us;
+    CopyBytes(TargetPalette, TextPalette, kPaletteBytes);
+    StepDelay = kFadeStep_us;
     FadeOut();
 }

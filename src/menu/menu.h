@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "container/container.h"
+
 extern uint8_t MenuSelection;
 extern uint8_t MenuColumn;
 extern uint8_t MenuPhase;
@@ -28,13 +30,7 @@ constexpr uint8_t MaxMenuItems = 15;
 constexpr uint8_t MaxMenuDepth = 3;
 
 struct MenuEntry {
-    uint32_t screenOffset;
-    uint8_t itemCount;
-    uint8_t itemsPerColumn;
-    uint8_t firstRow;
-    uint8_t firstColumn;
-    uint16_t barWidth;
-    uint16_t rowStep;
+    MenuSpecRecord spec;  // handed to RunMenu through MenuSpec
     uint8_t resetsColumn; // 1: MenuColumn := 0 before every run (the main menu)
     MenuAction actions[MaxMenuItems];
 };

@@ -19,7 +19,6 @@ constexpr uint16_t PictureMode = 0x101;
 constexpr uint8_t WindowA = 0;
 constexpr uint8_t WindowCount = 5;     // 5 x 64 KB cover the 307,200 pixel bytes
 constexpr uint16_t WindowLastByte = 0xFFFF;
-constexpr uint32_t FadeStepDelay_us = 3000;
 
 // 64 div the granularity, as an 8-bit division.
 uint8_t WindowStep() {
@@ -73,12 +72,12 @@ void ShowPicture() {
     SeekContainer(handle, PictureRef.paletteOffset);
     PaletteHandle = handle;
     FadeLevel = 0;
-    StepDelay = FadeStepDelay_us;
+    StepDelay = kFadeStep_us;
     FadeInFromContainer(); // closes PaletteHandle
 
     TakeKey();
 
-    StepDelay = FadeStepDelay_us;
+    StepDelay = kFadeStep_us;
     FadeOut();
 
     WaitForRetrace();

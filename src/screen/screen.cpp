@@ -2,15 +2,16 @@
 // Every screen opens with the palette black, is drawn while nothing shows,
 // fades in over 64 levels and fades out over 64 levels again.
 #include "screen/screen.h"
+#include "screen/vga_ports.h"
 
 #include "container/container.h"
 #include "platform/bios.h"
 #include "platform/ports.h"
 #include "platform/rep.h"
 
-uint8_t TextPalette[768];
-uint8_t TargetPalette[768];
-uint8_t CurrentPalette[768];
+uint8_t TextPalette[kPaletteBytes];
+uint8_t TargetPalette[kPaletteBytes];
+uint8_t CurrentPalette[kPaletteBytes];
 int16_t FadeLevel;
 uint32_t StepDelay;
 uint8_t FontSwitch = 1;
@@ -18,11 +19,6 @@ uint16_t PaletteHandle;
 
 namespace {
 
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
-constexpr uint16_t kInputStatusPort = 0x3DA;
-constexpr uint8_t kVerticalRetraceBit = 0x08;
-constexpr uint16_t kPaletteBytes = 768;
 constexpr int16_t kFadeInDone = 64;
 constexpr int16_t kFadeOutDone = -1;
 constexpr uint32_t kTicksBetweenMidnights = 0x1800B0; // the BIOS count runs 0 .. 1800AFh

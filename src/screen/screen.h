@@ -2,9 +2,12 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t TextPalette[768];
-extern uint8_t TargetPalette[768];
-extern uint8_t CurrentPalette[768];
+constexpr uint16_t kPaletteBytes = 768;  // 256 entries of red, green, blue
+constexpr uint32_t kFadeStep_us = 3000; // StepDelay of every screen's fades
+
+extern uint8_t TextPalette[kPaletteBytes];
+extern uint8_t TargetPalette[kPaletteBytes];
+extern uint8_t CurrentPalette[kPaletteBytes];
 extern int16_t FadeLevel;
 extern uint32_t StepDelay;
 extern uint8_t FontSwitch;

@@ -11,7 +11,9 @@
 #include "platform/ports.h"
 #include "platform/rep.h"
 #include "screen/keyboard.h"
+#include "screen/scan_codes.h"
 #include "screen/screen.h"
+#include "screen/vga_ports.h"
 
 uint16_t AutoScroll;
 uint16_t TopRow;
@@ -37,12 +39,6 @@ const uint8_t PositionMarker[10] = {
 
 namespace {
 
-constexpr uint16_t kCrtcIndexPort = 0x3D4;
-constexpr uint16_t kCrtcDataPort = 0x3D5;
-constexpr uint16_t kInputStatusPort = 0x3DA;
-constexpr uint8_t kVerticalRetraceBit = 0x08;
-constexpr uint8_t kDisplayBlankedBit = 0x01;
-
 constexpr uint8_t kPresetRowScan = 0x08;
 constexpr uint8_t kMaximumScanLine = 0x09;
 constexpr uint8_t kStartAddressHigh = 0x0C;
@@ -57,17 +53,7 @@ constexpr uint16_t kFewestRows = 24;  // the marker divides by rows - 23
 constexpr uint16_t kMostRows = 202;   // status row, article and one blank row in 32 KiB
 constexpr uint8_t kScanLinesPerRow = 16;
 
-constexpr uint8_t kScanEsc = 0x01;
-constexpr uint8_t kScanEnter = 0x1C;
-constexpr uint8_t kScanSpace = 0x39;
-constexpr uint8_t kScanUp = 0x48;
-constexpr uint8_t kScanLeft = 0x4B;
-constexpr uint8_t kScanRight = 0x4D;
-constexpr uint8_t kScanDown = 0x50;
-constexpr uint8_t kReleaseBit = 0x80;
-
 constexpr uint32_t kPassWait_us = 2250;
-constexpr uint32_t kFadeStep_us = 3000;
 constexpr uint32_t kAutomaticStep_us = 9000;
 
 void WriteCrtc(uint8_t index, uint8_t value) {

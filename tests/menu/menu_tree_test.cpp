@@ -41,7 +41,7 @@ bool IsMenuScreen(const run::ContentRead& read) {
 TEST(Catalogue, TheArticlesFillTheirPlaceBackToBackExactlyOnce) {
     std::vector<std::pair<uint32_t, uint32_t>> articles;
     for (const MenuEntry& menu : MenuTable)
-        for (int i = 0; i < menu.itemCount; ++i)
+        for (int i = 0; i < menu.spec.itemCount; ++i)
             if (menu.actions[i].kind == ActionArticle)
                 articles.push_back({menu.actions[i].target, menu.actions[i].extra});
     ASSERT_EQ(articles.size(), 58u);
@@ -59,11 +59,11 @@ TEST(Catalogue, TheArticlesFillTheirPlaceBackToBackExactlyOnce) {
 
 TEST(Catalogue, MenuScreensAndGalleryPicturesLieBackToBack) {
     for (int k = 0; k < MenuCount; ++k) {
-        EXPECT_EQ(MenuTable[k].screenOffset, 0x189C72u + 4000u * k) << "menu " << k;
-        EXPECT_EQ(MenuTable[k].screenOffset, fixture::kMenus[k].screen_offset) << "menu " << k;
+        EXPECT_EQ(MenuTable[k].spec.screenOffset, 0x189C72u + 4000u * k) << "menu " << k;
+        EXPECT_EQ(MenuTable[k].spec.screenOffset, fixture::kMenus[k].screen_offset) << "menu " << k;
     }
     const MenuEntry& gallery = MenuTable[fixture::kGallery];
-    ASSERT_EQ(gallery.itemCount, 8);
+    ASSERT_EQ(gallery.spec.itemCount, 8);
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(gallery.actions[k].kind, ActionPicture);
         EXPECT_EQ(gallery.actions[k].target, 0x233276u + 307968u * k);
