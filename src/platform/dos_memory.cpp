@@ -9,7 +9,6 @@
 
 namespace platform {
 
-uint16_t ProgramEndSegment(uint16_t psp_segment);
 
 namespace {
 

@@ -16,7 +16,6 @@ Host* g_host = nullptr;
 Config g_config;
 bool g_tracing = false;
 
-uint16_t ProgramEndSegment(uint16_t psp_segment);
 
 namespace {
 

@@ -125,6 +125,9 @@ void ResetBiosVideo(const Config& config);
 void ResetDosFiles(const Config& config);
 void ResetDosMemory(const Config& config);
 void ResetDosProgram(const Config& config);
+// The first paragraph above the program's image and stack: where the DOS
+// arena's free memory begins.
+uint16_t ProgramEndSegment(uint16_t psp_segment);
 void ResetDisplaySnapshot(const Config& config);
 // Runs every reset of the device table (devices.cpp), in order.
 void ResetDevices(const Config& config);
