@@ -3,19 +3,19 @@
 #pragma once
 #include <SDL_scancode.h>
 
-#include <cstdint>
 #include <optional>
+
+#include "host/keys/pc_keys.h"
 
 namespace sdlhost {
 
-struct PcKey {
-    uint8_t make_code;
-    bool extended;  // sent with the E0 prefix
-    bool operator==(const PcKey&) const = default;
-};
+using PcKey = keys::PcKey;
 
 // The PC key at the place of an SDL scancode, or nothing for keys a PC
-// keyboard lacks.
-std::optional<PcKey> PcKeyFor(SDL_Scancode scancode);
+// keyboard lacks. SDL numbers its scancodes by USB HID usage, so the shared
+// table answers directly.
+inline std::optional<PcKey> PcKeyFor(SDL_Scancode scancode) {
+    return keys::PcKeyForUsage(static_cast<uint16_t>(scancode));
+}
 
 } // namespace sdlhost
