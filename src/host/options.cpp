@@ -82,89 +82,127 @@ platform::Config HostOptions::MachineConfig() const {
     return config;
 }
 
+namespace {
+
+// What CLI11 reads as text or wide numbers, before it is checked and
+// narrowed into HostOptions.
+struct RawOptions {
+    std::string until, sb;
+    std::vector<std::string> screenshots, words;
+    uint64_t memory_kb = 0, granularity_kb = 0, start_ticks = 0, song = 0;
+    bool no_sb = false, no_aspect = false;
+};
+
+void DeclareRunOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
+    app->add_flag("--headless", options->headless, "run without a window: keys from a script, output to files");
+    app->add_option("--dir", options->directory, "the program's current directory (default: this one)")
+        ->check(CLI::ExistingDirectory);
+    app->add_option("--keys", options->keys_file, "key script: lines of TIME ACTION KEY");
+    app->add_option("--until", raw->until, "stop after this many seconds of virtual time (default 600)");
+    app->add_option("--screenshot", raw->screenshots, "SECONDS=FILE.png: the frame on display at that time")
+        ->allow_extra_args(false)
+        ->take_all();
+    app->add_option("--wav", options->wav_file, "every sample the sound card played, as a WAV file");
+    app->add_option("--trace", options->trace_file, "JSON lines of what the program did on the PC");
+    app->add_flag("--verbose", options->verbose, "detail lines on stderr");
+}
+
+void DeclareMachineOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
+    raw->memory_kb = options->memory_kb;
+    raw->granularity_kb = options->vesa_granularity_kb;
+    raw->start_ticks = options->start_ticks;
+    raw->song = options->main_song;
+    auto* sb_option = app->add_option("--sb", raw->sb, "sound card at PORT (hexadecimal) on line IRQ, e.g. 220,7");
+    auto* no_sb = app->add_flag("--no-sb", raw->no_sb, "no sound card in the PC");
+    sb_option->excludes(no_sb);
+    app->add_option("--vesa-granularity", raw->granularity_kb, "window granularity in KB that VESA reports (default 64)")
+        ->check(CLI::Range(0, 65535));
+    app->add_option("--memory", raw->memory_kb, "conventional memory in KB (default 640)")->check(CLI::Range(0, 640));
+    app->add_option("--start-ticks", raw->start_ticks, "BIOS tick count at start (default 0)")
+        ->check(CLI::Range(0, 0x1800AF));
+    app->add_option("--song", raw->song, "the tune of the main pass, 1 to 4 (default 1); the ending always plays 4")
+        ->check(CLI::Range(1, 4));
+}
+
+void DeclareWindowOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
+    app->add_option("--scale", options->scale, "window: integer scale of the picture (default: the largest that fits)")
+        ->check(CLI::Range(1, 16));
+    app->add_flag("--no-aspect", raw->no_aspect, "window: square pixels instead of a 4:3 picture");
+}
+
+// Each Apply step returns the fault of its options, or "" when they hold.
+std::string ApplyTimes(const RawOptions& raw, HostOptions* options) {
+    if (!raw.until.empty() && !ParseSeconds(raw.until, &options->until_ns)) {
+        return "--until: \"" + raw.until + "\" is not a number of seconds";
+    }
+    for (const std::string& text : raw.screenshots) {
+        Screenshot screenshot;
+        if (!ParseScreenshot(text, &screenshot)) return "--screenshot: \"" + text + "\" is not SECONDS=FILE.png";
+        options->screenshots.push_back(screenshot);
+    }
+    return "";
+}
+
+std::string ApplySoundCard(const RawOptions& raw, HostOptions* options) {
+    if (raw.no_sb) options->sb_present = false;
+    if (raw.sb.empty()) return "";
+    size_t comma = raw.sb.find(',');
+    uint64_t irq;
+    if (comma == std::string::npos || !ParsePort(raw.sb.substr(0, comma), &options->sb_port) ||
+        !ParseUnsigned(raw.sb.substr(comma + 1), 10, 15, &irq)) {
+        return "--sb: \"" + raw.sb + "\" is not PORT,IRQ (port in hexadecimal, line 0-15), e.g. 220,7";
+    }
+    options->sb_irq = static_cast<uint8_t>(irq);
+    options->sb_present = true;
+    return "";
+}
+
+void ApplyNarrowed(const RawOptions& raw, HostOptions* options) {
+    if (raw.no_aspect) options->aspect = false;
+    options->memory_kb = static_cast<uint32_t>(raw.memory_kb);
+    options->vesa_granularity_kb = static_cast<uint16_t>(raw.granularity_kb);
+    options->start_ticks = static_cast<uint32_t>(raw.start_ticks);
+    options->main_song = static_cast<uint8_t>(raw.song);
+    for (size_t i = 0; i < raw.words.size(); ++i) {
+        if (i) options->command_tail += ' ';
+        options->command_tail += raw.words[i];
+    }
+}
+
+ParseResult Fail(const std::string& text) {
+    ParseResult result;
+    result.message = "nubro: " + text;
+    result.status = kExitBadOptions;
+    return result;
+}
+
+} // namespace
+
 ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options) {
     CLI::App app{"nubro: the magazine reader on its emulated PC"};
     app.name("nubro");
-    std::string until, sb;
-    std::vector<std::string> screenshots, words;
-    uint64_t memory_kb = options->memory_kb, granularity_kb = options->vesa_granularity_kb;
-    uint64_t start_ticks = options->start_ticks;
-    app.add_flag("--headless", options->headless, "run without a window: keys from a script, output to files");
-    app.add_option("--dir", options->directory, "the program's current directory (default: this one)")
-        ->check(CLI::ExistingDirectory);
-    app.add_option("--keys", options->keys_file, "key script: lines of TIME ACTION KEY");
-    app.add_option("--until", until, "stop after this many seconds of virtual time (default 600)");
-    app.add_option("--screenshot", screenshots, "SECONDS=FILE.png: the frame on display at that time")
-        ->allow_extra_args(false)
-        ->take_all();
-    app.add_option("--wav", options->wav_file, "every sample the sound card played, as a WAV file");
-    app.add_option("--trace", options->trace_file, "JSON lines of what the program did on the PC");
-    auto* sb_option = app.add_option("--sb", sb, "sound card at PORT (hexadecimal) on line IRQ, e.g. 220,7");
-    bool no_sb_given = false;
-    auto* no_sb = app.add_flag("--no-sb", no_sb_given, "no sound card in the PC");
-    sb_option->excludes(no_sb);
-    app.add_option("--vesa-granularity", granularity_kb, "window granularity in KB that VESA reports (default 64)")
-        ->check(CLI::Range(0, 65535));
-    app.add_option("--memory", memory_kb, "conventional memory in KB (default 640)")->check(CLI::Range(0, 640));
-    app.add_option("--start-ticks", start_ticks, "BIOS tick count at start (default 0)")
-        ->check(CLI::Range(0, 0x1800AF));
-    app.add_flag("--verbose", options->verbose, "detail lines on stderr");
-    uint64_t song = options->main_song;
-    app.add_option("--song", song, "the tune of the main pass, 1 to 4 (default 1); the ending always plays 4")
-        ->check(CLI::Range(1, 4));
-    app.add_option("--scale", options->scale, "window: integer scale of the picture (default: the largest that fits)")
-        ->check(CLI::Range(1, 16));
-    bool no_aspect = false;
-    app.add_flag("--no-aspect", no_aspect, "window: square pixels instead of a 4:3 picture");
-    app.add_option("ARG", words, "the magazine's own command line, e.g. nosb");
-
-    ParseResult result;
+    RawOptions raw;
+    DeclareRunOptions(&app, options, &raw);
+    DeclareMachineOptions(&app, options, &raw);
+    DeclareWindowOptions(&app, options, &raw);
+    app.add_option("ARG", raw.words, "the magazine's own command line, e.g. nosb");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        result.message = app.help();
-        result.status = 0;
-        return result;
+        ParseResult help;
+        help.message = app.help();
+        return help;
     } catch (const CLI::ParseError& error) {
-        result.message = std::string("nubro: ") + error.what();
-        result.status = kExitBadOptions;
-        return result;
+        return Fail(error.what());
     }
-    auto fail = [&result](const std::string& text) {
-        result.message = "nubro: " + text;
-        result.status = kExitBadOptions;
-        return result;
-    };
-    if (!until.empty() && !ParseSeconds(until, &options->until_ns)) {
-        return fail("--until: \"" + until + "\" is not a number of seconds");
+    std::string problem = ApplyTimes(raw, options);
+    if (problem.empty()) problem = ApplySoundCard(raw, options);
+    if (problem.empty()) {
+        ApplyNarrowed(raw, options);
+        problem = platform::CheckConfig(options->MachineConfig());
     }
-    for (const std::string& shot : screenshots) {
-        Screenshot screenshot;
-        if (!ParseScreenshot(shot, &screenshot)) return fail("--screenshot: \"" + shot + "\" is not SECONDS=FILE.png");
-        options->screenshots.push_back(screenshot);
-    }
-    if (no_sb_given) options->sb_present = false;
-    if (no_aspect) options->aspect = false;
-    if (!sb.empty()) {
-        size_t comma = sb.find(',');
-        uint64_t irq;
-        if (comma == std::string::npos || !ParsePort(sb.substr(0, comma), &options->sb_port) ||
-            !ParseUnsigned(sb.substr(comma + 1), 10, 15, &irq)) {
-            return fail("--sb: \"" + sb + "\" is not PORT,IRQ (port in hexadecimal, line 0-15), e.g. 220,7");
-        }
-        options->sb_irq = static_cast<uint8_t>(irq);
-        options->sb_present = true;
-    }
-    options->memory_kb = static_cast<uint32_t>(memory_kb);
-    options->vesa_granularity_kb = static_cast<uint16_t>(granularity_kb);
-    options->start_ticks = static_cast<uint32_t>(start_ticks);
-    options->main_song = static_cast<uint8_t>(song);
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i) options->command_tail += ' ';
-        options->command_tail += words[i];
-    }
-    std::string problem = platform::CheckConfig(options->MachineConfig());
-    if (!problem.empty()) return fail(problem);
+    if (!problem.empty()) return Fail(problem);
+    ParseResult result;
     result.run = true;
     return result;
 }

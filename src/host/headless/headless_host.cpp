@@ -105,21 +105,94 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
     return true;
 }
 
+// Reads and parses the key script of the options, if any; false after a
+// message on stderr.
+bool LoadKeys(const HostOptions& options, std::vector<KeyEvent>* keys) {
+    if (options.keys_file.empty()) return true;
+    std::string text, error;
+    if (!ReadWholeFile(options.keys_file, &text)) {
+        std::fprintf(stderr, "nubro: %s: cannot read the key script\n", options.keys_file.c_str());
+        return false;
+    }
+    if (!ParseKeyScript(text, keys, &error)) {
+        std::fprintf(stderr, "nubro: %s: %s\n", options.keys_file.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string RunSummary(const HostOptions& options, const platform::Config& config, size_t key_count) {
+    return "headless run in " + config.directory + ", " + std::to_string(config.memory_kb) + " KB, " +
+           (config.sb_present ? "sound card at " + HexText(config.sb_port) + "h on line " + std::to_string(config.sb_irq)
+                              : std::string("no sound card")) +
+           ", " + std::to_string(key_count) + " key events, until " + SecondsText(options.until_ns) + " s";
+}
+
+void ScheduleKeys(const std::vector<KeyEvent>& keys) {
+    for (const KeyEvent& key : keys) {
+        platform::At(key.at_ns, [key] {
+            if (key.press) {
+                platform::KeyDown(key.make_code, key.extended);
+            } else {
+                platform::KeyUp(key.make_code, key.extended);
+            }
+        });
+    }
+}
+
+// What became of the screenshots of the options, one entry each.
+struct ShotResults {
+    std::vector<bool> taken;
+    bool written = true; // false once one could not be written
+};
+
+void ScheduleScreenshots(const std::vector<Screenshot>& screenshots, ShotResults* results) {
+    results->taken.assign(screenshots.size(), false);
+    for (size_t i = 0; i < screenshots.size(); ++i) {
+        platform::At(screenshots[i].at_ns, [&screenshots, results, i] {
+            const Screenshot& shot = screenshots[i];
+            const platform::Frame& frame = platform::CurrentFrame();
+            std::string write_error;
+            if (!image::WritePngRgba(shot.path, frame.width_px, frame.height_px, frame.rgba.data(), &write_error)) {
+                std::fprintf(stderr, "nubro: %s\n", write_error.c_str());
+                results->written = false;
+            }
+            results->taken[i] = true;
+        });
+    }
+}
+
+void ReportMissedScreenshots(const std::vector<Screenshot>& screenshots, const ShotResults& results) {
+    for (size_t i = 0; i < screenshots.size(); ++i) {
+        if (!results.taken[i]) {
+            std::fprintf(stderr, "nubro: the program ended before the screenshot at %s s (%s)\n",
+                         SecondsText(screenshots[i].at_ns).c_str(), screenshots[i].path.c_str());
+        }
+    }
+}
+
+// Writes what is left of the outputs and gives the exit status of the run.
+int FinishRun(const HostOptions& options, const ShotResults& shots, bool stopped, int status, HeadlessHost* host) {
+    ReportMissedScreenshots(options.screenshots, shots);
+    std::string error;
+    if (!host->Finish(&error)) {
+        std::fprintf(stderr, "nubro: %s\n", error.c_str());
+        return kExitBadOptions;
+    }
+    if (!shots.written) return kExitBadOptions;
+    if (stopped) {
+        std::fprintf(stderr, "nubro: stopped at the time limit of %s s of virtual time (--until)\n",
+                     SecondsText(options.until_ns).c_str());
+        return kExitTimeLimit;
+    }
+    return status;
+}
+
 } // namespace
 
 int RunHeadless(const HostOptions& options, void (*entry)()) {
     std::vector<KeyEvent> keys;
-    if (!options.keys_file.empty()) {
-        std::string text, error;
-        if (!ReadWholeFile(options.keys_file, &text)) {
-            std::fprintf(stderr, "nubro: %s: cannot read the key script\n", options.keys_file.c_str());
-            return kExitBadOptions;
-        }
-        if (!ParseKeyScript(text, &keys, &error)) {
-            std::fprintf(stderr, "nubro: %s: %s\n", options.keys_file.c_str(), error.c_str());
-            return kExitBadOptions;
-        }
-    }
+    if (!LoadKeys(options, &keys)) return kExitBadOptions;
     HeadlessHost host(options);
     std::string error;
     if (!host.OpenTrace(&error)) {
@@ -133,60 +206,20 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
         return kExitBadOptions;
     }
     platform::Boot(config, &host);
-    host.OnVerbose("headless run in " + config.directory + ", " + std::to_string(config.memory_kb) + " KB, " +
-                   (config.sb_present ? "sound card at " + HexText(config.sb_port) + "h on line " + std::to_string(config.sb_irq)
-                                      : std::string("no sound card")) +
-                   ", " + std::to_string(keys.size()) + " key events, until " + SecondsText(options.until_ns) + " s");
+    host.OnVerbose(RunSummary(options, config, keys.size()));
 
-    for (const KeyEvent& key : keys) {
-        platform::At(key.at_ns, [key] {
-            if (key.press) {
-                platform::KeyDown(key.make_code, key.extended);
-            } else {
-                platform::KeyUp(key.make_code, key.extended);
-            }
-        });
-    }
-    std::vector<bool> shot_taken(options.screenshots.size(), false);
-    bool shots_ok = true;
-    for (size_t i = 0; i < options.screenshots.size(); ++i) {
-        platform::At(options.screenshots[i].at_ns, [&options, &shot_taken, &shots_ok, i] {
-            const Screenshot& shot = options.screenshots[i];
-            const platform::Frame& frame = platform::CurrentFrame();
-            std::string write_error;
-            if (!image::WritePngRgba(shot.path, frame.width_px, frame.height_px, frame.rgba.data(), &write_error)) {
-                std::fprintf(stderr, "nubro: %s\n", write_error.c_str());
-                shots_ok = false;
-            }
-            shot_taken[i] = true;
-        });
-    }
+    ScheduleKeys(keys);
+    ShotResults shots;
+    ScheduleScreenshots(options.screenshots, &shots);
     bool stopped = false;
     platform::At(options.until_ns, [&stopped] {
         stopped = true;
         throw platform::Stop{kExitTimeLimit};
     });
-
     int status = platform::Run(entry);
     host.OnVerbose("the run ended at " + SecondsText(platform::NowNs()) + " s of virtual time");
 
-    for (size_t i = 0; i < options.screenshots.size(); ++i) {
-        if (!shot_taken[i]) {
-            std::fprintf(stderr, "nubro: the program ended before the screenshot at %s s (%s)\n",
-                         SecondsText(options.screenshots[i].at_ns).c_str(), options.screenshots[i].path.c_str());
-        }
-    }
-    if (!host.Finish(&error)) {
-        std::fprintf(stderr, "nubro: %s\n", error.c_str());
-        return kExitBadOptions;
-    }
-    if (!shots_ok) return kExitBadOptions;
-    if (stopped) {
-        std::fprintf(stderr, "nubro: stopped at the time limit of %s s of virtual time (--until)\n",
-                     SecondsText(options.until_ns).c_str());
-        return kExitTimeLimit;
-    }
-    return status;
+    return FinishRun(options, shots, stopped, status, &host);
 }
 
 } // namespace host
