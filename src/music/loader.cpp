@@ -59,22 +59,25 @@ void Stop(ModuleLoadStop where, uint8_t sample) {
     ModuleLoadStopSample = sample;
 }
 
-// Steps 3 to 11 of a load on an open file; returns at the first failure with
-// ModuleLoadFailed still 1.
-void LoadFromOpenFile(uint16_t handle) {
+// The header; a module without the tag of the 31-sample layout is moved
+// into it. *first_pattern: the file position of the first pattern.
+bool ReadHeader(uint16_t handle, uint32_t* first_pattern) {
     DosSeek(handle, 0, ModuleOffset);
-    if (DosRead(handle, ModuleHeader, kHeaderBytes).carry) return Stop(kLoadHeaderUnreadable, 0);
+    if (DosRead(handle, ModuleHeader, kHeaderBytes).carry) return false;
+    *first_pattern = ModuleOffset + kHeaderBytes;
+    if (TagIs("M.K.") || TagIs("FLT4")) return true;
+    // 15 samples: song length, restart and orders move to where the
+    // 31-sample layout keeps them; samples 16 to 31 become empty.
+    CopyBytes(ModuleHeader + kSongLengthOffset, ModuleHeader + kOldSongLengthOffset, 130);
+    FillBytes(ModuleHeader + kOldSongLengthOffset, 0, kSongLengthOffset - kOldSongLengthOffset);
+    *first_pattern = ModuleOffset + kOldFirstPattern;
+    DosSeek(handle, 0, *first_pattern);
+    return true;
+}
 
-    uint32_t file_position = ModuleOffset + kHeaderBytes;
-    if (!TagIs("M.K.") && !TagIs("FLT4")) {
-        // 15 samples: song length, restart and orders move to where the
-        // 31-sample layout keeps them; samples 16 to 31 become empty.
-        CopyBytes(ModuleHeader + kSongLengthOffset, ModuleHeader + kOldSongLengthOffset, 130);
-        FillBytes(ModuleHeader + kOldSongLengthOffset, 0, kSongLengthOffset - kOldSongLengthOffset);
-        file_position = ModuleOffset + kOldFirstPattern;
-        DosSeek(handle, 0, file_position);
-    }
-
+// Song length, restart position and the order table; returns the highest
+// pattern number the orders name.
+uint8_t TakeOrders() {
     uint8_t length = ModuleHeader[kSongLengthOffset];
     // Deliberate: the order table has 128 entries, so a longer song is cut to 128.
     if (length > 128) length = 128;
@@ -87,12 +90,17 @@ void LoadFromOpenFile(uint16_t handle) {
         OrderTable[i] = ModuleHeader[kSongLengthOffset + 2 + i];
         if (OrderTable[i] > highest) highest = OrderTable[i];
     }
+    return highest;
+}
 
-    // Deliberate: any highest pattern number is read (up to 256 patterns),
-    // in reads of at most 63 patterns, into one block addressed in 32 bits.
-    const uint16_t pattern_count = static_cast<uint16_t>(highest + 1);
+// Deliberate: any highest pattern number is read (up to 256 patterns),
+// in reads of at most 63 patterns, into one block addressed in 32 bits.
+bool LoadPatterns(uint16_t handle, uint16_t pattern_count) {
     const DosResult block = DosAllocate(static_cast<uint16_t>(pattern_count * kParagraphsPerPattern));
-    if (block.carry) return Stop(kLoadNoPatternMemory, 0);
+    if (block.carry) {
+        Stop(kLoadNoPatternMemory, 0);
+        return false;
+    }
     PatternSegment = block.value;
     PatternData = RealPointer(PatternSegment, 0);
     // A short read leaves the rest of the block as it is; a fresh block is
@@ -103,13 +111,17 @@ void LoadFromOpenFile(uint16_t handle) {
         const uint16_t count = left < kPatternsPerRead ? left : kPatternsPerRead;
         uint8_t* destination =
             RealPointer(static_cast<uint16_t>(PatternSegment + first * kParagraphsPerPattern), 0);
-        if (DosRead(handle, destination, static_cast<uint16_t>(count * kPatternBytes)).carry)
-            return Stop(kLoadPatternsUnreadable, 0);
+        if (DosRead(handle, destination, static_cast<uint16_t>(count * kPatternBytes)).carry) {
+            Stop(kLoadPatternsUnreadable, 0);
+            return false;
+        }
     }
-    file_position += static_cast<uint32_t>(pattern_count) * kPatternBytes;
+    return true;
+}
 
-    for (int sample = 1; sample <= 31; ++sample) TakeSampleFields(sample);
-
+// Each sample of 16 bytes or more into a block of its own; shorter ones are
+// skipped in the file. file_position is where sample 1's data begins.
+bool LoadSamples(uint16_t handle, uint32_t file_position) {
     for (int sample = 1; sample <= 31; ++sample) {
         SampleEntry& entry = SampleTable[sample];
         const uint32_t stored = StoredBytes(sample);
@@ -119,16 +131,33 @@ void LoadFromOpenFile(uint16_t handle) {
             continue;
         }
         const DosResult data = DosAllocate(static_cast<uint16_t>(entry.sampleLength / 16 + 1));
-        if (data.carry) return Stop(kLoadNoSampleMemory, static_cast<uint8_t>(sample));
+        if (data.carry) {
+            Stop(kLoadNoSampleMemory, static_cast<uint8_t>(sample));
+            return false;
+        }
         entry.blockSegment = data.value;
         entry.sampleData = reinterpret_cast<const int8_t*>(RealPointer(data.value, 0));
         const DosResult read = DosRead(handle, RealPointer(data.value, 0), entry.sampleLength);
-        if (read.carry) return Stop(kLoadSampleUnreadable, static_cast<uint8_t>(sample));
+        if (read.carry) {
+            Stop(kLoadSampleUnreadable, static_cast<uint8_t>(sample));
+            return false;
+        }
         entry.loadedLength = read.value < entry.sampleLength ? read.value : entry.sampleLength;
         file_position += stored;
         if (stored != entry.sampleLength) DosSeek(handle, 0, file_position);
     }
+    return true;
+}
 
+// Steps 3 to 11 of a load on an open file; returns at the first failure with
+// ModuleLoadFailed still 1.
+void LoadFromOpenFile(uint16_t handle) {
+    uint32_t first_pattern = 0;
+    if (!ReadHeader(handle, &first_pattern)) return Stop(kLoadHeaderUnreadable, 0);
+    const uint16_t pattern_count = static_cast<uint16_t>(TakeOrders() + 1);
+    if (!LoadPatterns(handle, pattern_count)) return;
+    for (int sample = 1; sample <= 31; ++sample) TakeSampleFields(sample);
+    if (!LoadSamples(handle, first_pattern + static_cast<uint32_t>(pattern_count) * kPatternBytes)) return;
     ModuleLoadFailed = 0;
     Stop(kLoadComplete, 0);
 }

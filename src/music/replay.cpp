@@ -86,6 +86,83 @@ void VolumeSlide(Channel* channel, uint8_t parameter) {
     channel->volume = static_cast<uint8_t>(v);
 }
 
+namespace {
+
+// Row-tick effects, one function each; DecodeCell dispatches by command.
+void SetUpTonePortamento(Channel* channel, uint8_t parameter) {
+    const uint8_t speed = parameter != 0 ? parameter : channel->portaSpeed;
+    channel->portaSpeed = speed;
+    channel->effect = static_cast<uint16_t>(0x300 | speed);
+}
+
+void SetUpVibrato(Channel* channel, uint8_t parameter, uint16_t period) {
+    uint8_t speed = parameter >> 4;
+    uint8_t depth = parameter & 0x0F;
+    if (speed == 0) speed = channel->vibratoParam >> 4;
+    if (depth == 0) depth = channel->vibratoParam & 0x0F;
+    channel->vibratoParam = static_cast<uint8_t>(speed << 4 | depth);
+    channel->effect = static_cast<uint16_t>(0x400 | channel->vibratoParam);
+    if (period != 0) channel->vibratoPosition = 0;
+}
+
+void SampleOffset(Channel* channel, uint8_t parameter) {
+    const uint8_t offset = parameter != 0 ? parameter : channel->offsetParam;
+    channel->offsetParam = offset;
+    channel->position = static_cast<uint16_t>(offset << 8);
+}
+
+void PositionJump(uint8_t parameter) {
+    SongPosition = parameter;
+    RowCounter = 64;
+}
+
+void SetVolume(Channel* channel, uint8_t parameter) {
+    channel->volume = parameter < 64 ? parameter : 64;
+}
+
+void PatternBreak(uint8_t parameter) {
+    const uint8_t row = static_cast<uint8_t>(10 * (parameter >> 4) + (parameter & 0x0F));
+    // Deliberate: a pattern has 64 rows; a break to a row beyond them starts at row 0.
+    BreakRow = row <= 63 ? row : 0;
+    RowCounter = 64;
+}
+
+void SetSpeed(uint8_t parameter) {
+    if (parameter == 0) return;
+    if (parameter < 32) {
+        Speed = parameter;
+        TickCounter = parameter;
+    } else {
+        SamplesPerTick = static_cast<uint16_t>(MixRate / ((103 * parameter) >> 8));
+    }
+}
+
+// A sample number on the row: the channel takes the sample's data and volume.
+void TakeSample(Channel* channel, uint8_t sample) {
+    const SampleEntry& entry = SampleTable[sample];
+    const uint8_t volume = static_cast<uint8_t>(entry.defaultVolume);
+    // Deliberate: a stored volume above 64 plays at 64, the loudest row of VolumeTable.
+    channel->volume = volume < 64 ? volume : 64;
+    channel->sampleData = entry.sampleData;
+    channel->sampleLength = entry.sampleLength;
+    channel->repeatStart = entry.repeatStart;
+    channel->repeatLength = entry.repeatLength;
+    channel->loadedLength = entry.sampleData != nullptr ? entry.loadedLength : 0;
+}
+
+// A period on the row: the portamento's target, and the note itself unless a
+// tone portamento slides to it.
+void TakePeriod(Channel* channel, uint16_t period, uint8_t command) {
+    channel->portaTarget = period;
+    if (command != 3) {
+        channel->period = period;
+        channel->step = StepTable[period];
+        channel->position = 0;
+    }
+}
+
+} // namespace
+
 void DecodeCell(Channel* channel) {
     const uint8_t* cell = RowPointer;
     RowPointer += 4;
@@ -97,78 +174,20 @@ void DecodeCell(Channel* channel) {
 
     // Deliberate: the sample table has 31 entries; a higher number means no sample.
     if (sample > 31) sample = 0;
-    if (sample != 0) {
-        const SampleEntry& entry = SampleTable[sample];
-        const uint8_t volume = static_cast<uint8_t>(entry.defaultVolume);
-        // Deliberate: a stored volume above 64 plays at 64, the loudest row of VolumeTable.
-        channel->volume = volume < 64 ? volume : 64;
-        channel->sampleData = entry.sampleData;
-        channel->sampleLength = entry.sampleLength;
-        channel->repeatStart = entry.repeatStart;
-        channel->repeatLength = entry.repeatLength;
-        channel->loadedLength = entry.sampleData != nullptr ? entry.loadedLength : 0;
-    }
-    if (period != 0) {
-        channel->portaTarget = period;
-        if (command != 3) {
-            channel->period = period;
-            channel->step = StepTable[period];
-            channel->position = 0;
-        }
-    }
+    if (sample != 0) TakeSample(channel, sample);
+    if (period != 0) TakePeriod(channel, period, command);
     if (channel->effect == 0) return;
 
     switch (command) {
-    case 0x0:
-        ArpeggioSetUp(channel, parameter);
-        break;
-    case 0x3: {
-        const uint8_t speed = parameter != 0 ? parameter : channel->portaSpeed;
-        channel->portaSpeed = speed;
-        channel->effect = static_cast<uint16_t>(0x300 | speed);
-        break;
-    }
-    case 0x4: {
-        uint8_t speed = parameter >> 4;
-        uint8_t depth = parameter & 0x0F;
-        if (speed == 0) speed = channel->vibratoParam >> 4;
-        if (depth == 0) depth = channel->vibratoParam & 0x0F;
-        channel->vibratoParam = static_cast<uint8_t>(speed << 4 | depth);
-        channel->effect = static_cast<uint16_t>(0x400 | channel->vibratoParam);
-        if (period != 0) channel->vibratoPosition = 0;
-        break;
-    }
-    case 0x9: {
-        const uint8_t offset = parameter != 0 ? parameter : channel->offsetParam;
-        channel->offsetParam = offset;
-        channel->position = static_cast<uint16_t>(offset << 8);
-        break;
-    }
-    case 0xB:
-        SongPosition = parameter;
-        RowCounter = 64;
-        break;
-    case 0xC:
-        channel->volume = parameter < 64 ? parameter : 64;
-        break;
-    case 0xD: {
-        const uint8_t row = static_cast<uint8_t>(10 * (parameter >> 4) + (parameter & 0x0F));
-        // Deliberate: a pattern has 64 rows; a break to a row beyond them starts at row 0.
-        BreakRow = row <= 63 ? row : 0;
-        RowCounter = 64;
-        break;
-    }
-    case 0xF:
-        if (parameter == 0) break;
-        if (parameter < 32) {
-            Speed = parameter;
-            TickCounter = parameter;
-        } else {
-            SamplesPerTick = static_cast<uint16_t>(MixRate / ((103 * parameter) >> 8));
-        }
-        break;
-    default: // 1, 2, 5, 6, 7, 8, A, E: nothing on the row tick
-        break;
+    case 0x0: ArpeggioSetUp(channel, parameter); break;
+    case 0x3: SetUpTonePortamento(channel, parameter); break;
+    case 0x4: SetUpVibrato(channel, parameter, period); break;
+    case 0x9: SampleOffset(channel, parameter); break;
+    case 0xB: PositionJump(parameter); break;
+    case 0xC: SetVolume(channel, parameter); break;
+    case 0xD: PatternBreak(parameter); break;
+    case 0xF: SetSpeed(parameter); break;
+    default: break; // 1, 2, 5, 6, 7, 8, A, E: nothing on the row tick
     }
 }
 
