@@ -1,5 +1,6 @@
 // DOS file services 3Dh, 42h, 3Fh and 3Eh on the files of one host
-// directory, the program's current directory.
+// directory, the program's current directory, or on a table of files in
+// memory that the host hands over.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,6 +14,7 @@
 
 #include "platform/dos.h"
 #include "platform/machine_internal.h"
+#include "platform/memory_files.h"
 
 namespace platform {
 
@@ -23,12 +25,14 @@ constexpr int kHandleCount = 20;    // the job file table's size
 constexpr size_t kNameMax = 127;
 
 struct OpenFile {
-    std::FILE* file = nullptr;
+    std::FILE* file = nullptr;                    // a file of the directory
+    const std::vector<uint8_t>* bytes = nullptr;  // or one of the memory files
     uint32_t position = 0; // the file pointer, 32 bits as DOS keeps it
 };
 
 struct Files {
     std::filesystem::path directory;
+    const MemoryFiles* memory = nullptr;
     std::array<std::optional<OpenFile>, kHandleCount> handles;
 };
 
@@ -36,7 +40,7 @@ Files g_files;
 
 void CloseAll() {
     for (auto& handle : g_files.handles) {
-        if (handle) std::fclose(handle->file);
+        if (handle && handle->file) std::fclose(handle->file);
         handle.reset();
     }
 }
@@ -84,6 +88,13 @@ OpenFile* Handle(uint16_t handle) {
     return slot ? &*slot : nullptr;
 }
 
+int FreeHandle() {
+    for (int handle = kFirstFileHandle; handle < kHandleCount; ++handle) {
+        if (!g_files.handles[handle]) return handle;
+    }
+    return -1;
+}
+
 std::string Number(const DosResult& result) {
     return result.carry ? std::string("null") : std::to_string(result.value);
 }
@@ -93,6 +104,7 @@ std::string Number(const DosResult& result) {
 void ResetDosFiles(const Config& config) {
     CloseAll();
     g_files.directory = config.directory.empty() ? std::filesystem::path(".") : std::filesystem::path(config.directory);
+    g_files.memory = config.memory_files;
 }
 
 } // namespace platform
@@ -109,22 +121,26 @@ DosResult DosOpen(const char* name, uint8_t access) {
     } else if (access != 0) {
         // Deliberate: the program's directory is offered read-only.
         result = {true, kDosAccessDenied};
+    } else if (g_files.memory) {
+        if (const std::vector<uint8_t>* bytes = g_files.memory->Find(text)) {
+            int free_handle = FreeHandle();
+            if (free_handle < 0) {
+                result = {true, kDosTooManyOpenFiles};
+            } else {
+                g_files.handles[free_handle] = OpenFile{nullptr, bytes, 0};
+                result = {false, static_cast<uint16_t>(free_handle)};
+            }
+        }
     } else if (auto path = FindFile(text)) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(*path, error)) {
             result = {true, kDosAccessDenied};
         } else {
-            int free_handle = -1;
-            for (int handle = kFirstFileHandle; handle < kHandleCount; ++handle) {
-                if (!g_files.handles[handle]) {
-                    free_handle = handle;
-                    break;
-                }
-            }
+            int free_handle = FreeHandle();
             if (free_handle < 0) {
                 result = {true, kDosTooManyOpenFiles};
             } else if (std::FILE* file = std::fopen(path->c_str(), "rb")) {
-                g_files.handles[free_handle] = OpenFile{file, 0};
+                g_files.handles[free_handle] = OpenFile{file, nullptr, 0};
                 result = {false, static_cast<uint16_t>(free_handle)};
             } else {
                 result = {true, kDosAccessDenied};
@@ -149,7 +165,8 @@ DosResult DosSeek(uint16_t handle, uint8_t origin, uint32_t offset) {
     } else {
         uint32_t base = 0;
         if (origin == 1) base = file->position;
-        if (origin == 2) {
+        if (origin == 2 && file->bytes) base = static_cast<uint32_t>(file->bytes->size());
+        if (origin == 2 && file->file) {
             std::fseek(file->file, 0, SEEK_END);
             base = static_cast<uint32_t>(std::ftell(file->file));
         }
@@ -172,7 +189,13 @@ DosResult DosRead(uint16_t handle, void* destination, uint16_t count) {
         result = {true, kDosInvalidHandle};
     } else {
         size_t got = 0;
-        if (count > 0 && std::fseek(file->file, static_cast<long>(file->position), SEEK_SET) == 0) {
+        if (file->bytes) {
+            const size_t size = file->bytes->size();
+            if (count > 0 && file->position < size) {
+                got = std::min<size_t>(count, size - file->position);
+                std::memcpy(destination, file->bytes->data() + file->position, got);
+            }
+        } else if (count > 0 && std::fseek(file->file, static_cast<long>(file->position), SEEK_SET) == 0) {
             got = std::fread(destination, 1, count, file->file);
         }
         // A read that meets the end of the file is a success with fewer bytes.
@@ -193,7 +216,7 @@ DosResult DosClose(uint16_t handle) {
     if (!file) {
         result = {true, kDosInvalidHandle};
     } else {
-        std::fclose(file->file);
+        if (file->file) std::fclose(file->file);
         g_files.handles[handle].reset();
     }
     if (g_tracing) TraceEvent("close", "\"handle\":" + std::to_string(handle));

@@ -9,8 +9,11 @@
 
 namespace platform {
 
+class MemoryFiles;
+
 struct Config {
     std::string directory = ".";          // current directory for DOS file access
+    const MemoryFiles* memory_files = nullptr; // when set, DOS file access reads these instead of directory
     std::string command_tail;             // text after the program name, without the leading blank
     uint32_t memory_kb = 640;             // conventional memory; the DOS arena is what the program leaves
     uint16_t vesa_granularity_kb = 64;    // window granularity that VESA 4F01h reports
