@@ -4,6 +4,7 @@
 #include "flow/visit.h"
 #include "host/headless/headless_host.h"
 #include "host/options.h"
+#include "host/program_lookup.h"
 
 #include "host/sdl/window_host.h"
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
         std::fprintf(parsed.status == 0 ? stdout : stderr, "%s\n", parsed.message.c_str());
         return parsed.status;
     }
+    host::ProgramLookup lookup =
+        host::LocateProgram(options.directory, options.directory_given, host::ExecutableDirectory(argv[0]));
+    if (!lookup.note.empty()) std::fprintf(stderr, "nubro: %s\n", lookup.note.c_str());
+    options.directory = lookup.directory;
     if (options.headless) return host::RunHeadless(options, NubroMain);
     return RunWindowHost(options);
 }

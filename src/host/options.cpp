@@ -195,6 +195,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     } catch (const CLI::ParseError& error) {
         return Fail(error.what());
     }
+    options->directory_given = app.count("--dir") > 0;
     std::string problem = ApplyTimes(raw, options);
     if (problem.empty()) problem = ApplySoundCard(raw, options);
     if (problem.empty()) {
