@@ -49,7 +49,7 @@ void Boot(const Config& config, Host* host) {
     ResetDevices(config);
 }
 
-int Run(void (*entry)()) {
+int Run(const std::function<void()>& entry) {
     try {
         entry();
         // A program that returns ends as INT 20h ends it: exit code 0.

@@ -63,8 +63,9 @@ struct Stop {
 void Boot(const Config& config, Host* host);
 
 // Runs the program entry until it exits; returns its exit code, or the
-// status of a Stop thrown by the host.
-int Run(void (*entry)());
+// status of a Stop thrown by the host. The entry may be any callable, so a
+// host or a test hands its data in and takes results out through captures.
+int Run(const std::function<void()>& entry);
 
 uint64_t NowNs();
 

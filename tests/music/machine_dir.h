@@ -43,11 +43,6 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::function<void()>& Body() {
-    static std::function<void()> body;
-    return body;
-}
-
 // The largest block the arena could give now, in paragraphs.
 inline uint16_t LargestFree() {
     uint16_t largest = 0;
@@ -67,10 +62,9 @@ inline int RunInMachine(const std::filesystem::path& dir, std::function<void()> 
     config.memory_kb = memory_kb;
     config.sb_present = false;
     platform::Boot(config, &host);
-    Body() = std::move(body);
-    return platform::Run([] {
+    return platform::Run([&body] {
         ShrinkMemory();
-        Body()();
+        body();
     });
 }
 

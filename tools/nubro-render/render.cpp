@@ -12,22 +12,17 @@ namespace nubro_render {
 
 namespace {
 
-// The run's parameters and results, for the program entry, which takes no arguments.
-const Request* g_request = nullptr;
-std::string g_name;
-Outcome* g_outcome = nullptr;
-
 uint32_t PatternBytes() {
     uint32_t highest = 0;
     for (uint8_t order : OrderTable) highest = std::max<uint32_t>(highest, order);
     return (highest + 1) * 1024;
 }
 
-std::string Failure() {
+std::string Failure(const std::string& name) {
     const std::string sample = "sample " + std::to_string(ModuleLoadStopSample);
     switch (ModuleLoadStoppedAt) {
     case kLoadCannotOpen:
-        return "cannot open " + g_name;
+        return "cannot open " + name;
     case kLoadHeaderUnreadable:
         return "cannot read the module's header";
     case kLoadNoPatternMemory:
@@ -50,51 +45,52 @@ uint16_t HeaderWord(size_t at) { return static_cast<uint16_t>(ModuleHeader[at] <
 
 // A module that loads may still not be what its header says: the loader
 // counts a file that ends early as read, and plays what is missing as silence.
-void Warnings() {
+void Warnings(const Request& request, Outcome& outcome) {
     const bool has_tag = TagIs("M.K.") || TagIs("FLT4");
     uint64_t needed = (has_tag ? 1084 : 600) + uint64_t{PatternBytes()};
     for (int n = 1; n <= 31; ++n) needed += 2u * HeaderWord(20 + 30 * (n - 1) + 22);
     std::error_code error;
-    const uint64_t size = std::filesystem::file_size(g_request->file, error);
-    const uint64_t available = !error && size > g_request->offset ? size - g_request->offset : 0;
+    const uint64_t size = std::filesystem::file_size(request.file, error);
+    const uint64_t available = !error && size > request.offset ? size - request.offset : 0;
     if (available < needed)
-        g_outcome->warnings.push_back("the file ends " + std::to_string(needed - available) +
-                                      " bytes before the module does (" + std::to_string(needed) +
-                                      " bytes from offset " + std::to_string(g_request->offset) +
-                                      "); the missing part plays as silence");
-    if (SongLength == 0) g_outcome->warnings.push_back("the song has no positions: it plays nothing");
+        outcome.warnings.push_back("the file ends " + std::to_string(needed - available) +
+                                   " bytes before the module does (" + std::to_string(needed) +
+                                   " bytes from offset " + std::to_string(request.offset) +
+                                   "); the missing part plays as silence");
+    if (SongLength == 0) outcome.warnings.push_back("the song has no positions: it plays nothing");
 }
 
-void RenderProgram() {
+// The program run on the machine: name is the module's file in the current directory.
+void RenderProgram(const Request& request, const std::string& name, Outcome& outcome) {
     // Each render is a fresh start of the program, whose data begins zeroed;
     // a header read cut short must not see an earlier module's bytes.
     std::fill(std::begin(ModuleHeader), std::end(ModuleHeader), uint8_t{0});
     // What start-up does first: the program keeps its memory up to the top of
     // its stack and gives the rest back to DOS, for the loader to allocate.
     ShrinkMemory();
-    ModuleOffset = g_request->offset;
-    LoadModule(g_name.c_str());
+    ModuleOffset = request.offset;
+    LoadModule(name.c_str());
     if (ModuleLoadFailed != 0) {
-        g_outcome->failure = Failure();
+        outcome.failure = Failure(name);
         FreeModule();
         return;
     }
-    g_outcome->loaded = true;
-    Warnings();
+    outcome.loaded = true;
+    Warnings(request, outcome);
 
     MixRate = kRateHz;
     InitPlayer();
     uint8_t piece[kPieceSamples];
-    uint32_t wanted = g_request->sample_count.value_or(kMaxSamples);
-    std::vector<uint8_t>& out = g_outcome->samples;
+    uint32_t wanted = request.sample_count.value_or(kMaxSamples);
+    std::vector<uint8_t>& out = outcome.samples;
     out.reserve(std::min<uint32_t>(wanted, 4u * 60u * kRateHz));
     while (out.size() < wanted) {
         FillSamples(piece, kPieceSamples);
         const size_t take = std::min<size_t>(kPieceSamples, wanted - out.size());
         out.insert(out.end(), piece, piece + take);
-        if (SongEnded && !g_outcome->song_ended) {
-            g_outcome->song_ended = true;
-            if (!g_request->sample_count)
+        if (SongEnded && !outcome.song_ended) {
+            outcome.song_ended = true;
+            if (!request.sample_count)
                 wanted = static_cast<uint32_t>(std::min<uint64_t>(out.size() + kTailSamples, kMaxSamples));
         }
     }
@@ -113,12 +109,8 @@ Outcome Render(const Request& request) {
     config.sb_present = false;
     QuietHost host;
     platform::Boot(config, &host);
-    g_request = &request;
-    g_name = request.file.filename().string();
-    g_outcome = &outcome;
-    platform::Run(&RenderProgram);
-    g_request = nullptr;
-    g_outcome = nullptr;
+    const std::string name = request.file.filename().string();
+    platform::Run([&] { RenderProgram(request, name, outcome); });
     return outcome;
 }
 
