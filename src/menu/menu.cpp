@@ -15,13 +15,13 @@ uint8_t MenuPhase;
 
 namespace {
 
-constexpr uint8_t ColumnOffset = 26;   // cells from the left column's bar to the right column's
-constexpr uint16_t ScreenBytes = 4000; // 25 rows of 80 (character, attribute) cells
-constexpr uint16_t RowBytes = 160;
+constexpr uint8_t kColumnOffset = 26;   // cells from the left column's bar to the right column's
+constexpr uint16_t kScreenBytes = 4000; // 25 rows of 80 (character, attribute) cells
+constexpr uint16_t kRowBytes = 160;
 
-constexpr uint8_t PhasePaint = 0;
-constexpr uint8_t PhaseWait = 1;
-constexpr uint8_t PhaseKeyTaken = 2;
+constexpr uint8_t kPhasePaint = 0;
+constexpr uint8_t kPhaseWait = 1;
+constexpr uint8_t kPhaseKeyTaken = 2;
 
 // Sets the background nibble of the bar's attribute bytes at the 0-based
 // selection s (1 = blue, 0 = black), keeping the foreground. The working row
@@ -29,7 +29,7 @@ constexpr uint8_t PhaseKeyTaken = 2;
 void SetBarBackground(uint8_t background) {
     const uint8_t row = static_cast<uint8_t>(MenuSpec.firstRow + MenuSelection * MenuSpec.rowStep);
     const uint8_t column = MenuSpec.firstColumn;
-    uint16_t offset = static_cast<uint16_t>(row * RowBytes + column * 2 + 1);
+    uint16_t offset = static_cast<uint16_t>(row * kRowBytes + column * 2 + 1);
     uint8_t* text = RealPointer(kTextSegment, 0);
     for (uint16_t i = 0; i < MenuSpec.barWidth; ++i) {
         text[offset] = static_cast<uint8_t>((text[offset] & 0x0F) | (background << 4));
@@ -43,13 +43,13 @@ void EraseBar() { SetBarBackground(0); }
 // The working row and column follow the selection into the other column.
 void MoveToRightColumn(uint8_t rows_up) {
     MenuColumn = 1;
-    MenuSpec.firstColumn = static_cast<uint8_t>(MenuSpec.firstColumn + ColumnOffset);
+    MenuSpec.firstColumn = static_cast<uint8_t>(MenuSpec.firstColumn + kColumnOffset);
     MenuSpec.firstRow = static_cast<uint8_t>(MenuSpec.firstRow - rows_up * MenuSpec.rowStep);
 }
 
 void MoveToLeftColumn(uint8_t rows_down) {
     MenuColumn = 0;
-    MenuSpec.firstColumn = static_cast<uint8_t>(MenuSpec.firstColumn - ColumnOffset);
+    MenuSpec.firstColumn = static_cast<uint8_t>(MenuSpec.firstColumn - kColumnOffset);
     MenuSpec.firstRow = static_cast<uint8_t>(MenuSpec.firstRow + rows_down * MenuSpec.rowStep);
 }
 
@@ -101,7 +101,7 @@ bool ApplyKey(uint8_t scan_code) {
 void RunMenu() {
     // Start column: a selection beyond the left column starts in the right one.
     if (MenuSelection > MenuSpec.itemsPerColumn) {
-        MenuSpec.firstColumn = static_cast<uint8_t>(MenuSpec.firstColumn + ColumnOffset);
+        MenuSpec.firstColumn = static_cast<uint8_t>(MenuSpec.firstColumn + kColumnOffset);
         MenuSpec.firstRow =
             static_cast<uint8_t>(MenuSpec.firstRow - MenuSpec.itemsPerColumn * MenuSpec.rowStep);
     }
@@ -114,7 +114,7 @@ void RunMenu() {
 
     const uint16_t handle = OpenContainer();
     SeekContainer(handle, MenuSpec.screenOffset);
-    ReadContainer(handle, RealPointer(kTextSegment, 0), ScreenBytes);
+    ReadContainer(handle, RealPointer(kTextSegment, 0), kScreenBytes);
     CloseContainer(handle);
 
     CopyBytes(TargetPalette, TextPalette, kPaletteBytes);
@@ -134,20 +134,20 @@ void RunMenu() {
 
     MenuSelection = static_cast<uint8_t>(MenuSelection - 1);
 
-    MenuPhase = PhasePaint;
+    MenuPhase = kPhasePaint;
     for (;;) {
-        if (MenuPhase == PhasePaint) {
+        if (MenuPhase == kPhasePaint) {
             PaintBar();
-            MenuPhase = PhaseWait;
-        } else if (MenuPhase == PhaseWait) {
+            MenuPhase = kPhaseWait;
+        } else if (MenuPhase == kPhaseWait) {
             while (!KeyQueued()) {
             }
             TakeKey(); // only says that a key came; the data port says which
             EraseBar();
-            MenuPhase = PhaseKeyTaken;
+            MenuPhase = kPhaseKeyTaken;
         } else {
             if (ApplyKey(LastScanCode())) break;
-            MenuPhase = PhasePaint;
+            MenuPhase = kPhasePaint;
         }
     }
 

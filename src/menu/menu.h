@@ -25,24 +25,24 @@ struct MenuAction {
     uint32_t extra;
 };
 
-constexpr uint8_t MenuCount = 12;
-constexpr uint8_t MaxMenuItems = 15;
-constexpr uint8_t MaxMenuDepth = 3;
+constexpr uint8_t kMenuCount = 12;
+constexpr uint8_t kMaxMenuItems = 15;
+constexpr uint8_t kMaxMenuDepth = 3;
 
 struct MenuEntry {
     MenuSpecRecord spec;  // handed to RunMenu through MenuSpec
     uint8_t resetsColumn; // 1: MenuColumn := 0 before every run (the main menu)
-    MenuAction actions[MaxMenuItems];
+    MenuAction actions[kMaxMenuItems];
 };
 
 // Menu 0 is the main menu; the others in the order of their screens.
-extern const MenuEntry MenuTable[MenuCount];
+extern const MenuEntry MenuTable[kMenuCount];
 
 // The chain of active menu loops: the menu of each level and its remembered
 // selection (1-based). MenuDepth is the innermost level.
 extern uint8_t MenuDepth;
-extern uint8_t MenuChain[MaxMenuDepth];
-extern uint8_t RememberedSelection[MaxMenuDepth];
+extern uint8_t MenuChain[kMaxMenuDepth];
+extern uint8_t RememberedSelection[kMaxMenuDepth];
 
 // Runs the loop of the menu MenuChain[MenuDepth], entered from above, until Esc.
 void MenuLoop();

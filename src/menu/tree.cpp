@@ -7,8 +7,8 @@
 #include "viewer/viewer.h"
 
 uint8_t MenuDepth;
-uint8_t MenuChain[MaxMenuDepth];
-uint8_t RememberedSelection[MaxMenuDepth];
+uint8_t MenuChain[kMaxMenuDepth];
+uint8_t RememberedSelection[kMaxMenuDepth];
 
 namespace {
 
@@ -27,7 +27,7 @@ enum MenuIndex : uint8_t {
 
 } // namespace
 
-constexpr MenuEntry MenuTable[MenuCount] = {
+constexpr MenuEntry MenuTable[kMenuCount] = {
     // {screen    items per-col row col bar step} reset
     {{0x189C72, 6, 6, 12, 17, 23, 1}, 1, // main menu
      {Sub(SectionA), Sub(SectionB), Sub(SectionC), Sub(SectionD), Sub(SectionE), Sub(Gallery)}},
@@ -81,7 +81,7 @@ constexpr uint8_t TreeDepth(uint8_t menu) {
     }
     return static_cast<uint8_t>(deepest + 1);
 }
-static_assert(TreeDepth(Main) <= MaxMenuDepth);
+static_assert(TreeDepth(Main) <= kMaxMenuDepth);
 
 } // namespace
 

@@ -15,10 +15,10 @@ uint8_t GranularityWarned;
 
 namespace {
 
-constexpr uint16_t PictureMode = 0x101;
-constexpr uint8_t WindowA = 0;
-constexpr uint8_t WindowCount = 5;     // 5 x 64 KB cover the 307,200 pixel bytes
-constexpr uint16_t WindowLastByte = 0xFFFF;
+constexpr uint16_t kPictureMode = 0x101;
+constexpr uint8_t kWindowA = 0;
+constexpr uint8_t kWindowCount = 5;     // 5 x 64 KB cover the 307,200 pixel bytes
+constexpr uint16_t kWindowLastByte = 0xFFFF;
 
 // 64 div the granularity, as an 8-bit division.
 uint8_t WindowStep() {
@@ -44,11 +44,11 @@ uint8_t WindowStep() {
 void ShowPicture() {
     // The mode information goes into CurrentPalette's storage; the fade-in
     // overwrites it.
-    VesaGetModeInfo(PictureMode, CurrentPalette);
+    VesaGetModeInfo(kPictureMode, CurrentPalette);
     WindowGranularity = static_cast<uint16_t>(CurrentPalette[4] | (CurrentPalette[5] << 8));
 
     WaitForRetrace();
-    VesaSetMode(PictureMode);
+    VesaSetMode(kPictureMode);
     WaitForRetrace();
     BlackPalette();
 
@@ -60,11 +60,11 @@ void ShowPicture() {
     // slice: one read cannot ask for 65,536.
     const uint8_t step = WindowStep();
     uint8_t* window = RealPointer(kWindowASegment, 0);
-    for (uint8_t k = 0; k < WindowCount; ++k) {
+    for (uint8_t k = 0; k < kWindowCount; ++k) {
         const uint16_t position = static_cast<uint16_t>(step * k);
-        VesaSetWindow(WindowA, position);
-        ReadContainer(handle, window, WindowLastByte);
-        ReadContainer(handle, RealPointer(kWindowASegment, WindowLastByte), 1);
+        VesaSetWindow(kWindowA, position);
+        ReadContainer(handle, window, kWindowLastByte);
+        ReadContainer(handle, RealPointer(kWindowASegment, kWindowLastByte), 1);
     }
     CloseContainer(handle);
 

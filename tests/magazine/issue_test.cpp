@@ -90,7 +90,7 @@ TEST(DemoIssue, EveryTextsFirstRowNamesWhereItIsReachedFrom) {
 TEST(DemoIssue, TheReadersCatalogueOpensTheArticlesItsMenusName) {
     // The reader's menu table, in container order, against our screens' table.
     const auto& menus = magazine::Menus();
-    ASSERT_EQ(menus.size(), static_cast<size_t>(MenuCount));
+    ASSERT_EQ(menus.size(), static_cast<size_t>(kMenuCount));
     for (size_t i = 0; i < menus.size(); ++i) {
         const MenuEntry& entry = MenuTable[i];
         const Menu& m = menus[i];

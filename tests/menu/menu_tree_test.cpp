@@ -58,7 +58,7 @@ TEST(Catalogue, TheArticlesFillTheirPlaceBackToBackExactlyOnce) {
 }
 
 TEST(Catalogue, MenuScreensAndGalleryPicturesLieBackToBack) {
-    for (int k = 0; k < MenuCount; ++k) {
+    for (int k = 0; k < kMenuCount; ++k) {
         EXPECT_EQ(MenuTable[k].spec.screenOffset, 0x189C72u + 4000u * k) << "menu " << k;
         EXPECT_EQ(MenuTable[k].spec.screenOffset, fixture::kMenus[k].screen_offset) << "menu " << k;
     }

@@ -11,7 +11,7 @@ namespace {
 static_assert(kContainerSize == kContainerBytes);
 
 // The menus' manifest keys, in the order of the reader's menu table.
-constexpr std::string_view kMenus[MenuCount] = {
+constexpr std::string_view kMenus[kMenuCount] = {
     "main", "section_a", "a1", "a2", "a3", "a4", "a5",
     "section_b", "section_c", "section_d", "section_e", "gallery",
 };
@@ -31,7 +31,7 @@ constexpr ModulePlace kModules[] = {
 // Every menu item whose action is `action_kind`, as a slot: item numbers
 // count from 1 within the menu. A picture's palette follows its pixels.
 void AddMenuItems(std::vector<Slot>& slots, uint8_t action_kind, std::string_view table, Kind kind) {
-    for (uint8_t m = 0; m < MenuCount; ++m) {
+    for (uint8_t m = 0; m < kMenuCount; ++m) {
         const MenuEntry& menu = MenuTable[m];
         for (uint8_t i = 0; i < menu.spec.itemCount; ++i) {
             const MenuAction& action = menu.actions[i];
@@ -52,7 +52,7 @@ std::vector<Slot> BuildSlots() {
     AddMenuItems(slots, ActionPicture, "pictures", Kind::Picture);
     slots.push_back({"texts", "intro", 0, Kind::Text, kIntroArticleOffset, kIntroArticleBytes});
     slots.push_back({"texts", "closing", 0, Kind::Text, kClosingTextOffset, kClosingTextBytes});
-    for (uint8_t m = 0; m < MenuCount; ++m)
+    for (uint8_t m = 0; m < kMenuCount; ++m)
         slots.push_back({"menus", kMenus[m], 0, Kind::Menu, MenuTable[m].spec.screenOffset, kMenuSize});
     AddMenuItems(slots, ActionArticle, "articles", Kind::Text);
     for (const ModulePlace& m : kModules)
