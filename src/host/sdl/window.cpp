@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "image/png.h"
-#include "host/sdl/audio_queue.h"
+#include "host/sdl/audio_device.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/layout.h"
 #include "platform/cp437.h"
@@ -29,8 +29,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kMaxLag = std::chrono::milliseconds(200);
 // Events are looked at about every millisecond, also while sleeping.
 constexpr auto kPumpInterval = std::chrono::milliseconds(1);
-// Samples are handed to the audio device in blocks of about 5 ms.
-constexpr size_t kAudioBlockSamples = 80;
+// Card samples go to the audio path in blocks of about 4 ms at most.
+constexpr size_t kAudioBlockSamples = 64;
 
 // The libraries below SDL (display and sound back ends) print their own
 // complaints when they find nothing to talk to; while SDL probes them these
@@ -127,7 +127,7 @@ public:
     }
 
     void OnTime(uint64_t now_ns) override {
-        FlushAudio(false);
+        FlushAudio();
         if (!paced_) {
             paced_ = true;
             base_wall_ = Clock::now();
@@ -159,11 +159,13 @@ public:
     }
 
     void OnSample(uint8_t sample, uint32_t rate_hz) override {
-        if (!audio_device_) return;
-        if (rate_hz != audio_rate_hz_) ReopenAudio(rate_hz);
-        if (!audio_device_) return;
-        pending_.push_back(sample);
-        if (pending_.size() >= kAudioBlockSamples) FlushAudio(true);
+        if (!audio_.is_open()) return;
+        if (rate_hz != pending_rate_hz_ || pending_count_ == kAudioBlockSamples) FlushAudio();
+        if (pending_count_ == 0) {
+            pending_first_ns_ = platform::NowNs();
+            pending_rate_hz_ = rate_hz;
+        }
+        pending_[pending_count_++] = sample;
     }
 
     void OnTrace(const std::string& json_line) override {
@@ -185,8 +187,8 @@ private:
     };
 
     void Close() {
-        if (audio_device_) SDL_CloseAudioDevice(audio_device_);
-        audio_device_ = 0;
+        ReportAudio();
+        audio_.Close();
         if (texture_) SDL_DestroyTexture(texture_);
         if (scaled_) SDL_DestroyTexture(scaled_);
         texture_ = scaled_ = nullptr;
@@ -367,63 +369,32 @@ private:
         std::string problem;
         {
             QuietStderr quiet;
-            ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-            if (ok) {
-                audio_warned_ = true;  // the warning comes below, with stderr back
-                ReopenAudio(16129);
-                audio_warned_ = false;
-                ok = audio_device_ != 0;
-            }
-            if (!ok) problem = SDL_GetError();
+            ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && audio_.Open(&problem);
+            if (!ok && problem.empty()) problem = SDL_GetError();
         }
-        if (!ok) {
-            std::fprintf(stderr, "nubro: no audio device (%s); the magazine runs on without sound\n", problem.c_str());
-            audio_warned_ = true;
-        }
+        if (!ok) std::fprintf(stderr, "nubro: no audio device (%s); the magazine runs on without sound\n", problem.c_str());
     }
 
-    // The device takes the card's own format, unsigned 8-bit mono at its
-    // rate; SDL converts it to what the hardware plays.
-    void ReopenAudio(uint32_t rate_hz) {
-        if (audio_device_) SDL_CloseAudioDevice(audio_device_);
-        audio_device_ = 0;
-        SDL_AudioSpec want{};
-        want.freq = static_cast<int>(rate_hz);
-        want.format = AUDIO_U8;
-        want.channels = 1;
-        want.samples = 256;
-        audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (!audio_device_) {
-            if (!audio_warned_) {
-                std::fprintf(stderr, "nubro: cannot open the audio device (%s); the magazine runs on without sound\n",
-                             SDL_GetError());
-            }
-            audio_warned_ = true;
-            return;
-        }
-        audio_rate_hz_ = rate_hz;
-        audio_queue_ = AudioQueue(rate_hz);
-        audio_playing_ = false;
-        pending_.clear();
+    void FlushAudio() {
+        if (pending_count_ == 0) return;
+        audio_.Push(pending_, pending_count_, pending_rate_hz_, pending_first_ns_);
+        pending_count_ = 0;
     }
 
-    void FlushAudio(bool full_block) {
-        if (!audio_device_ || pending_.empty()) return;
-        if (!full_block && pending_.size() < kAudioBlockSamples / 4) return;
-        const size_t queued = SDL_GetQueuedAudioSize(audio_device_);
-        if (audio_playing_ && queued == 0) {
-            // Ran dry (the card stopped, or the emulation stalled): wait until
-            // the queue holds its start length again before playing on.
-            SDL_PauseAudioDevice(audio_device_, 1);
-            audio_playing_ = false;
-        }
-        if (audio_playing_) audio_queue_.Adjust(queued, &pending_);
-        SDL_QueueAudio(audio_device_, pending_.data(), static_cast<Uint32>(pending_.size()));
-        pending_.clear();
-        if (!audio_playing_ && queued + kAudioBlockSamples >= audio_queue_.start_samples()) {
-            SDL_PauseAudioDevice(audio_device_, 0);
-            audio_playing_ = true;
-        }
+    // With NUBRO_AUDIO_STATS set, one line on stderr at the end of the run
+    // tells how the audio path went (for the benchmarks).
+    void ReportAudio() {
+        if (!audio_.is_open() || !std::getenv("NUBRO_AUDIO_STATS")) return;
+        const audio::AudioPathStats s = audio_.path()->Stats();
+        std::fprintf(stderr,
+                     "nubro: audio device_rate_hz=%u buffer_frames=%d pushed=%llu played=%llu dropped=%llu "
+                     "gap_silence=%llu underruns=%llu starts=%llu min_fill_ms=%.1f max_fill_ms=%.1f factor=%.4f\n",
+                     audio_.path()->device_rate_hz(), audio_.buffer_frames(),
+                     static_cast<unsigned long long>(s.pushed_samples), static_cast<unsigned long long>(s.played_samples),
+                     static_cast<unsigned long long>(s.dropped_samples),
+                     static_cast<unsigned long long>(s.gap_silence_samples),
+                     static_cast<unsigned long long>(s.underruns), static_cast<unsigned long long>(s.starts),
+                     s.min_fill_ms, s.max_fill_ms, s.factor);
     }
 
     WindowSettings settings_;
@@ -446,12 +417,11 @@ private:
     std::set<PcKey, KeyOrder> held_;
     std::set<SDL_Scancode> swallowed_;
 
-    SDL_AudioDeviceID audio_device_ = 0;
-    uint32_t audio_rate_hz_ = 0;
-    AudioQueue audio_queue_{16129};
-    bool audio_playing_ = false;
-    bool audio_warned_ = false;
-    std::vector<uint8_t> pending_;
+    AudioDevice audio_;
+    uint8_t pending_[kAudioBlockSamples] = {};
+    size_t pending_count_ = 0;
+    uint32_t pending_rate_hz_ = 0;
+    uint64_t pending_first_ns_ = 0;
 };
 
 } // namespace

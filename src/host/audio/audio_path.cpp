@@ -1,0 +1,156 @@
+#include "host/audio/audio_path.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace audio {
+namespace {
+
+// Fill bounds are noted only after playing has run this long since it
+// (re)started: the controller settles first.
+constexpr double kSettleS = 1.0;
+// A queue this many times its target (the device stalled) is cut back to
+// the target at once instead of being played out slowly.
+constexpr double kOverfullFactor = 4.0;
+
+float CardToFloat(uint8_t sample) { return (static_cast<int>(sample) - 128) * (1.0f / 128.0f); }
+
+} // namespace
+
+AudioPath::AudioPath(uint32_t device_rate_hz, uint32_t card_rate_hz, const RateControlSettings& settings)
+    : device_rate_hz_(device_rate_hz ? device_rate_hz : 1), ring_(kRingSize, 128), card_rate_hz_(card_rate_hz ? card_rate_hz : 1),
+      resampler_(card_rate_hz ? card_rate_hz : 1, device_rate_hz_), control_(settings) {}
+
+size_t AudioPath::Queued() const {
+    return write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire);
+}
+
+double AudioPath::FillMs() const { return Queued() * 1000.0 / card_rate_hz_.load(std::memory_order_relaxed); }
+
+void AudioPath::Push(const uint8_t* samples, size_t count, uint32_t card_rate_hz, uint64_t first_sample_ns) {
+    if (count == 0 || card_rate_hz == 0) return;
+    card_rate_hz_.store(card_rate_hz, std::memory_order_relaxed);
+    const double period_ns = 1e9 / card_rate_hz;
+    size_t write = write_.load(std::memory_order_relaxed);
+    const size_t read = read_.load(std::memory_order_acquire);
+    const bool dry = ran_dry_.exchange(false, std::memory_order_acq_rel);
+    bool contiguous = have_last_ && first_sample_ns <= next_expected_ns_ + static_cast<uint64_t>(period_ns / 2);
+    if (have_last_ && !contiguous && !dry) {
+        // The card paused while the device still had sound: the pause is
+        // heard as silence of its own length.
+        const double gap = static_cast<double>(first_sample_ns - next_expected_ns_) / period_ns;
+        size_t silence = static_cast<size_t>(std::llround(gap));
+        silence = std::min(silence, kRingSize - (write - read));
+        for (size_t i = 0; i < silence; ++i) ring_[(write + i) & (kRingSize - 1)] = 128;
+        write += silence;
+        gap_silence_.fetch_add(silence, std::memory_order_relaxed);
+    } else if (contiguous && dry) {
+        underruns_.fetch_add(1, std::memory_order_relaxed);
+    }
+    const size_t room = kRingSize - (write - read);
+    const size_t taken = std::min(count, room);
+    for (size_t i = 0; i < taken; ++i) ring_[(write + i) & (kRingSize - 1)] = samples[i];
+    write_.store(write + taken, std::memory_order_release);
+    if (taken < count) dropped_.fetch_add(count - taken, std::memory_order_relaxed);
+    pushed_.fetch_add(count, std::memory_order_relaxed);
+    have_last_ = true;
+    next_expected_ns_ = first_sample_ns + static_cast<uint64_t>(std::llround(period_ns * static_cast<double>(count)));
+}
+
+void AudioPath::NoteFill(double fill_ms) {
+    if (played_since_start_s_ < kSettleS) return;
+    if (!bounds_started_.load(std::memory_order_relaxed)) {
+        min_fill_ms_.store(fill_ms, std::memory_order_relaxed);
+        max_fill_ms_.store(fill_ms, std::memory_order_relaxed);
+        bounds_started_.store(true, std::memory_order_relaxed);
+        return;
+    }
+    if (fill_ms < min_fill_ms_.load(std::memory_order_relaxed)) min_fill_ms_.store(fill_ms, std::memory_order_relaxed);
+    if (fill_ms > max_fill_ms_.load(std::memory_order_relaxed)) max_fill_ms_.store(fill_ms, std::memory_order_relaxed);
+}
+
+void AudioPath::Pull(float* out, size_t frames) {
+    const uint32_t card_rate = card_rate_hz_.load(std::memory_order_relaxed);
+    size_t read = read_.load(std::memory_order_relaxed);
+    size_t queued = write_.load(std::memory_order_acquire) - read;
+    double fill_ms = queued * 1000.0 / card_rate;
+    const double target = control_.settings().target_ms;
+    if (!playing_) {
+        if (fill_ms < target) {
+            std::fill(out, out + frames, 0.0f);
+            return;
+        }
+        playing_ = true;
+        played_since_start_s_ = 0;
+        control_.Reset();
+        resampler_.Clear();
+        starts_.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (fill_ms > target * kOverfullFactor) {
+        const size_t keep = static_cast<size_t>(target * card_rate / 1000.0);
+        dropped_.fetch_add(queued - keep, std::memory_order_relaxed);
+        read += queued - keep;
+        queued = keep;
+        fill_ms = queued * 1000.0 / card_rate;
+    }
+    NoteFill(fill_ms);
+    const double elapsed_s = static_cast<double>(frames) / device_rate_hz_;
+    // The controller sees the mean fill over this pull (it drops by the
+    // pull's own length meanwhile), so the queue's average sits at the target.
+    const double pull_ms = frames * 1000.0 / device_rate_hz_;
+    const double factor = control_.Update(fill_ms - pull_ms / 2, elapsed_s);
+    factor_.store(factor, std::memory_order_relaxed);
+    const double step = static_cast<double>(card_rate) / device_rate_hz_ * factor;
+    size_t taken = 0;
+    size_t i = 0;
+    for (; i < frames; ++i) {
+        while (!resampler_.Ready()) {
+            if (taken == queued) break;
+            resampler_.Feed(CardToFloat(ring_[(read + taken) & (kRingSize - 1)]));
+            ++taken;
+        }
+        if (!resampler_.Ready()) break;
+        out[i] = resampler_.Next(step);
+    }
+    read_.store(read + taken, std::memory_order_release);
+    played_.fetch_add(taken, std::memory_order_relaxed);
+    if (i < frames) {
+        // Ran dry: silence until the queue holds its target again.
+        std::fill(out + i, out + frames, 0.0f);
+        playing_ = false;
+        ran_dry_.store(true, std::memory_order_release);
+        return;
+    }
+    played_since_start_s_ += elapsed_s;
+    NoteFill((queued - taken) * 1000.0 / card_rate);
+}
+
+void AudioPath::PullInt16(int16_t* out, size_t frames) {
+    float chunk[256];
+    while (frames > 0) {
+        const size_t n = std::min(frames, sizeof chunk / sizeof chunk[0]);
+        Pull(chunk, n);
+        for (size_t i = 0; i < n; ++i) {
+            const float v = std::clamp(chunk[i] * 32768.0f, -32768.0f, 32767.0f);
+            out[i] = static_cast<int16_t>(std::lrint(v));
+        }
+        out += n;
+        frames -= n;
+    }
+}
+
+AudioPathStats AudioPath::Stats() const {
+    AudioPathStats s;
+    s.pushed_samples = pushed_.load(std::memory_order_relaxed);
+    s.played_samples = played_.load(std::memory_order_relaxed);
+    s.dropped_samples = dropped_.load(std::memory_order_relaxed);
+    s.gap_silence_samples = gap_silence_.load(std::memory_order_relaxed);
+    s.underruns = underruns_.load(std::memory_order_relaxed);
+    s.starts = starts_.load(std::memory_order_relaxed);
+    s.min_fill_ms = min_fill_ms_.load(std::memory_order_relaxed);
+    s.max_fill_ms = max_fill_ms_.load(std::memory_order_relaxed);
+    s.factor = factor_.load(std::memory_order_relaxed);
+    return s;
+}
+
+} // namespace audio

@@ -1,0 +1,42 @@
+// Band-limited resampling of one mono stream by a ratio that may change from
+// one output frame to the next: a windowed-sinc kernel, tabulated at many
+// fractional positions and interpolated between them. Plain C++, no
+// allocation after construction, so the browser build can use it as is.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace audio {
+
+class Resampler {
+public:
+    // in_rate_hz / out_rate_hz is the nominal ratio; the kernel's cut-off
+    // sits just below the lower of the two Nyquist frequencies.
+    Resampler(uint32_t in_rate_hz, uint32_t out_rate_hz);
+
+    // True when the next output frame can be made without more input.
+    bool Ready() const { return need_ == 0; }
+    // Adds one input sample; only while !Ready().
+    void Feed(float sample);
+    // Makes one output frame and moves on by step input samples (the nominal
+    // ratio times the rate controller's factor). Only while Ready().
+    float Next(double step);
+    // Forgets the input: the history is silence again.
+    void Clear();
+
+    // Input samples the kernel reaches ahead of the output position (its delay).
+    int half_width() const { return half_width_; }
+
+private:
+    int half_width_;         // input samples on each side of the output position
+    int taps_;               // 2 * half_width_
+    static constexpr int kPhases = 256;
+    std::vector<float> kernel_;  // (kPhases + 1) rows of taps_ coefficients
+    std::vector<float> history_; // the last taps_ inputs, stored twice so that a window is contiguous
+    int write_ = 0;              // where the next input goes in the first copy
+    int need_ = 0;               // inputs still to come before the next output
+    double frac_ = 0;            // output position past the centre sample, in [0, 1)
+};
+
+} // namespace audio

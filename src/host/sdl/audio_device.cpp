@@ -1,0 +1,49 @@
+#include "host/sdl/audio_device.h"
+
+namespace sdlhost {
+namespace {
+
+// Asked for; the device may choose another rate, which the resampler then targets.
+constexpr int kWantedRateHz = 48000;
+// About 10 ms per callback at 48 kHz: small against the 35 ms queue.
+constexpr int kWantedFrames = 512;
+
+} // namespace
+
+bool AudioDevice::Open(std::string* problem) {
+    Close();
+    SDL_AudioSpec want{};
+    want.freq = kWantedRateHz;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = kWantedFrames;
+    want.callback = &AudioDevice::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // The rate and buffer may follow the device; format and channels SDL
+    // converts, so the callback always writes float mono.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (!device_) {
+        if (problem) *problem = SDL_GetError();
+        return false;
+    }
+    // The callback does not run before the device is unpaused.
+    path_ = std::make_unique<audio::AudioPath>(static_cast<uint32_t>(have.freq));
+    buffer_frames_ = have.samples;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void AudioDevice::Close() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    path_.reset();
+}
+
+void AudioDevice::Callback(void* self, Uint8* stream, int length_bytes) {
+    auto* device = static_cast<AudioDevice*>(self);
+    device->path_->Pull(reinterpret_cast<float*>(stream), static_cast<size_t>(length_bytes) / sizeof(float));
+}
+
+} // namespace sdlhost
