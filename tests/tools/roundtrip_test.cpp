@@ -89,13 +89,25 @@ TEST(Unpack, ModulesAtTheirOwnLength) {
 
 TEST(Unpack, WritesTheFilesAnAuthorUses) {
     std::vector<tools::unpack::OutputFile> files = tools::unpack::UnpackContainer(SmallContainer(), nullptr);
-    for (const char* path : {"program.bin", "pictures/title_a.png", "pictures/gallery8.png", "texts/intro.bin",
-                             "texts/intro.png", "texts/intro.txt", "menus/section_d.bin", "articles/section_c-15.txt",
-                             "modules/song4.mod", "manifest.toml"})
+    for (const char* path : {"program.bin", "pictures/title_a.png", "pictures/gallery8.png", "texts/intro.png",
+                             "menus/section_d.png", "modules/song4.mod", "manifest.toml"})
         EXPECT_NE(FileNamed(files, path), nullptr) << path;
+    // Each text and menu as one source, the form the packer takes back
+    // exactly, beside a picture of how the screen shows it.
+    for (const auto& slot : tools::layout::Slots()) {
+        if (slot.kind != tools::layout::Kind::Text && slot.kind != tools::layout::Kind::Menu) continue;
+        std::string base = std::string(slot.table) + "/" + std::string(slot.key) +
+                           (slot.item ? "-" + std::to_string(slot.item) : "");
+        int forms = 0;
+        for (const char* extension : {".txt", ".ans", ".bin"}) forms += FileNamed(files, base + extension) != nullptr;
+        EXPECT_EQ(forms, 1) << base;
+        EXPECT_NE(FileNamed(files, base + ".png"), nullptr) << base;
+    }
+    // The fixture's raw cells (every first row yellow on green) come back as
+    // text with their colour markup.
     const auto* text = FileNamed(files, "articles/a1-1.txt");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->bytes.rfind("Slot articles.a1[1]\n", 0), 0u) << text->bytes;
+    EXPECT_EQ(text->bytes.rfind("{2E}Slot articles.a1[1]", 0), 0u) << text->bytes;
     const auto* page = FileNamed(files, "menus/main.png");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->bytes.substr(1, 3), "PNG");

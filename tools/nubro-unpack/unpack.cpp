@@ -10,7 +10,7 @@
 #include "nubro-pack/module_check.h"
 #include "nubro-pack/pack.h"
 #include "nubro-pack/png_io.h"
-#include "platform/cp437.h"
+#include "nubro-unpack/text_sources.h"
 #include "platform/display.h"
 #include "platform/machine.h"
 
@@ -52,26 +52,6 @@ std::string TextAsPng(std::string_view bytes, uint32_t rows) {
     return EncodeRgbPng(uint32_t(frame.width_px), uint32_t(frame.height_px), frame.rgba.data());
 }
 
-// For reading: the characters only, trailing blanks of each row and the
-// blank rows at the end left out.
-std::string TextAsUtf8(std::string_view bytes, uint32_t rows) {
-    std::vector<std::string> lines;
-    for (uint32_t r = 0; r < rows; ++r) {
-        std::string characters;
-        for (uint32_t c = 0; c < layout::kColumns; ++c) {
-            char character = bytes[r * layout::kRowBytes + 2 * c];
-            characters += character == '\0' ? ' ' : character;
-        }
-        std::string line = platform::Cp437ToUtf8(characters, false);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(std::move(line));
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    std::string out;
-    for (const std::string& line : lines) out += line + "\n";
-    return out;
-}
-
 // The module at its own length when its header gives one and nothing but
 // zeros follows it in the slot.
 std::string ModuleBytes(std::string_view bytes) {
@@ -91,6 +71,31 @@ bool PacksBack(const Slot& slot, const std::string& name, const std::string& fil
     } catch (const Error&) {
         return false;
     }
+}
+
+// Characters as an editor shows them: UTF-8 code points for .txt, bytes
+// (one CP437 character each) for .ans.
+size_t Utf8Characters(const std::string& text) {
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
+}
+
+// The editable form of a text or menu that packs back to its exact cells:
+// .txt, or .ans when that has fewer characters or is the only exact form;
+// .bin (the cells themselves) when neither is. Returns the file name.
+std::string TextSource(const Slot& slot, const std::string& base, std::string_view bytes) {
+    std::optional<std::string> text = CellsAsMarkedText(bytes, slot.Rows());
+    std::optional<std::string> ansi = CellsAsAnsi(bytes, slot.Rows());
+    bool text_exact = text && PacksBack(slot, base + ".txt", *text, bytes);
+    bool ansi_exact = ansi && PacksBack(slot, base + ".ans", *ansi, bytes);
+    if (text_exact && (!ansi_exact || Utf8Characters(*text) <= ansi->size())) return base + ".txt";
+    if (ansi_exact) return base + ".ans";
+    return base + ".bin";
+}
+
+std::string ChosenBytes(const Slot& slot, const std::string& source, std::string_view bytes) {
+    if (source.ends_with(".txt")) return *CellsAsMarkedText(bytes, slot.Rows());
+    if (source.ends_with(".ans")) return *CellsAsAnsi(bytes, slot.Rows());
+    return FromBytes(bytes);
 }
 
 } // namespace
@@ -122,12 +127,13 @@ std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<
             break;
         }
         case Kind::Text:
-        case Kind::Menu:
-            files.push_back({base + ".bin", FromBytes(bytes)});
+        case Kind::Menu: {
+            std::string source = TextSource(slot, base, bytes);
+            files.push_back({source, ChosenBytes(slot, source, bytes)});
             files.push_back({base + ".png", TextAsPng(bytes, slot.Rows())});
-            files.push_back({base + ".txt", TextAsUtf8(bytes, slot.Rows())});
-            manifest_files.push_back(base + ".bin");
+            manifest_files.push_back(source);
             break;
+        }
         case Kind::Module: {
             std::string module = ModuleBytes(bytes);
             if (PacksBack(slot, base + ".mod", module, bytes)) {
