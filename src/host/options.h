@@ -45,6 +45,8 @@ struct ParseResult {
 
 constexpr int kExitBadOptions = 2;
 constexpr int kExitTimeLimit = 3;
+constexpr int kExitEndlessWait = 4;   // platform::kStopEndlessWait
+constexpr int kExitStrictBreach = 5;
 
 ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options);
 

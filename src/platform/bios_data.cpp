@@ -2,6 +2,7 @@
 // the BIOS data area at 0040:0000.
 #include <cstdio>
 
+#include "platform/cpu.h"
 #include "platform/diagnostics.h"
 #include "platform/machine_internal.h"
 #include "platform/memory.h"
@@ -16,6 +17,8 @@ constexpr uint32_t kIretAddress = 0xF000FF53;
 // Lines 2-7 without a handler of their own: the AT BIOS routine for an
 // unexpected hardware interrupt masks the line and ends the interrupt.
 constexpr uint32_t kUnexpectedIrqAddress = 0xF000FF23;
+constexpr uint32_t kUnexpectedSecondIrqAddress = 0xF000FF33;
+constexpr uint32_t kRedirectIrq9Address = 0xF000FF43;
 // Entry points of the services that take registers; on this machine they
 // are called through their functions (bios.h, dos.h).
 constexpr uint32_t kVideoServiceAddress = 0xF000F065;
@@ -42,16 +45,40 @@ void ResetBiosData(const Config& config) {
     for (int vector = 0; vector < 256; ++vector) WriteDword(vector * 4u, kIretAddress);
 
     RegisterBiosRoutine(kUnexpectedIrqAddress, [] {
-        // Ask the controller which line is in service, mask it and end it.
+        // Ask the controller which line is in service, mask it and end it;
+        // the cascade line (a redirected line 9 nobody serves) stays open.
         PortOut(0x20, 0x0B);
         uint8_t in_service = PortIn(0x20);
         if (in_service) {
-            PortOut(0x21, PortIn(0x21) | in_service);
+            const uint8_t to_mask = static_cast<uint8_t>(in_service & ~0x04);
+            if (to_mask) PortOut(0x21, PortIn(0x21) | to_mask);
             PortOut(0x20, 0x20);
         }
         PortOut(0x20, 0x0A); // port 20h reads the request register again
     });
     for (int vector = 0x0A; vector <= 0x0F; ++vector) WriteDword(vector * 4u, kUnexpectedIrqAddress);
+
+    RegisterBiosRoutine(kUnexpectedSecondIrqAddress, [] {
+        // The same for lines 8-15: mask the line on the second controller,
+        // end it there and on the first.
+        PortOut(0xA0, 0x0B);
+        uint8_t in_service = PortIn(0xA0);
+        if (in_service) {
+            PortOut(0xA1, PortIn(0xA1) | in_service);
+            PortOut(0xA0, 0x20);
+        }
+        PortOut(0xA0, 0x0A);
+        PortOut(0x20, 0x20);
+    });
+    for (int vector = 0x70; vector <= 0x77; ++vector) WriteDword(vector * 4u, kUnexpectedSecondIrqAddress);
+    // Line 9 is the bus's IRQ2: the BIOS ends it on the second controller and
+    // hands it to vector 0Ah, whose handler ends it on the first, as a card
+    // on line 2 of a PC expects.
+    RegisterBiosRoutine(kRedirectIrq9Address, [] {
+        PortOut(0xA0, 0x20);
+        CallInterrupt(0x0A);
+    });
+    WriteDword(0x71 * 4u, kRedirectIrq9Address);
 
     RegisterRegisterService(kVideoServiceAddress, 0x10);
     RegisterRegisterService(kSystemServiceAddress, 0x15);

@@ -76,7 +76,9 @@ bool Enqueue(uint16_t keystroke) {
 }
 
 void KeyboardInterrupt() {
-    uint8_t code = PortIn(0x60);
+    // IN AL,60h: the BIOS takes the controller's byte, which empties its buffer.
+    uint8_t code = KeyboardTakeByte();
+    Spend(kPortAccessNs);
     uint8_t& mode = BiosByte(kKeyboardModeOffset);
     uint8_t& flags = BiosByte(kShiftFlagsOffset);
     if (code == 0xE0) {
@@ -134,6 +136,7 @@ void ResetBiosKeyboard(const Config&) {
 using namespace platform;
 
 bool BiosKeyAvailable() {
+    CheckService("INT 16h function 01h");
     Spend(kServiceCallNs);
     return BiosWord(kHeadOffset) != BiosWord(kTailOffset);
 }
@@ -141,11 +144,13 @@ bool BiosKeyAvailable() {
 uint16_t BiosReadKey() {
     // The BIOS waits with interrupts enabled until INT 09h queues a key;
     // nothing else happens meanwhile, so time may go from event to event.
+    CheckService("INT 16h function 00h");
     bool saved = g_interrupt_flag;
     g_interrupt_flag = true;
     RecomputeInterruptReady();
     Spend(kServiceCallNs);
     while (BiosWord(kHeadOffset) == BiosWord(kTailOffset)) {
+        WatchPoll(Poll::kKeystroke, BiosWord(kTailOffset));
         WaitForNextEvent(UINT64_MAX);
     }
     g_interrupt_flag = saved;

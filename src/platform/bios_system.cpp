@@ -5,6 +5,7 @@
 using namespace platform;
 
 bool BiosWaitMicroseconds(uint16_t high, uint16_t low) {
+    CheckService("INT 15h function 86h");
     uint64_t wait_us = static_cast<uint64_t>(high) << 16 | low;
     // The BIOS waits with interrupts enabled (its own clock interrupt ends
     // the wait), so the timer and the other lines are served meanwhile.

@@ -27,6 +27,7 @@ void TimerInterrupt() {
     WriteDword(count_address, count);
     uint8_t& motor = BiosByte(kMotorCountOffset);
     if (motor) --motor;
+    CheckTickVector();
     CallInterrupt(0x1C);
     PortOut(0x20, 0x20);
 }
@@ -43,6 +44,9 @@ void ResetBiosTimer(const Config& config) {
 
 uint32_t BiosTickCount() {
     // One 32-bit read at 0040:006C; the timer interrupt comes before or after it.
+    platform::CheckService("the BIOS tick count");
     platform::Spend(platform::kMemoryLookNs);
-    return platform::ReadDword(PhysicalAddress(kBiosDataSegment, kTickCountOffset));
+    const uint32_t count = platform::ReadDword(PhysicalAddress(kBiosDataSegment, kTickCountOffset));
+    platform::WatchPoll(platform::Poll::kTickCount, count);
+    return count;
 }

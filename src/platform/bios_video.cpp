@@ -68,6 +68,7 @@ void ResetBiosVideo(const Config&) {
 using namespace platform;
 
 void BiosSetVideoMode(uint8_t mode) {
+    platform::CheckService("INT 10h function 00h");
     Spend(kServiceCallNs);
     // Bit 7 of the mode number keeps the screen's contents.
     if ((mode & 0x7F) != 0x03) {
@@ -80,6 +81,7 @@ void BiosSetVideoMode(uint8_t mode) {
 }
 
 void BiosSetCursorShape(uint8_t start, uint8_t end) {
+    platform::CheckService("INT 10h function 01h");
     Spend(kServiceCallNs);
     if (g_tracing) TraceEvent("cursor", "\"start\":" + std::to_string(start) + ",\"end\":" + std::to_string(end));
     // Deliberate: no CGA cursor emulation; the lines go to the CRT
@@ -90,6 +92,7 @@ void BiosSetCursorShape(uint8_t start, uint8_t end) {
 }
 
 void BiosLoadRomFont8x14(uint8_t block) {
+    platform::CheckService("INT 10h function 1101h");
     Spend(kServiceCallNs);
     if (g_tracing) TraceEvent("font", "");
     // The shapes fill the top 14 lines; the character height stays as it is.

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/diagnostics.h"
 #include "platform/machine_internal.h"
@@ -27,6 +28,7 @@ constexpr uint16_t kHandlerSpacing = 0x0010;
 struct Processor {
     std::unordered_map<uint32_t, std::function<void()>> routines; // by segment << 16 | offset
     std::map<InterruptHandler, uint32_t> handler_addresses;
+    std::unordered_set<uint32_t> program_routines; // addresses of the program's handlers
     uint16_t next_handler_offset = kFirstHandlerOffset;
     std::set<uint32_t> warned_addresses;
 };
@@ -50,7 +52,7 @@ void RegisterBiosRoutine(uint32_t address, std::function<void()> routine) {
 
 void RecomputeInterruptReady() { g_interrupt_ready = g_interrupt_flag && PicPendingLine() >= 0; }
 
-void RunInterrupt(uint8_t vector) {
+void RunInterrupt(uint8_t vector, bool hardware) {
     uint32_t address = ReadDword(VectorAddress(vector));
     auto found = g_cpu.routines.find(address);
     if (found == g_cpu.routines.end()) {
@@ -65,14 +67,23 @@ void RunInterrupt(uint8_t vector) {
         }
         return;
     }
+    const bool program = g_cpu.program_routines.count(address) != 0;
+    if (!program && !hardware && g_context == Context::kProgramHandler) {
+        char text[60];
+        std::snprintf(text, sizeof text, "calls INT %02Xh, a routine of the BIOS or DOS", vector);
+        BreachInHandler(Rule::kServiceInHandler, text);
+    }
     // INT and the hardware interrupt clear IF; IRET restores the flags.
     struct FlagRestore {
         bool saved;
+        Context context;
         ~FlagRestore() {
             g_interrupt_flag = saved;
+            g_context = context;
             RecomputeInterruptReady();
         }
-    } restore{g_interrupt_flag};
+    } restore{g_interrupt_flag, g_context};
+    g_context = program ? Context::kProgramHandler : Context::kBios;
     g_interrupt_flag = false;
     g_interrupt_ready = false;
     std::function<void()> routine = found->second; // the routine may rewrite the table
@@ -85,7 +96,7 @@ void DeliverInterrupts() {
         if (line < 0) break;
         uint8_t vector = PicAcknowledge(line);
         if (g_tracing) TraceEvent("irq", "\"line\":" + std::to_string(line));
-        RunInterrupt(vector);
+        RunInterrupt(vector, true);
     }
     RecomputeInterruptReady();
 }
@@ -100,6 +111,7 @@ void DisableInterrupts() {
 }
 
 void EnableInterrupts() {
+    if (g_context == Context::kProgramHandler) BreachInHandler(Rule::kInterruptsEnabledInHandler, "enables interrupts");
     g_interrupt_flag = true;
     RecomputeInterruptReady();
     if (g_interrupt_ready) DeliverInterrupts();
@@ -113,6 +125,7 @@ uint32_t HandlerAddress(InterruptHandler handler) {
     g_cpu.next_handler_offset = static_cast<uint16_t>(g_cpu.next_handler_offset + kHandlerSpacing);
     g_cpu.handler_addresses.emplace(handler, address);
     g_cpu.routines[address] = handler;
+    g_cpu.program_routines.insert(address);
     return address;
 }
 
@@ -124,6 +137,7 @@ uint32_t ReadVector(uint8_t vector) {
 }
 
 void WriteVector(uint8_t vector, uint32_t value) {
+    NoteVectorWrite(vector, value);
     WriteDword(VectorAddress(vector), value);
     if (g_tracing) {
         TraceEvent("vector", "\"n\":" + std::to_string(vector) + ",\"value\":" + std::to_string(value));
@@ -132,17 +146,21 @@ void WriteVector(uint8_t vector, uint32_t value) {
 }
 
 void CallInterrupt(uint8_t vector) {
-    RunInterrupt(vector);
+    RunInterrupt(vector, false);
     // INT and IRET take their time too, so a loop of calls always ends.
     Spend(kMemoryLookNs);
 }
 
 uint16_t LookAtWord(const volatile uint16_t* variable) {
     Spend(kMemoryLookNs);
-    return *variable;
+    const uint16_t value = *variable;
+    WatchPoll(Poll::kInterruptVariable, value);
+    return value;
 }
 
 uint8_t LookAtByte(const volatile uint8_t* variable) {
     Spend(kMemoryLookNs);
-    return *variable;
+    const uint8_t value = *variable;
+    WatchPoll(Poll::kInterruptVariable, value);
+    return value;
 }

@@ -32,9 +32,10 @@ EventId ScheduleIn(uint64_t delay_ns, std::function<void()> fn);
 void CancelEvent(EventId id);
 
 // ---- Interrupt request lines of the interrupt controller -----------------
-// Lines 0-7 reach the interrupt controller; a rising edge requests an
-// interrupt. A request withdrawn (LowerIrq) before the processor took it is
-// dropped. Lines 8-15 have no controller on this machine and go nowhere.
+// Lines 0-15 reach the two interrupt controllers of an AT; a rising edge
+// requests an interrupt. A request withdrawn (LowerIrq) before the processor
+// took it is dropped. Line 2 is the bus's IRQ2 pin, which the AT wires to
+// line 9 (line 2 of the first controller carries the cascade).
 void RaiseIrq(uint8_t line);
 void LowerIrq(uint8_t line);
 

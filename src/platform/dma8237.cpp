@@ -118,6 +118,10 @@ void WritePort(uint16_t port, uint8_t value) {
 
 void ResetDma(const Config&) {
     g_dma = Dma8237{};
+    // A program finds the flip-flop wherever the last user left it; the
+    // BIOS's diskette set-up here leaves it at the high byte, so only a
+    // program that clears it before a pair of accesses gets the low byte first.
+    g_dma.flip_flop_high = true;
     RegisterPorts(kFirstPort, kPortCount, ReadPort, WritePort);
     for (int channel = 0; channel < 4; ++channel) {
         RegisterPorts(

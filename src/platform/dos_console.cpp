@@ -8,6 +8,7 @@
 using namespace platform;
 
 void DosPrint(const char* text) {
+    platform::CheckService("INT 21h function 09h");
     // Deliberate: the print also stops at a NUL byte, so a string whose "$"
     // is missing never makes it read past the end of its array.
     std::string out;
@@ -18,6 +19,7 @@ void DosPrint(const char* text) {
 }
 
 void DosExit(uint8_t code) {
+    platform::CheckService("INT 21h function 4Ch");
     if (g_tracing) TraceEvent("exit", "\"code\":" + std::to_string(code));
     throw ProgramExit{code};
 }

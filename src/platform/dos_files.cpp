@@ -112,6 +112,7 @@ void ResetDosFiles(const Config& config) {
 using namespace platform;
 
 DosResult DosOpen(const char* name, uint8_t access) {
+    platform::CheckService("INT 21h function 3Dh");
     std::string text(name, strnlen(name, kNameMax + 1));
     DosResult result{true, kDosFileNotFound};
     if (access > 2) {
@@ -156,6 +157,7 @@ DosResult DosOpen(const char* name, uint8_t access) {
 }
 
 DosResult DosSeek(uint16_t handle, uint8_t origin, uint32_t offset) {
+    platform::CheckService("INT 21h function 42h");
     DosResult result{false, 0};
     OpenFile* file = Handle(handle);
     if (!file) {
@@ -183,6 +185,7 @@ DosResult DosSeek(uint16_t handle, uint8_t origin, uint32_t offset) {
 }
 
 DosResult DosRead(uint16_t handle, void* destination, uint16_t count) {
+    platform::CheckService("INT 21h function 3Fh");
     DosResult result{false, 0};
     OpenFile* file = Handle(handle);
     if (!file) {
@@ -211,6 +214,7 @@ DosResult DosRead(uint16_t handle, void* destination, uint16_t count) {
 }
 
 DosResult DosClose(uint16_t handle) {
+    platform::CheckService("INT 21h function 3Eh");
     DosResult result{false, 0};
     OpenFile* file = Handle(handle);
     if (!file) {

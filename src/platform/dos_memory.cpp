@@ -114,6 +114,7 @@ void ResetDosMemory(const Config& config) {
 using namespace platform;
 
 DosResult DosAllocate(uint16_t paragraphs, uint16_t* largest_paragraphs) {
+    platform::CheckService("INT 21h function 48h");
     DosResult result{true, kDosNotEnoughMemory};
     uint16_t largest = 0;
     if (!ChainIntact()) {
@@ -151,6 +152,7 @@ static DosResult CheckBlockInUse(uint16_t segment, Mcb* mcb) {
 }
 
 DosResult DosFree(uint16_t segment) {
+    platform::CheckService("INT 21h function 49h");
     Mcb mcb{};
     DosResult result = CheckBlockInUse(segment, &mcb);
     if (!result.carry) mcb.set_owner(kFree);
@@ -160,6 +162,7 @@ DosResult DosFree(uint16_t segment) {
 }
 
 DosResult DosResize(uint16_t segment, uint16_t paragraphs) {
+    platform::CheckService("INT 21h function 4Ah");
     Mcb mcb{};
     DosResult result = CheckBlockInUse(segment, &mcb);
     if (!result.carry) {

@@ -97,14 +97,11 @@ void StopRepeat() {
     g_keyboard.repeat_event = 0;
 }
 
-uint8_t ReadData(uint16_t) {
-    if (g_keyboard.output_full) {
-        g_keyboard.output_full = false;
-        LowerIrq(kIrqLine);
-        StartTransfer();
-    }
-    return g_keyboard.output_buffer;
-}
+// Deliberate: reading port 60h changes nothing, as the reader relies on; on
+// a real controller it empties the output buffer. Here only the BIOS's
+// keyboard interrupt empties it when it takes the byte (KeyboardTakeByte),
+// so the busy bit of port 64h means exactly "the BIOS has not read it yet".
+uint8_t ReadData(uint16_t) { return g_keyboard.output_buffer; }
 
 // Commands to the keyboard through port 60h; it answers each byte with FAh.
 void WriteData(uint16_t, uint8_t value) {
@@ -140,6 +137,15 @@ void WriteCommand(uint16_t, uint8_t value) {
 }
 
 } // namespace
+
+uint8_t KeyboardTakeByte() {
+    if (g_keyboard.output_full) {
+        g_keyboard.output_full = false;
+        LowerIrq(kIrqLine);
+        StartTransfer();
+    }
+    return g_keyboard.output_buffer;
+}
 
 void ResetKeyboard(const Config&) {
     g_keyboard = Keyboard{};

@@ -46,16 +46,23 @@ void Boot(const Config& config, Host* host) {
     g_tracing = host && host->WantsTrace();
     std::memset(g_memory, 0, sizeof g_memory);
     ResetClock();
+    ResetContract(config);
+    ResetEndlessWait();
     ResetDevices(config);
+    NoteProgramStart();
 }
 
 int Run(const std::function<void()>& entry) {
     try {
-        entry();
-        // A program that returns ends as INT 20h ends it: exit code 0.
-        return 0;
-    } catch (const ProgramExit& exit) {
-        return exit.code;
+        int code = 0; // a program that returns ends as INT 20h ends it: exit code 0
+        try {
+            entry();
+        } catch (const ProgramExit& exit) {
+            code = exit.code;
+        }
+        g_context = Context::kForeground;
+        CheckProgramEnd();
+        return code;
     } catch (const Stop& stop) {
         return stop.status;
     }

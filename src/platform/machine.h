@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Config {
     uint16_t psp_segment = 0x0800;        // where DOS loads the program (its program segment prefix)
     uint32_t start_ticks = 0;             // BIOS tick count at start, below 1800B0h (one day)
     uint8_t main_song = 1;                // tune of the main pass, 1 to 4
+    // A breach of the execution-context rules throws ContractBreach instead
+    // of a warning; also set by the environment variable NUBRO_STRICT=1.
+    bool strict = false;
 };
 
 // Empty when the machine can be built from config, else what is wrong.
@@ -55,6 +59,15 @@ public:
 // Thrown from a host callback to end the run at once (window closed, time limit).
 struct Stop {
     int status;
+};
+// The status of the Stop that ends a run whose program waits for something
+// that can never come (after a warning naming the wait).
+constexpr int kStopEndlessWait = 4;
+
+// Thrown in strict mode when the program breaks the rules for interrupt
+// handlers, vectors and the interrupt masks, or waits for ever; Run lets it through.
+struct ContractBreach : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // Builds a fresh machine: memory, devices, BIOS and DOS state, the program

@@ -93,18 +93,81 @@ struct ProgramExit {
 // ---- Processor -----------------------------------------------------------------------
 extern bool g_interrupt_flag;
 // Runs the routine at the vector as an interrupt does: interrupts off while
-// it runs, the flag restored by its return.
-void RunInterrupt(uint8_t vector);
+// it runs, the flag restored by its return. hardware: delivered for a line,
+// not called by INT.
+void RunInterrupt(uint8_t vector, bool hardware);
 // Puts a routine of the BIOS at a fixed address in the F000h segment.
 void RegisterBiosRoutine(uint32_t address, std::function<void()> routine);
 void RecomputeInterruptReady();
 
 // ---- Interrupt controller --------------------------------------------------------------
-// The line to serve now (IRR bit not masked, of higher priority than every
-// line in service), or -1.
+// The line to serve now, 0-15 (IRR bit not masked, of higher priority than
+// every line in service; lines 8-15 through the cascade on line 2), or -1.
 int PicPendingLine();
-// The processor takes the interrupt: the line moves from request to in service.
+// The processor takes the interrupt: the line moves from request to in
+// service (a line of the second controller on both); gives the vector.
 uint8_t PicAcknowledge(int line);
+// The masks and in-service registers of both controllers.
+struct PicState {
+    uint8_t first_mask;
+    uint8_t second_mask;
+    uint8_t first_in_service;
+    uint8_t second_in_service;
+};
+PicState CurrentPicState();
+// Whether a request on line 0-15 would reach the processor (neither masked
+// nor held off by a line in service), the interrupt flag aside.
+bool PicLineCanBeServed(int line);
+
+// ---- Execution-context contract (contract.cpp) ------------------------------------------
+// What runs now: the program's foreground, one of its interrupt handlers, or
+// a routine of the BIOS (which may itself run a handler of the program).
+enum class Context : uint8_t { kForeground, kProgramHandler, kBios };
+extern Context g_context;
+extern bool g_strict; // Config::strict or NUBRO_STRICT: a breach throws ContractBreach
+enum class Rule : uint8_t {
+    kInterruptsEnabledInHandler,
+    kServiceInHandler,
+    kKeyboardPortInHandler,
+    kDisplayPortInHandler,
+    kVectorWithInterruptsEnabled,
+    kTickVectorSplit,
+    kMaskAtExit,
+    kInServiceAtExit,
+};
+void ResetContract(const Config& config);
+// The vectors and masks as the program finds them, taken when Boot is done.
+void NoteProgramStart();
+// Once per rule a warning; in strict mode a ContractBreach every time.
+void ReportBreach(Rule rule, const std::string& text);
+void BreachInHandler(Rule rule, const std::string& what);
+// A DOS or BIOS service begins: a breach inside a handler of the program.
+void CheckService(const char* service);
+void CheckHandlerPortSlow(uint16_t port);
+// The keyboard controller and the display's registers are the foreground's.
+inline void CheckHandlerPort(uint16_t port) {
+    if (g_context == Context::kProgramHandler && (port == 0x60 || port == 0x64 || (port >= 0x3B0 && port <= 0x3DF))) {
+        CheckHandlerPortSlow(port);
+    }
+}
+void NoteVectorWrite(uint8_t vector, uint32_t value);
+// Before INT 1Ch runs: the vector must be what the last 32-bit write left.
+void CheckTickVector();
+// When the program ends: masks as found, no line left in service.
+void CheckProgramEnd();
+
+// ---- Waits that can never end (endless_wait.cpp) -----------------------------------------
+enum class Poll : uint8_t { kTickCount, kInterruptVariable, kKeystroke };
+void ResetEndlessWait();
+// One poll of something only an interrupt changes, with the value it gave;
+// stops the run when the same poll has gone on unchanged, with the
+// interrupt unable to come, for a second of virtual time.
+void WatchPoll(Poll poll, uint32_t value);
+
+// ---- Keyboard controller ------------------------------------------------------------------
+// The BIOS keyboard interrupt's read of port 60h: the byte, after which the
+// controller's output buffer is empty and the keyboard may send the next.
+uint8_t KeyboardTakeByte();
 
 // ---- Devices and services: power-on state -------------------------------------------------
 void ResetPorts();

@@ -43,6 +43,7 @@ void RegisterPorts(uint16_t first, uint16_t count, PortReader read, PortWriter w
 using namespace platform;
 
 uint8_t PortIn(uint16_t port) {
+    CheckHandlerPort(port);
     const Answer& answer = g_ports.answers[g_ports.owner[port]];
     // Nothing drives the ISA data lines at a port without a device: FFh.
     uint8_t value = answer.read ? answer.read(port) : 0xFF;
@@ -51,6 +52,7 @@ uint8_t PortIn(uint16_t port) {
 }
 
 void PortOut(uint16_t port, uint8_t value) {
+    CheckHandlerPort(port);
     // The DAC data port is traced as whole palettes (vga_dac.cpp).
     if (g_tracing && port != kDacDataPort) {
         TraceEvent("out", "\"port\":" + std::to_string(port) + ",\"value\":" + std::to_string(value));

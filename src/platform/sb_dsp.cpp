@@ -21,13 +21,24 @@ constexpr uint16_t kReadStatus = 0x0E;
 constexpr uint16_t kPortSpan = 0x10;
 
 constexpr int kDmaChannel = 1;
-constexpr uint64_t kResetAnswerDelayNs = 30'000; // the DSP's reset takes a few tens of microseconds
+// Timing from the card's published hardware programming notes: the reset
+// line must be held high for at least 3 µs, and the DSP then needs up to
+// about 100 µs to initialise before AAh waits at the data port; this one
+// answers after 50 µs. The notes give no figure for the write buffer; a
+// byte keeps it busy (bit 7 of base + 0Ch set) for the few microseconds the
+// DSP's firmware needs to take it, 4 µs here, longer than one bus access,
+// so a writer that does not poll the status loses bytes.
+constexpr uint64_t kShortestResetPulseNs = 3'000;
+constexpr uint64_t kResetAnswerDelayNs = 50'000;
+constexpr uint64_t kWriteBusyNs = 4'000;
 constexpr uint64_t kInterruptCommandDelayNs = 10'000;
 
 struct SbDsp {
     uint16_t base = 0x220;
     uint8_t irq = 7;
     bool reset_high = false;
+    uint64_t reset_rise_ns = 0;
+    uint64_t write_busy_until_ns = 0; // the write buffer takes no byte before this
     std::deque<uint8_t> output; // bytes waiting at base + 0Ah
 
     uint8_t command = 0;    // command whose parameters are still coming
@@ -41,6 +52,9 @@ struct SbDsp {
 
     bool playing = false; // a single-cycle block is under way
     bool halted = false;  // D0h paused it
+    // A block asked for while the last block's interrupt is still
+    // unacknowledged: it starts at the acknowledge (length - 1, or -1).
+    int32_t block_waiting = -1;
     uint32_t bytes_left = 0;
     uint64_t next_sample_ns = 0;
     EventId sample_event = 0;
@@ -63,6 +77,7 @@ void RaiseCardInterrupt() {
 void StopOutput() {
     g_dsp.playing = false;
     g_dsp.halted = false;
+    g_dsp.block_waiting = -1;
     CancelEvent(g_dsp.sample_event);
     g_dsp.sample_event = 0;
 }
@@ -93,6 +108,12 @@ void PlayNextSample() {
 }
 
 void StartSingleCycle(uint16_t length_minus_one) {
+    if (g_dsp.interrupt_pending) {
+        // The DSP starts no new transfer until the last one's interrupt is
+        // acknowledged at the read-status port.
+        g_dsp.block_waiting = length_minus_one;
+        return;
+    }
     StopOutput();
     g_dsp.playing = true;
     g_dsp.bytes_left = static_cast<uint32_t>(length_minus_one) + 1;
@@ -165,21 +186,47 @@ void WriteCommandOrData(uint8_t value) {
 void WriteReset(uint8_t value) {
     const bool high = (value & 1) != 0;
     if (high && !g_dsp.reset_high) {
-        // The pulse begins: the DSP drops whatever it was doing.
+        g_dsp.reset_rise_ns = Now();
+    } else if (!high && g_dsp.reset_high && Now() - g_dsp.reset_rise_ns >= kShortestResetPulseNs) {
+        // A pulse long enough resets the DSP: it drops whatever it was doing
+        // and answers AAh once it has initialised. A shorter one goes unseen.
         StopOutput();
         CancelEvent(g_dsp.pending_event);
-        g_dsp.pending_event = 0;
         g_dsp.output.clear();
         g_dsp.parameters_left = 0;
         g_dsp.speaker_on = false;
-    } else if (!high && g_dsp.reset_high) {
-        // The pulse ends: AAh arrives a little later.
+        if (g_dsp.interrupt_pending) {
+            g_dsp.interrupt_pending = false;
+            LowerIrq(g_dsp.irq);
+        }
+        g_dsp.write_busy_until_ns = Now() + kResetAnswerDelayNs;
         g_dsp.pending_event = ScheduleIn(kResetAnswerDelayNs, [] {
             g_dsp.pending_event = 0;
             g_dsp.output.push_back(0xAA);
         });
     }
     g_dsp.reset_high = high;
+}
+
+void WriteCommandPort(uint8_t value) {
+    if (Now() < g_dsp.write_busy_until_ns) {
+        // The write buffer was still full: the byte is lost.
+        if (g_tracing) TraceEvent("dsp-lost", "\"value\":" + std::to_string(value));
+        return;
+    }
+    g_dsp.write_busy_until_ns = Now() + kWriteBusyNs;
+    WriteCommandOrData(value);
+}
+
+void Acknowledge() {
+    if (!g_dsp.interrupt_pending) return;
+    g_dsp.interrupt_pending = false;
+    LowerIrq(g_dsp.irq);
+    if (g_dsp.block_waiting >= 0) {
+        const uint16_t length_minus_one = static_cast<uint16_t>(g_dsp.block_waiting);
+        g_dsp.block_waiting = -1;
+        StartSingleCycle(length_minus_one);
+    }
 }
 
 uint8_t ReadPort(uint16_t port) {
@@ -190,14 +237,13 @@ uint8_t ReadPort(uint16_t port) {
         g_dsp.output.pop_front();
         return value;
     }
-    case kWrite: return 0x7F; // never busy: bit 7 clear
-    case kReadStatus:
+    case kWrite: return Now() < g_dsp.write_busy_until_ns ? 0xFF : 0x7F;
+    case kReadStatus: {
+        const uint8_t status = g_dsp.output.empty() ? 0x7F : 0xFF;
         // Reading the status acknowledges the 8-bit interrupt.
-        if (g_dsp.interrupt_pending) {
-            g_dsp.interrupt_pending = false;
-            LowerIrq(g_dsp.irq);
-        }
-        return g_dsp.output.empty() ? 0x7F : 0xFF;
+        Acknowledge();
+        return status;
+    }
     default: return 0xFF;
     }
 }
@@ -205,7 +251,7 @@ uint8_t ReadPort(uint16_t port) {
 void WritePort(uint16_t port, uint8_t value) {
     switch (port - g_dsp.base) {
     case kReset: WriteReset(value); break;
-    case kWrite: WriteCommandOrData(value); break;
+    case kWrite: WriteCommandPort(value); break;
     default: break;
     }
 }

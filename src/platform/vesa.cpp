@@ -91,6 +91,7 @@ void ResetVesa(const Config&) {
 using namespace platform;
 
 uint16_t VesaGetModeInfo(uint16_t mode, uint8_t* block) {
+    platform::CheckService("INT 10h function 4F01h");
     Spend(kServiceCallNs);
     if ((mode & 0x1FF) != kMode101 || block == nullptr) return kFailed;
     std::memset(block, 0, 256);
@@ -120,6 +121,7 @@ uint16_t VesaGetModeInfo(uint16_t mode, uint8_t* block) {
 }
 
 uint16_t VesaSetMode(uint16_t mode) {
+    platform::CheckService("INT 10h function 4F02h");
     Spend(kServiceCallNs);
     if (mode & kLinearFrameBuffer) return kFailed; // this card has windows only
     uint16_t number = mode & 0x1FF;
@@ -145,6 +147,7 @@ uint16_t VesaSetMode(uint16_t mode) {
 }
 
 uint16_t VesaSetWindow(uint8_t window, uint16_t position) {
+    platform::CheckService("INT 10h function 4F05h");
     Spend(kServiceCallNs);
     if (window != 0) return kFailed; // no window B
     // Deliberate: a granularity of 0 reported by 4F01h makes every position

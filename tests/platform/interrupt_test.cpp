@@ -104,7 +104,9 @@ TEST_F(Interrupts, MaskedLineWaitsUntilUnmasked) {
 TEST_F(Interrupts, MissingEndOfInterruptBlocksTheLine) {
     Boot();
     g_hook_calls = 0;
+    DisableInterrupts(); // vectors change with interrupts disabled
     WriteVector(0x08, HandlerAddress(HookWithoutEoi));
+    EnableInterrupts();
     WaitNs(kTickNs * 4);
     EXPECT_EQ(g_hook_calls, 1);
     // Line 0 is still in service.
@@ -118,7 +120,9 @@ TEST_F(Interrupts, MissingEndOfInterruptBlocksTheLine) {
 TEST_F(Interrupts, EndOfInterruptLetsTheNextTickIn) {
     Boot();
     g_hook_calls = 0;
+    DisableInterrupts(); // vectors change with interrupts disabled
     WriteVector(0x08, HandlerAddress(HookWithEoi));
+    EnableInterrupts();
     WaitNs(kTickNs * 4 + 1000);
     EXPECT_EQ(g_hook_calls, 4);
 }
@@ -170,7 +174,9 @@ TEST_F(Interrupts, PriorityServesTheLowerLineFirst) {
 
 TEST_F(Interrupts, UnknownVectorReturnsWithAWarning) {
     Boot();
+    DisableInterrupts(); // vectors change with interrupts disabled
     WriteVector(0x60, 0x12345678);
+    EnableInterrupts();
     CallInterrupt(0x60);
     ASSERT_EQ(host_.warnings.size(), 1u);
     EXPECT_NE(host_.warnings[0].find("1234:5678"), std::string::npos);

@@ -231,7 +231,9 @@ TEST_F(SoundTest, DetectionFindsPortAndLineOrPrintsTheHint) {
         {"line 3", true, 0x240, 3, true, "Sound Blaster found at Address 240h, IRQ 3."},
         {"no card", false, 0x220, 7, false, nullptr},
         {"a line that is not watched", true, 0x220, 10, false, nullptr},
-        {"the DSP answers but its interrupt never comes", true, 0x210, 9, false, nullptr},
+        {"the DSP answers but its interrupt never comes", true, 0x210, 11, false, nullptr},
+        // On an AT the bus's IRQ2 pin is line 9, which the BIOS hands to vector 0Ah.
+        {"line 9, the AT's wiring of IRQ2", true, 0x230, 9, true, "Sound Blaster found at Address 230h, IRQ 2."},
         {"a port outside the scan", true, 0x280, 7, false, nullptr},
     };
     for (const auto& c : cases) {
@@ -246,7 +248,7 @@ TEST_F(SoundTest, DetectionFindsPortAndLineOrPrintsTheHint) {
         EXPECT_EQ(g_outcome.detected, c.found);
         if (c.found) {
             EXPECT_EQ(g_outcome.port, c.port);
-            EXPECT_EQ(g_outcome.irq, c.irq);
+            EXPECT_EQ(g_outcome.irq, c.irq == 9 ? 2 : c.irq);
             EXPECT_EQ(host_.console, "");
             // The found-at line goes to the host only, never to the console.
             EXPECT_EQ(host_.details, std::vector<std::string>{c.detail});

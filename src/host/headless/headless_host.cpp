@@ -216,7 +216,13 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
         stopped = true;
         throw platform::Stop{kExitTimeLimit};
     });
-    int status = platform::Run(entry);
+    int status;
+    try {
+        status = platform::Run(entry);
+    } catch (const platform::ContractBreach& breach) {
+        std::fprintf(stderr, "nubro: strict check: %s\n", breach.what());
+        status = kExitStrictBreach;
+    }
     host.OnVerbose("the run ended at " + SecondsText(platform::NowNs()) + " s of virtual time");
 
     return FinishRun(options, shots, stopped, status, &host);
