@@ -4,8 +4,9 @@ SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
+PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitize test-fuzz bench rebaseline clean
+.PHONY: all deps configure build run install package test test-sanitize test-fuzz bench rebaseline clean
 
 all: build
 
@@ -21,6 +22,15 @@ build: configure
 # The reader in a window, on the demo issue that the build packs.
 run: build
 	$(BUILD)/nubro --dir $(BUILD) $(ARGS)
+
+# The programs, the demo issue, manual pages, desktop entry and icon under
+# PREFIX (default /usr/local), staged under DESTDIR when that is set.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A .deb of the same files under /usr, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

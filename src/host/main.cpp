@@ -15,10 +15,15 @@ int main(int argc, char** argv) {
         std::fprintf(parsed.status == 0 ? stdout : stderr, "%s\n", parsed.message.c_str());
         return parsed.status;
     }
-    host::ProgramLookup lookup =
-        host::LocateProgram(options.directory, options.directory_given, host::ExecutableDirectory(argv[0]));
+    host::ProgramLookup lookup = host::LocateProgram(options.directory, options.directory_given,
+                                                     host::ExecutableDirectory(argv[0]), options.issue_file);
+    if (!lookup.error.empty()) {
+        std::fprintf(stderr, "nubro: %s\n", lookup.error.c_str());
+        return host::kExitBadOptions;
+    }
     if (!lookup.note.empty()) std::fprintf(stderr, "nubro: %s\n", lookup.note.c_str());
     options.directory = lookup.directory;
+    options.issue_file = lookup.issue_file;
     if (options.headless) return host::RunHeadless(options, NubroMain);
     return RunWindowHost(options);
 }

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <limits>
 
+#include "nubro_version.h"
+
 namespace host {
 
 bool ParseUnsigned(const std::string& text, int base, uint64_t max, uint64_t* value) {
@@ -79,6 +81,7 @@ platform::Config HostOptions::MachineConfig() const {
     config.sb_irq = sb_irq;
     config.start_ticks = start_ticks;
     config.main_song = main_song;
+    if (!issue_file.empty()) config.file_aliases.push_back({"NUBRO.EXE", issue_file});
     return config;
 }
 
@@ -97,6 +100,9 @@ void DeclareRunOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
     app->add_flag("--headless", options->headless, "run without a window: keys from a script, output to files");
     app->add_option("--dir", options->directory, "the program's current directory (default: this one)")
         ->check(CLI::ExistingDirectory);
+    app->add_option("--issue", options->issue_file,
+                    "the magazine to read: a container of any name, anywhere, that the program finds as NUBRO.EXE in "
+                    "its current directory (default: NUBRO.EXE there, else the installed demo issue)");
     app->add_option("--keys", options->keys_file, "key script: lines of TIME ACTION KEY");
     app->add_option("--until", raw->until, "stop after this many seconds of virtual time (default 600)");
     app->add_option("--screenshot", raw->screenshots, "SECONDS=FILE.png: the frame on display at that time")
@@ -186,8 +192,13 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     DeclareMachineOptions(&app, options, &raw);
     DeclareWindowOptions(&app, options, &raw);
     app.add_option("ARG", raw.words, "the magazine's own command line, e.g. nosb");
+    app.set_version_flag("--version", std::string("nubro ") + kNubroVersion, "print the version and end");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForVersion& version) {
+        ParseResult result;
+        result.message = version.what();
+        return result;
     } catch (const CLI::CallForHelp&) {
         ParseResult help;
         help.message = app.help();

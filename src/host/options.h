@@ -17,6 +17,7 @@ struct HostOptions {
     bool headless = false;
     std::string directory = ".";        // --dir: the program's current directory
     bool directory_given = false;       // --dir was on the command line
+    std::string issue_file;             // --issue: the file the program opens as NUBRO.EXE
     std::string keys_file;              // --keys: key script
     uint64_t until_ns = 600'000'000'000; // --until: end of the run in virtual time
     std::vector<Screenshot> screenshots; // --screenshot T=FILE.png, in the order given

@@ -64,8 +64,31 @@ bool HoldsProgram(const std::string& directory) {
     return false;
 }
 
-ProgramLookup LocateProgram(const std::string& directory, bool directory_given, const std::string& executable_directory) {
-    ProgramLookup lookup{directory, ""};
+std::string InstalledDemoIssue(const std::string& executable_directory) {
+    if (executable_directory.empty()) return "";
+    std::error_code error;
+    const fs::path demo = fs::path(executable_directory).parent_path() / "share" / "nubro" / kProgramName;
+    if (!fs::is_regular_file(demo, error)) return "";
+    const fs::path normal = fs::weakly_canonical(demo, error);
+    return error ? demo.string() : normal.string();
+}
+
+ProgramLookup LocateProgram(const std::string& directory, bool directory_given, const std::string& executable_directory,
+                            const std::string& issue_file) {
+    ProgramLookup lookup{directory, "", "", ""};
+    if (!issue_file.empty()) {
+        std::error_code error;
+        if (!fs::exists(issue_file, error)) {
+            lookup.error = "--issue: \"" + issue_file + "\" does not exist";
+        } else if (!fs::is_regular_file(issue_file, error)) {
+            lookup.error = "--issue: \"" + issue_file + "\" is not a regular file";
+        } else {
+            // Absolute, so that it stays the same file whatever folder the program runs in.
+            const fs::path absolute = fs::absolute(issue_file, error);
+            lookup.issue_file = error ? issue_file : absolute.lexically_normal().string();
+        }
+        return lookup;
+    }
     if (HoldsProgram(directory)) return lookup;
     bool beside = !executable_directory.empty() && !SameFolder(directory, executable_directory) &&
                   HoldsProgram(executable_directory);
@@ -73,6 +96,12 @@ ProgramLookup LocateProgram(const std::string& directory, bool directory_given, 
         lookup.directory = executable_directory;
         lookup.note = "no NUBRO.EXE in the current folder; opening " + Shown(executable_directory) +
                       "/NUBRO.EXE, the one beside this program";
+        return lookup;
+    }
+    const std::string demo = directory_given ? "" : InstalledDemoIssue(executable_directory);
+    if (!demo.empty()) {
+        lookup.issue_file = demo;
+        lookup.note = "no NUBRO.EXE in the current folder; reading the demo issue " + demo;
         return lookup;
     }
     lookup.note = "no NUBRO.EXE in " + Shown(directory);

@@ -1,5 +1,6 @@
 // DOS file services 3Dh, 42h, 3Fh and 3Eh on the files of one host
-// directory, the program's current directory, or on a table of files in
+// directory, the program's current directory (and host files elsewhere that
+// the host lets stand for names in it), or on a table of files in
 // memory that the host hands over.
 #include <algorithm>
 #include <array>
@@ -32,6 +33,7 @@ struct OpenFile {
 
 struct Files {
     std::filesystem::path directory;
+    std::vector<FileAlias> aliases;
     const MemoryFiles* memory = nullptr;
     std::array<std::optional<OpenFile>, kHandleCount> handles;
 };
@@ -65,9 +67,13 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-// DOS names know no case: the exact name first, then the first entry of the
-// directory, in sorted order, that matches without regard to case.
+// DOS names know no case: an alias of the name first, then the exact name,
+// then the first entry of the directory, in sorted order, that matches
+// without regard to case.
 std::optional<std::filesystem::path> FindFile(const std::string& name) {
+    for (const FileAlias& alias : g_files.aliases) {
+        if (SameNameIgnoringCase(alias.dos_name, name)) return std::filesystem::path(alias.host_path);
+    }
     std::error_code error;
     std::filesystem::path exact = g_files.directory / name;
     if (std::filesystem::exists(exact, error)) return exact;
@@ -105,6 +111,7 @@ void ResetDosFiles(const Config& config) {
     CloseAll();
     g_files.directory = config.directory.empty() ? std::filesystem::path(".") : std::filesystem::path(config.directory);
     g_files.memory = config.memory_files;
+    g_files.aliases = config.file_aliases;
 }
 
 } // namespace platform

@@ -12,8 +12,16 @@ namespace platform {
 
 class MemoryFiles;
 
+// A name of the current directory that stands for a host file elsewhere:
+// opening dos_name (in any case) opens host_path, read-only like the rest.
+struct FileAlias {
+    std::string dos_name;
+    std::string host_path;
+};
+
 struct Config {
     std::string directory = ".";          // current directory for DOS file access
+    std::vector<FileAlias> file_aliases;  // names of it that open host files elsewhere (checked first)
     const MemoryFiles* memory_files = nullptr; // when set, DOS file access reads these instead of directory
     std::string command_tail;             // text after the program name, without the leading blank
     uint32_t memory_kb = 640;             // conventional memory; the DOS arena is what the program leaves
