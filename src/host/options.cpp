@@ -4,9 +4,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <filesystem>
 #include <limits>
 
 #include "nubro_version.h"
+
+#include "common/files.h"
+#include "common/quote.h"
 
 namespace host {
 
@@ -92,7 +96,9 @@ namespace {
 struct RawOptions {
     std::string until, sb;
     std::vector<std::string> screenshots, words;
-    uint64_t memory_kb = 0, granularity_kb = 0, start_ticks = 0, song = 0;
+    // Numbers are taken as text and read by ApplyNumbers, decimal only
+    // (CLI11 itself would also take 0x100 or 1e3).
+    std::string memory_kb, granularity_kb, start_ticks, song, scale;
     bool no_sb = false, no_aspect = false;
 };
 
@@ -114,36 +120,28 @@ void DeclareRunOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
 }
 
 void DeclareMachineOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
-    raw->memory_kb = options->memory_kb;
-    raw->granularity_kb = options->vesa_granularity_kb;
-    raw->start_ticks = options->start_ticks;
-    raw->song = options->main_song;
     auto* sb_option = app->add_option("--sb", raw->sb, "sound card at PORT (hexadecimal) on line IRQ, e.g. 220,7");
     auto* no_sb = app->add_flag("--no-sb", raw->no_sb, "no sound card in the PC");
     sb_option->excludes(no_sb);
-    app->add_option("--vesa-granularity", raw->granularity_kb, "window granularity in KB that VESA reports (default 64)")
-        ->check(CLI::Range(0, 65535));
-    app->add_option("--memory", raw->memory_kb, "conventional memory in KB (default 640)")->check(CLI::Range(0, 640));
-    app->add_option("--start-ticks", raw->start_ticks, "BIOS tick count at start (default 0)")
-        ->check(CLI::Range(0, 0x1800AF));
-    app->add_option("--song", raw->song, "the tune of the main pass, 1 to 4 (default 1); the ending always plays 4")
-        ->check(CLI::Range(1, 4));
+    app->add_option("--vesa-granularity", raw->granularity_kb, "window granularity in KB that VESA reports (default 64)");
+    app->add_option("--memory", raw->memory_kb, "conventional memory in KB (default 640)");
+    app->add_option("--start-ticks", raw->start_ticks, "BIOS tick count at start (default 0)");
+    app->add_option("--song", raw->song, "the tune of the main pass, 1 to 4 (default 1); the ending always plays 4");
 }
 
 void DeclareWindowOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
-    app->add_option("--scale", options->scale, "window: integer scale of the picture (default: the largest that fits)")
-        ->check(CLI::Range(1, 16));
+    app->add_option("--scale", raw->scale, "window: integer scale of the picture (default: the largest that fits)");
     app->add_flag("--no-aspect", raw->no_aspect, "window: square pixels instead of a 4:3 picture");
 }
 
 // Each Apply step returns the fault of its options, or "" when they hold.
 std::string ApplyTimes(const RawOptions& raw, HostOptions* options) {
     if (!raw.until.empty() && !ParseSeconds(raw.until, &options->until_ns)) {
-        return "--until: \"" + raw.until + "\" is not a number of seconds";
+        return "--until: " + files::Quote(raw.until) + " is not a number of seconds";
     }
     for (const std::string& text : raw.screenshots) {
         Screenshot screenshot;
-        if (!ParseScreenshot(text, &screenshot)) return "--screenshot: \"" + text + "\" is not SECONDS=FILE.png";
+        if (!ParseScreenshot(text, &screenshot)) return "--screenshot: " + files::Quote(text) + " is not SECONDS=FILE.png";
         options->screenshots.push_back(screenshot);
     }
     return "";
@@ -156,7 +154,7 @@ std::string ApplySoundCard(const RawOptions& raw, HostOptions* options) {
     uint64_t irq;
     if (comma == std::string::npos || !ParsePort(raw.sb.substr(0, comma), &options->sb_port) ||
         !ParseUnsigned(raw.sb.substr(comma + 1), 10, 15, &irq)) {
-        return "--sb: \"" + raw.sb + "\" is not PORT,IRQ (port in hexadecimal, line 0-15), e.g. 220,7";
+        return "--sb: " + files::Quote(raw.sb) + " is not PORT,IRQ (port in hexadecimal, line 0-15), e.g. 220,7";
     }
     options->sb_irq = static_cast<uint8_t>(irq);
     options->sb_present = true;
@@ -165,14 +163,49 @@ std::string ApplySoundCard(const RawOptions& raw, HostOptions* options) {
 
 void ApplyNarrowed(const RawOptions& raw, HostOptions* options) {
     if (raw.no_aspect) options->aspect = false;
-    options->memory_kb = static_cast<uint32_t>(raw.memory_kb);
-    options->vesa_granularity_kb = static_cast<uint16_t>(raw.granularity_kb);
-    options->start_ticks = static_cast<uint32_t>(raw.start_ticks);
-    options->main_song = static_cast<uint8_t>(raw.song);
     for (size_t i = 0; i < raw.words.size(); ++i) {
         if (i) options->command_tail += ' ';
         options->command_tail += raw.words[i];
     }
+}
+
+// An option given with an empty value is a mistake, not the default.
+std::string CheckNoEmptyValues(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (!option->nonpositional() || option->get_items_expected_min() == 0) continue;
+        for (const std::string& value : option->results()) {
+            if (value.empty()) return option->get_name() + ": an empty value";
+        }
+    }
+    return "";
+}
+
+// A decimal number from min to max into *target; the fault otherwise.
+template <typename T>
+std::string ApplyNumber(const char* name, const std::string& text, uint64_t min, uint64_t max, const char* unit,
+                        T* target) {
+    if (text.empty()) return "";
+    uint64_t value = 0;
+    if (!ParseUnsigned(text, 10, std::numeric_limits<uint64_t>::max() / 10, &value)) {
+        return std::string(name) + ": " + files::Quote(text) + " is not a whole number" + unit;
+    }
+    if (value < min || value > max) {
+        return std::string(name) + ": " + text + " is out of range (" + std::to_string(min) + " to " +
+               std::to_string(max) + ")";
+    }
+    *target = static_cast<T>(value);
+    return "";
+}
+
+std::string ApplyNumbers(const RawOptions& raw, HostOptions* options) {
+    std::string problem = ApplyNumber("--memory", raw.memory_kb, 0, 640, " of KB", &options->memory_kb);
+    if (problem.empty())
+        problem = ApplyNumber("--vesa-granularity", raw.granularity_kb, 0, 65535, " of KB", &options->vesa_granularity_kb);
+    if (problem.empty())
+        problem = ApplyNumber("--start-ticks", raw.start_ticks, 0, 0x1800AF, " of ticks", &options->start_ticks);
+    if (problem.empty()) problem = ApplyNumber("--song", raw.song, 1, 4, "", &options->main_song);
+    if (problem.empty()) problem = ApplyNumber("--scale", raw.scale, 1, 16, "", &options->scale);
+    return problem;
 }
 
 ParseResult Fail(const std::string& text) {
@@ -183,6 +216,69 @@ ParseResult Fail(const std::string& text) {
 }
 
 } // namespace
+
+namespace {
+
+// The file the emulated DOS opens as NUBRO.EXE: names know no case there.
+std::string ContainerPath(const std::string& directory) {
+    namespace fs = std::filesystem;
+    const fs::path exact = fs::path(directory) / "NUBRO.EXE";
+    std::error_code error;
+    if (fs::exists(exact, error)) return exact.string();
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == "NUBRO.EXE") return entry.path().string();
+    }
+    return exact.string();
+}
+
+} // namespace
+
+std::string CheckFileOptions(const HostOptions& options) {
+    struct Named {
+        std::string option;
+        std::string path;
+        files::FileIdentity identity;
+    };
+    auto named = [](std::string option, const std::string& path) {
+        return Named{std::move(option), path, files::IdentityOf(path)};
+    };
+    std::vector<Named> outputs, inputs;
+    if (!options.trace_file.empty()) outputs.push_back(named("--trace", options.trace_file));
+    if (!options.wav_file.empty()) outputs.push_back(named("--wav", options.wav_file));
+    for (const Screenshot& shot : options.screenshots) outputs.push_back(named("--screenshot", shot.path));
+    if (!options.keys_file.empty()) inputs.push_back(named("--keys", options.keys_file));
+    if (!options.issue_file.empty()) {
+        inputs.push_back(named("--issue", options.issue_file));
+    } else {
+        inputs.push_back(named("the container in --dir", ContainerPath(options.directory)));
+    }
+    auto same = [](const Named& a, const Named& b) {
+        // Standard output is one output; "-" names no file.
+        const bool a_out = a.path == files::kStandardOutput, b_out = b.path == files::kStandardOutput;
+        if (a_out || b_out) return a_out && b_out;
+        return files::SameFile(a.identity, b.identity);
+    };
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i].option == "--screenshot" && outputs[i].path == files::kStandardOutput) {
+            return "--screenshot: a screenshot is written to a file; \"-\" (standard output) is for --trace and --wav";
+        }
+        for (size_t j = i + 1; j < outputs.size(); ++j) {
+            if (same(outputs[i], outputs[j])) {
+                return outputs[i].option + " and " + outputs[j].option + " name the same output " +
+                       files::ShowPath(outputs[j].path) + "; each output needs a file of its own";
+            }
+        }
+        for (const Named& input : inputs) {
+            if (same(outputs[i], input)) {
+                return outputs[i].option + " " + files::ShowPath(outputs[i].path) + " is the file of " + input.option +
+                       "; an output never replaces an input";
+            }
+        }
+    }
+    return {};
+}
 
 ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options) {
     CLI::App app{"nubro: the magazine reader on its emulated PC"};
@@ -207,12 +303,15 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
         return Fail(error.what());
     }
     options->directory_given = app.count("--dir") > 0;
-    std::string problem = ApplyTimes(raw, options);
+    std::string problem = CheckNoEmptyValues(app);
+    if (problem.empty()) problem = ApplyNumbers(raw, options);
+    if (problem.empty()) problem = ApplyTimes(raw, options);
     if (problem.empty()) problem = ApplySoundCard(raw, options);
     if (problem.empty()) {
         ApplyNarrowed(raw, options);
         problem = platform::CheckConfig(options->MachineConfig());
     }
+
     if (!problem.empty()) return Fail(problem);
     ParseResult result;
     result.run = true;

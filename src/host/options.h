@@ -51,6 +51,12 @@ constexpr int kExitStrictBreach = 5;
 
 ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options);
 
+// Empty when no output (--trace, --wav, --screenshot) is another output or
+// an input (--keys, the container in the run's folder), compared as files;
+// else the message that names both options. The headless host checks it
+// first, once the folder of the run is settled.
+std::string CheckFileOptions(const HostOptions& options);
+
 // Digits of base 10 or 16 (no prefix, no sign) up to max; false for
 // anything else, an empty text included.
 bool ParseUnsigned(const std::string& text, int base, uint64_t max, uint64_t* value);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "common/files.h"
+
 namespace image {
 namespace {
 
@@ -25,13 +27,6 @@ void OnPngError(png_structp png, png_const_charp text) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-struct FileCloser {
-    void operator()(FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
 bool Fail(std::string* error, const std::string& name, const std::string& what) {
     if (error) *error = name + ": " + what;
     return false;
@@ -46,8 +41,8 @@ void AppendToMemory(png_structp png, png_bytep data, png_size_t count) {
 
 void FlushNothing(png_structp) {}
 
-// The file goes to `file`, or into `memory` when that is set.
-bool WriteRows(FILE* file, std::vector<uint8_t>* memory, const std::string& path, int width_px, int height_px,
+// The encoded file goes into `memory`.
+bool WriteRows(std::vector<uint8_t>* memory, const std::string& path, int width_px, int height_px,
                int color_type, const uint8_t* pixels, int bytes_per_pixel, const png_color* palette,
                int palette_entries, std::string* error) {
     ErrorSink sink;
@@ -62,11 +57,7 @@ bool WriteRows(FILE* file, std::vector<uint8_t>* memory, const std::string& path
         png_destroy_write_struct(&png, &info);
         return Fail(error, path, std::string("cannot write PNG: ") + sink.message);
     }
-    if (memory) {
-        png_set_write_fn(png, memory, AppendToMemory, FlushNothing);
-    } else {
-        png_init_io(png, file);
-    }
+    png_set_write_fn(png, memory, AppendToMemory, FlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width_px), static_cast<png_uint_32>(height_px), 8, color_type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette) png_set_PLTE(png, info, palette, palette_entries);
@@ -98,19 +89,20 @@ bool CheckSize(const std::string& path, int width_px, int height_px, std::string
     return true;
 }
 
+// Encoded in memory first, then written through the one output writer:
+// whole or not at all, never onto anything but a regular file.
 bool Write(const std::string& path, int width_px, int height_px, int color_type, const uint8_t* pixels,
            int bytes_per_pixel, const png_color* palette, int palette_entries, std::string* error) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return Fail(error, path, std::string("cannot open for writing: ") + std::strerror(errno));
-    if (!WriteRows(file.get(), nullptr, path, width_px, height_px, color_type, pixels, bytes_per_pixel, palette,
+    std::vector<uint8_t> encoded;
+    if (!WriteRows(&encoded, path, width_px, height_px, color_type, pixels, bytes_per_pixel, palette,
                    palette_entries, error)) {
-        file.reset();
-        std::remove(path.c_str());
         return false;
     }
-    if (std::fclose(file.release()) != 0) {
-        std::remove(path.c_str());
-        return Fail(error, path, std::string("cannot write: ") + std::strerror(errno));
+    std::string problem;
+    if (!files::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()),
+                               &problem)) {
+        if (error) *error = problem;
+        return false;
     }
     return true;
 }
@@ -121,7 +113,7 @@ bool WriteTo(const std::string& name, std::vector<uint8_t>* memory, int width_px
              std::string* error) {
     if (!memory) return Write(name, width_px, height_px, color_type, pixels, bytes_per_pixel, palette, palette_entries, error);
     memory->clear();
-    return WriteRows(nullptr, memory, name, width_px, height_px, color_type, pixels, bytes_per_pixel, palette,
+    return WriteRows(memory, name, width_px, height_px, color_type, pixels, bytes_per_pixel, palette,
                      palette_entries, error);
 }
 
@@ -150,7 +142,7 @@ bool EncodeIndexed(const std::string& name, std::vector<uint8_t>* memory, int wi
                    error);
 }
 
-// Reading. The source is a FILE or a memory block.
+// Reading, from a memory block.
 struct MemorySource {
     const uint8_t* data;
     size_t size;
@@ -169,8 +161,8 @@ struct Header {
     int bit_depth = 0, color_type = 0;
 };
 
-// Reads the whole image from a file or from memory.
-bool Decode(FILE* file, MemorySource* memory, const std::string& name, bool keep_indexed, Image* out,
+// Reads the whole image from memory.
+bool Decode(MemorySource* memory, const std::string& name, bool keep_indexed, Image* out,
             std::string* error) {
     ErrorSink sink;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
@@ -192,11 +184,7 @@ bool Decode(FILE* file, MemorySource* memory, const std::string& name, bool keep
         out->width_px = out->height_px = 0;
         return Fail(error, name, std::string("not a readable PNG: ") + sink.message);
     }
-    if (file) {
-        png_init_io(png, file);
-    } else {
-        png_set_read_fn(png, memory, ReadFromMemory);
-    }
+    png_set_read_fn(png, memory, ReadFromMemory);
     png_set_user_limits(png, kMaxSidePx, kMaxSidePx);
     png_read_info(png, info);
     Header h;
@@ -247,15 +235,15 @@ bool Decode(FILE* file, MemorySource* memory, const std::string& name, bool keep
     return true;
 }
 
+// PNGs are read whole into memory first: the reader of regular files
+// refuses a folder or a FIFO instead of blocking on it.
+constexpr uint64_t kLargestPngFile = 256ull << 20;
+
 bool ReadFile(const std::string& path, bool keep_indexed, Image* out, std::string* error) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return Fail(error, path, std::string("cannot open: ") + std::strerror(errno));
-    uint8_t signature[8] = {};
-    if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-        return Fail(error, path, "not a PNG file");
-    }
-    std::rewind(file.get());
-    return Decode(file.get(), nullptr, path, keep_indexed, out, error);
+    std::string bytes, problem;
+    if (!files::ReadWholeFile(path, kLargestPngFile, &bytes, &problem)) return Fail(error, path, "cannot open: " + problem);
+    return ReadPngFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, keep_indexed, out,
+                             error);
 }
 
 } // namespace
@@ -284,11 +272,28 @@ bool ReadPng(const std::string& path, Image* out, std::string* error) { return R
 
 bool ReadPngRgba(const std::string& path, Image* out, std::string* error) { return ReadFile(path, false, out, error); }
 
+bool ReadPngHeader(const uint8_t* data, size_t size, const std::string& name, PngHeader* out, std::string* error) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return Fail(error, name, "not a PNG file");
+    // The first chunk of every PNG is IHDR, 13 bytes: width, height, depth, colour type.
+    static constexpr uint8_t kIhdr[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (size < 8 + 8 + 13 || std::memcmp(data + 8, kIhdr, sizeof kIhdr) != 0) {
+        return Fail(error, name, "not a readable PNG: it does not begin with an IHDR chunk");
+    }
+    auto be32 = [&](size_t at) {
+        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    out->width_px = be32(16);
+    out->height_px = be32(20);
+    out->bit_depth = data[24];
+    out->color_type = data[25];
+    return true;
+}
+
 bool ReadPngFromMemory(const uint8_t* data, size_t size, const std::string& name, bool keep_indexed, Image* out,
                        std::string* error) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return Fail(error, name, "not a PNG file");
     MemorySource source{data, size, 0};
-    return Decode(nullptr, &source, name, keep_indexed, out, error);
+    return Decode(&source, name, keep_indexed, out, error);
 }
 
 } // namespace image

@@ -43,6 +43,16 @@ bool ReadPng(const std::string& path, Image* out, std::string* error);
 // Any PNG as RGBA8.
 bool ReadPngRgba(const std::string& path, Image* out, std::string* error);
 
+// What the IHDR chunk of a PNG in memory declares, read without decoding
+// anything, so a caller can refuse a picture of the wrong size cheaply.
+struct PngHeader {
+    uint32_t width_px = 0;
+    uint32_t height_px = 0;
+    int bit_depth = 0;
+    int color_type = 0;
+};
+bool ReadPngHeader(const uint8_t* data, size_t size, const std::string& name, PngHeader* out, std::string* error);
+
 // The same two readers on a PNG held in memory; `name` is used in messages.
 bool ReadPngFromMemory(const uint8_t* data, size_t size, const std::string& name, bool keep_indexed, Image* out,
                        std::string* error);

@@ -156,7 +156,7 @@ TEST_F(Png, FailuresNameTheFileAndTheFault) {
     EXPECT_FALSE(WritePngRgba(Path("z.png"), 0, 5, one, &error));
     EXPECT_NE(error.find("0 x 5"), std::string::npos) << error;
     EXPECT_FALSE(WritePngRgba((dir / "no" / "such" / "dir.png").string(), 1, 1, one, &error));
-    EXPECT_NE(error.find("cannot open for writing"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot write: No such file or directory"), std::string::npos) << error;
 }
 
 TEST_F(Png, ReadsFromMemory) {

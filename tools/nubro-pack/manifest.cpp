@@ -2,10 +2,12 @@
 
 #include <toml++/toml.h>
 
-#include <fstream>
+#include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
+
+#include "common/files.h"
+#include "common/quote.h"
 
 #include "layout/layout.h"
 #include "nubro-pack/error.h"
@@ -15,28 +17,13 @@ namespace {
 
 using layout::Key;
 
+// A manifest is a page of TOML; 1 MiB is far beyond any.
+constexpr uint64_t kLargestManifest = 1u << 20;
+
 constexpr std::string_view kTables[] = {"program", "pictures", "texts", "menus", "articles", "modules"};
 
 std::string KeyName(std::string_view table, std::string_view key) {
     return std::string(table) + "." + std::string(key);
-}
-
-// TOML basic string with the characters that need it escaped.
-std::string Quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (uint8_t(c) < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", unsigned(uint8_t(c)));
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 } // namespace
@@ -47,8 +34,9 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
     try {
         root = toml::parse(toml_text, std::string_view(name_for_messages));
     } catch (const toml::parse_error& e) {
-        throw Error(name_for_messages + ", line " + std::to_string(e.source().begin.line) + ", column " +
-                    std::to_string(e.source().begin.column) + ": " + std::string(e.description()));
+        throw Error(files::ShowPath(name_for_messages) + ", line " + std::to_string(e.source().begin.line) +
+                    ", column " + std::to_string(e.source().begin.column) + ": " +
+                    files::Visible(e.description()));
     }
 
     std::vector<std::string> problems;
@@ -61,12 +49,12 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
         bool known = false;
         for (std::string_view t : kTables) known |= t == table_name;
         if (!known) {
-            problems.push_back("unknown table [" + table_name + "]");
+            problems.push_back("unknown table [" + files::ShowPath(table_name) + "]");
             continue;
         }
         const toml::table* table = table_node.as_table();
         if (!table) {
-            problems.push_back(table_name + " must be a table ([" + table_name + "])");
+            problems.push_back(files::ShowPath(table_name) + " must be a table ([" + files::ShowPath(table_name) + "])");
             continue;
         }
         for (auto&& [key_key, node] : *table) {
@@ -85,7 +73,7 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
             for (const Key& k : layout::Keys())
                 if (k.table == table_name && k.key == key) slot_key = &k;
             if (!slot_key) {
-                problems.push_back("unknown key " + name);
+                problems.push_back("unknown key " + files::ShowPath(name));
                 continue;
             }
             std::vector<std::string> files;
@@ -134,7 +122,7 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
     }
 
     if (!problems.empty()) {
-        std::string message = name_for_messages + ":";
+        std::string message = files::ShowPath(name_for_messages) + ":";
         for (const std::string& problem : problems) message += "\n  " + problem;
         throw Error(message);
     }
@@ -142,13 +130,30 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
 }
 
 Manifest ReadManifest(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error(path.string() + ": cannot read the manifest");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text, reason;
+    if (!files::ReadWholeFile(path.string(), kLargestManifest, &text, &reason))
+        throw Error(files::ShowPath(path.string()) + ": cannot read the manifest: " + reason);
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
-    return ParseManifest(text.str(), folder, path.string());
+    return ParseManifest(text, folder, path.string());
+}
+
+std::string CheckManifestPath(const std::filesystem::path& folder, const std::string& file) {
+    namespace fs = std::filesystem;
+    const fs::path named(file);
+    if (named.is_absolute()) return "an absolute path; every path is relative to the manifest's folder";
+    for (const fs::path& part : named) {
+        if (part == "..") return "a path with \"..\"; every path stays inside the manifest's folder";
+    }
+    // Links are followed: what the path reaches must lie in the folder too.
+    std::error_code error;
+    const fs::path base = fs::weakly_canonical(fs::absolute(folder, error), error);
+    const fs::path reached = fs::weakly_canonical(fs::absolute(folder / named, error), error);
+    if (error) return "cannot resolve the path: " + error.message();
+    auto inside = std::mismatch(base.begin(), base.end(), reached.begin(), reached.end());
+    if (inside.first != base.end()) return "a link that leads out of the manifest's folder (to " +
+                                           files::ShowPath(reached.string()) + ")";
+    return {};
 }
 
 std::string WriteManifest(const std::vector<std::string>& files, const PictureOptions& pictures) {
@@ -171,10 +176,10 @@ std::string WriteManifest(const std::vector<std::string>& files, const PictureOp
             if (slots[s].table == key.table && slots[s].key == key.key) key_files.push_back(files.at(s));
         if (key.count == 0) {
             if (key_files.at(0).empty()) continue;  // the built-in program
-            out += std::string(key.key) + " = " + Quoted(key_files.at(0)) + "\n";
+            out += std::string(key.key) + " = " + files::Quote(key_files.at(0)) + "\n";
         } else {
             out += std::string(key.key) + " = [\n";
-            for (const std::string& file : key_files) out += "    " + Quoted(file) + ",\n";
+            for (const std::string& file : key_files) out += "    " + files::Quote(file) + ",\n";
             out += "]\n";
         }
     }

@@ -25,6 +25,10 @@ Manifest ReadManifest(const std::filesystem::path& path);
 Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& folder,
                        const std::string& name_for_messages);
 
+// Empty when a file named in the manifest may be packed: relative, without
+// "..", and (links followed) inside the manifest's folder; else why not.
+std::string CheckManifestPath(const std::filesystem::path& folder, const std::string& file);
+
 // A manifest text for the given files (one per slot, as in Manifest::files),
 // in the order and with the comments an author would write.
 std::string WriteManifest(const std::vector<std::string>& files, const PictureOptions& pictures);

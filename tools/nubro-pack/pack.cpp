@@ -1,14 +1,10 @@
 #include "nubro-pack/pack.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+
+#include "common/files.h"
+#include "common/quote.h"
 
 #include "nubro-pack/error.h"
 #include "nubro-pack/module_check.h"
@@ -111,76 +107,50 @@ std::vector<uint8_t> BuildContainer(const Manifest& manifest) {
             bytes = BuiltInProgram();
         } else {
             try {
+                const std::string outside = CheckManifestPath(manifest.folder, file);
+                if (!outside.empty()) throw Error(outside);
                 std::string contents = ReadWholeFile(manifest.folder / file);
                 bytes = ConvertSlot(slot, file, contents, manifest.pictures);
             } catch (const Error& e) {
-                throw Error(slot.Name() + " (" + file + "): " + e.what());
+                throw Error(slot.Name() + " (" + files::ShowPath(file) + "): " + e.what());
             }
         }
-        if (bytes.size() != slot.size) throw Error(slot.Name() + " (" + file + "): internal size mismatch");
+        if (bytes.size() != slot.size)
+            throw Error(slot.Name() + " (" + files::ShowPath(file) + "): internal size mismatch");
         std::copy(bytes.begin(), bytes.end(), container.begin() + slot.offset);
     }
     return container;
 }
 
 void PackIssue(const std::filesystem::path& manifest_path, const std::filesystem::path& output, bool dither) {
+    // The output is checked before the work: a target that is a device or a
+    // folder, or the manifest itself, is refused at once.
+    std::string problem = files::CheckOutputTarget(output.string());
+    if (!problem.empty()) throw Error(problem);
+    if (files::SameFile(files::IdentityOf(output.string()), files::IdentityOf(manifest_path.string())))
+        throw Error("-o " + files::ShowPath(output.string()) + " is the manifest; an output never replaces an input");
     Manifest manifest = ReadManifest(manifest_path);
+    const files::FileIdentity target = files::IdentityOf(output.string());
+    for (const std::string& file : manifest.files) {
+        if (!file.empty() && files::SameFile(target, files::IdentityOf((manifest.folder / file).string())))
+            throw Error("-o " + files::ShowPath(output.string()) + " is " + files::ShowPath(file) +
+                        ", a file the manifest names; an output never replaces an input");
+    }
     if (dither) manifest.pictures.dither = true;
     std::vector<uint8_t> container = BuildContainer(manifest);
     WriteFileAtomically(output, std::string_view(reinterpret_cast<const char*>(container.data()), container.size()));
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) throw Error("cannot read the file: it is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error(std::string("cannot read the file: ") + std::strerror(errno));
-    std::string contents;
-    char buffer[1 << 16];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        contents.append(buffer, size_t(in.gcount()));
-        if (contents.size() > kLargestInput) throw Error("the file is larger than 64 MiB, more than any slot takes");
-    }
-    if (in.bad()) throw Error("cannot read the file");
+    std::string contents, reason;
+    if (!files::ReadWholeFile(path.string(), kLargestInput, &contents, &reason))
+        throw Error("cannot read the file: " + reason);
     return contents;
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) throw Error(path.string() + ": cannot write: " + std::strerror(errno));
-    auto fail = [&](const char* what) {
-        int saved = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        throw Error(path.string() + ": cannot " + what + ": " + std::strerror(saved));
-    };
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("write");
-        }
-        written += size_t(n);
-    }
-    mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0) fail("set the permissions of");
-    if (fsync(fd) != 0) fail("write");
-    if (close(fd) != 0) {
-        int saved = errno;
-        unlink(temporary.c_str());
-        throw Error(path.string() + ": cannot write: " + std::strerror(saved));
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        int saved = errno;
-        unlink(temporary.c_str());
-        throw Error(path.string() + ": cannot write: " + std::strerror(saved));
-    }
+    std::string error;
+    if (!files::WriteWholeFile(path.string(), bytes, &error)) throw Error(error);
 }
 
 } // namespace tools::pack

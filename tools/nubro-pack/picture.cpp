@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "image/png.h"
 #include "layout/layout.h"
 #include "nubro-pack/error.h"
 #include "nubro-pack/png_io.h"
@@ -86,6 +87,16 @@ std::vector<uint8_t> Quantise(const DecodedPng& png, bool dither) {
 } // namespace
 
 std::vector<uint8_t> ConvertPng(std::string_view png_file, const PictureOptions& options) {
+    // The size the header declares is checked before anything is decoded:
+    // a small file may declare a picture of gigabytes.
+    image::PngHeader header;
+    std::string error;
+    if (!image::ReadPngHeader(reinterpret_cast<const uint8_t*>(png_file.data()), png_file.size(), "the PNG", &header,
+                              &error))
+        throw Error(error);
+    if (header.width_px != layout::kPictureWidthPx || header.height_px != layout::kPictureHeightPx)
+        throw Error("the picture is " + std::to_string(header.width_px) + " x " + std::to_string(header.height_px) +
+                    " pixels; a picture must be exactly 640 x 480");
     DecodedPng png = DecodePng(png_file);
     if (png.width_px != layout::kPictureWidthPx || png.height_px != layout::kPictureHeightPx)
         throw Error("the picture is " + std::to_string(png.width_px) + " x " + std::to_string(png.height_px) +

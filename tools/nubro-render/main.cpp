@@ -3,13 +3,16 @@
 //   nubro-render --container NUBRO.EXE --song N -o OUT.wav [--seconds S]
 #include <CLI/CLI.hpp>
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "common/files.h"
+#include "common/quote.h"
+#include "common/wav.h"
 #include "flow/visit.h"
+#include "host/options.h"
 #include "command_line.h"
 #include "render.h"
 
@@ -45,39 +48,63 @@ int main(int argc, char** argv) {
     CLI::App app{"Plays a four-channel module through the reader's loader, replay and mixer into an "
                  "8-bit unsigned mono WAV at 16000 Hz.",
                  "nubro-render"};
-    std::string module_file, container, output, offset_text;
-    int song = 0;
-    double seconds = -1;
+    std::string module_file, container, output, offset_text, song_text, seconds_text;
     auto* file_option = app.add_option("FILE", module_file, "module file (MOD)");
     auto* container_option = app.add_option("--container", container, "container (NUBRO.EXE) holding the songs");
-    auto* song_option = app.add_option("--song", song, "song 1 to 4 of the container")->check(CLI::Range(1, 4));
+    auto* song_option = app.add_option("--song", song_text, "song 1 to 4 of the container");
     auto* offset_option = app.add_option("--offset", offset_text, "file offset of the module in FILE (decimal or 0x hex)");
-    app.add_option("-o,--output", output, "WAV file to write")->required();
-    app.add_option("--seconds", seconds,
-                   "render exactly this long (at most 3600); without it, until the song has ended plus one "
-                   "second, at most 20 minutes")
-        ->check(CLI::Range(0.0, 3600.0));
+    app.add_option("-o,--output", output, "WAV file to write (- for standard output)")->required();
+    app.add_option("--seconds", seconds_text,
+                   "render exactly this long (decimal seconds, at most 3600); without it, until the song has "
+                   "ended plus one second, at most 20 minutes");
     file_option->excludes(container_option);
     offset_option->excludes(container_option);
     container_option->needs(song_option);
     song_option->needs(container_option);
     if (auto status = tools::ParseCommandLine(app, argc, argv)) return *status;
 
+    auto bad = [](const std::string& message) {
+        std::cerr << "nubro-render: " << message << "\n";
+        return tools::kExitBadCommandLine;
+    };
+    if (app.count("--output") && output.empty()) return bad("-o: an empty value");
+    if (app.count("--song") && song_text.empty()) return bad("--song: an empty value");
+    if (app.count("--seconds") && seconds_text.empty()) return bad("--seconds: an empty value");
+    if (app.count("--container") && container.empty()) return bad("--container: an empty value");
+    if (app.count("FILE") && module_file.empty()) return bad("FILE: an empty value");
+    uint64_t song = 0;
+    if (!song_text.empty() && (!host::ParseUnsigned(song_text, 10, 4, &song) || song < 1))
+        return bad("--song: " + files::Quote(song_text) + " is not a song number 1 to 4");
     nubro_render::Request request;
+    if (!seconds_text.empty()) {
+        // Decimal seconds only: no NaN, no infinity, no exponent, no hexadecimal.
+        uint64_t ns = 0;
+        if (!host::ParseSeconds(seconds_text, &ns) || ns > 3600'000'000'000ull)
+            return bad("--seconds: " + files::Quote(seconds_text) + " is not a number of seconds from 0 to 3600");
+        request.sample_count = static_cast<uint32_t>((ns * nubro_render::kRateHz + 500'000'000ull) / 1'000'000'000ull);
+    }
     if (!container.empty()) {
         request.file = container;
         request.offset = ModuleOffsetForSong(static_cast<uint8_t>(song));
     } else if (!module_file.empty()) {
         request.file = module_file;
         if (!offset_text.empty() && !ParseOffset(offset_text, &request.offset)) {
-            std::cerr << "nubro-render: --offset " << offset_text << ": not a number (decimal, or hexadecimal after 0x)\n";
-            return 2;
+            return bad("--offset: " + files::Quote(offset_text) + " is not a number (decimal, or hexadecimal after 0x)");
         }
     } else {
         std::cerr << "nubro-render: give a module FILE or --container with --song\n" << app.help();
         return 2;
     }
-    if (seconds >= 0) request.sample_count = static_cast<uint32_t>(std::llround(seconds * nubro_render::kRateHz));
+    // The output is checked, and opened beside its place, before the render.
+    if (output != files::kStandardOutput &&
+        files::SameFile(files::IdentityOf(output), files::IdentityOf(request.file.string())))
+        return bad("-o " + files::ShowPath(output) + " is the module's own file; an output never replaces an input");
+    files::WavWriter wav;
+    std::string error;
+    if (!wav.Open(output, true, &error)) {
+        std::cerr << "nubro-render: " << error << "\n";
+        return 1;
+    }
 
     const nubro_render::Outcome outcome = nubro_render::Render(request);
     if (!outcome.loaded) {
@@ -85,21 +112,17 @@ int main(int argc, char** argv) {
         std::string message = ModuleErrorText;
         message = message.substr(0, message.find_first_of("$\r\n"));
         std::cerr << message << "\n"
-                  << "nubro-render: " << request.file.string() << ": " << outcome.failure << "\n";
+                  << "nubro-render: " << files::ShowPath(request.file.string()) << ": " << outcome.failure << "\n";
         return 1;
     }
     for (const std::string& warning : outcome.warnings)
-        std::cerr << "nubro-render: " << request.file.string() << ": warning: " << warning << "\n";
+        std::cerr << "nubro-render: " << files::ShowPath(request.file.string()) << ": warning: " << warning << "\n";
     if (!request.sample_count && !outcome.song_ended)
         std::cerr << "nubro-render: the song does not end; stopped after 20 minutes\n";
 
-    const std::vector<uint8_t> wav = nubro_render::WavBytes(outcome.samples, nubro_render::kRateHz);
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    out.close();
-    if (!out) {
-        std::cerr << "nubro-render: cannot write " << output << "\n";
-        std::remove(output.c_str());
+    wav.Append(outcome.samples.data(), outcome.samples.size(), nubro_render::kRateHz);
+    if (!wav.Finish(nubro_render::kRateHz, &error)) {
+        std::cerr << "nubro-render: " << error << "\n";
         return 1;
     }
     return 0;

@@ -1,6 +1,12 @@
 #include "render.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/files.h"
 
 #include "flow/visit.h"
 #include "music/mixer.h"
@@ -22,7 +28,7 @@ std::string Failure(const std::string& name) {
     const std::string sample = "sample " + std::to_string(ModuleLoadStopSample);
     switch (ModuleLoadStoppedAt) {
     case kLoadCannotOpen:
-        return "cannot open " + name;
+        return "cannot open";
     case kLoadHeaderUnreadable:
         return "cannot read the module's header";
     case kLoadNoPatternMemory:
@@ -99,50 +105,57 @@ void RenderProgram(const Request& request, const std::string& name, Outcome& out
 
 class QuietHost : public platform::Host {};
 
+// The emulated DOS opens plain names in its current directory; the module
+// is any host file, so the machine's directory is a temporary folder in
+// which one link of a plain name leads to it.
+class AliasFolder {
+public:
+    bool Make(const std::filesystem::path& target, std::string* error) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "nubro-render-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            *error = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+            return false;
+        }
+        folder_ = pattern;
+        std::error_code failed;
+        const std::filesystem::path absolute = std::filesystem::absolute(target, failed);
+        if (!failed) std::filesystem::create_symlink(absolute, folder_ / kAliasName, failed);
+        if (failed) {
+            *error = "cannot make a link in a temporary folder: " + failed.message();
+            return false;
+        }
+        return true;
+    }
+    ~AliasFolder() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    static constexpr const char* kAliasName = "MODULE.MOD";
+
+private:
+    std::filesystem::path folder_;
+};
+
 } // namespace
 
 Outcome Render(const Request& request) {
     Outcome outcome;
+    const std::string problem = files::CheckInputFile(request.file.string());
+    if (!problem.empty()) {
+        outcome.failure = "cannot open: " + problem;
+        return outcome;
+    }
+    AliasFolder alias;
+    if (!alias.Make(request.file, &outcome.failure)) return outcome;
     platform::Config config;
-    const std::filesystem::path parent = request.file.parent_path();
-    config.directory = parent.empty() ? "." : parent.string();
+    config.directory = alias.folder().string();
     config.sb_present = false;
     QuietHost host;
     platform::Boot(config, &host);
-    const std::string name = request.file.filename().string();
-    platform::Run([&] { RenderProgram(request, name, outcome); });
+    platform::Run([&] { RenderProgram(request, AliasFolder::kAliasName, outcome); });
     return outcome;
-}
-
-std::vector<uint8_t> WavBytes(const std::vector<uint8_t>& samples, uint32_t rate_hz) {
-    const uint32_t data_bytes = static_cast<uint32_t>(samples.size());
-    const uint32_t pad = data_bytes & 1; // chunks are padded to even length
-    std::vector<uint8_t> wav(44 + data_bytes + pad, 0);
-    auto text = [&](size_t at, const char (&s)[5]) {
-        for (size_t i = 0; i < 4; ++i) wav[at + i] = static_cast<uint8_t>(s[i]);
-    };
-    auto u32 = [&](size_t at, uint32_t v) {
-        for (size_t i = 0; i < 4; ++i) wav[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    auto u16 = [&](size_t at, uint16_t v) {
-        wav[at] = static_cast<uint8_t>(v);
-        wav[at + 1] = static_cast<uint8_t>(v >> 8);
-    };
-    text(0, "RIFF");
-    u32(4, 36 + data_bytes + pad);
-    text(8, "WAVE");
-    text(12, "fmt ");
-    u32(16, 16);
-    u16(20, 1);       // PCM
-    u16(22, 1);       // mono
-    u32(24, rate_hz);
-    u32(28, rate_hz); // bytes per second
-    u16(32, 1);       // block align
-    u16(34, 8);       // bits per sample
-    text(36, "data");
-    u32(40, data_bytes);
-    std::copy(samples.begin(), samples.end(), wav.begin() + 44);
-    return wav;
 }
 
 } // namespace nubro_render

@@ -1,5 +1,5 @@
 // Plays a module through the reader's own loader, replay and mixer, on a
-// freshly booted emulated PC whose current directory holds the file.
+// freshly booted emulated PC that reads the host file as its module.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -29,8 +29,5 @@ struct Outcome {
 };
 
 Outcome Render(const Request& request);
-
-// An 8-bit unsigned mono PCM WAV file of the samples.
-std::vector<uint8_t> WavBytes(const std::vector<uint8_t>& samples, uint32_t rate_hz);
 
 } // namespace nubro_render

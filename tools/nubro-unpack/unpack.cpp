@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <memory>
+
+#include "common/files.h"
+#include "common/quote.h"
 
 #include "layout/layout.h"
 #include "nubro-pack/error.h"
@@ -183,27 +186,71 @@ void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputF
         if (existing.size() > 1) message += " (and " + std::to_string(existing.size() - 1) + " more files)";
         throw Error(message + "; nothing was written. Give --force to overwrite, or choose another folder.");
     }
-    fs::create_directories(folder, error);
-    if (error) throw Error(folder.string() + ": cannot create the folder: " + error.message());
+    // Every file is written in full beside its place first; only when all of
+    // them are complete are they renamed into place. A failure on the way
+    // (a full disk, a read-only subfolder) removes what was written and the
+    // folders that were made for it.
+    std::vector<fs::path> made_folders;
+    auto make_folders = [&](const fs::path& wanted) {
+        std::vector<fs::path> missing;
+        for (fs::path at = wanted; !at.empty() && !fs::exists(at, error); at = at.parent_path()) missing.push_back(at);
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            if (!fs::create_directory(*it, error) && error) return false;
+            made_folders.push_back(*it);
+        }
+        return true;
+    };
+    auto remove_made_folders = [&] {
+        for (auto it = made_folders.rbegin(); it != made_folders.rend(); ++it) fs::remove(*it, error);
+    };
+    std::vector<std::unique_ptr<files::OutputFile>> outputs;
+    std::string problem;
     for (const OutputFile& file : files) {
         fs::path path = folder / file.path;
-        fs::create_directories(path.parent_path(), error);
-        if (error) throw Error(path.parent_path().string() + ": cannot create the folder: " + error.message());
+        if (!make_folders(path.parent_path())) {
+            std::string message = files::ShowPath(path.parent_path().string()) + ": cannot create the folder: " +
+                                  error.message();
+            outputs.clear();
+            remove_made_folders();
+            throw Error(message);
+        }
+        auto output = std::make_unique<files::OutputFile>();
         // Written beside and renamed: an existing link is replaced, not followed.
-        pack::WriteFileAtomically(path, file.bytes);
+        if (!output->Open(path.string(), false, &problem)) {
+            outputs.clear();
+            remove_made_folders();
+            throw Error(problem);
+        }
+        output->Write(file.bytes);
+        outputs.push_back(std::move(output));
+    }
+    for (auto& output : outputs) {
+        if (!output->Complete(&problem)) {
+            outputs.clear();
+            remove_made_folders();
+            throw Error(problem);
+        }
+    }
+    for (auto& output : outputs) {
+        if (!output->Commit(&problem)) {
+            outputs.clear();
+            remove_made_folders();
+            throw Error(problem);
+        }
     }
 }
 
 std::string ReadContainer(const std::filesystem::path& path) {
+    std::string problem = files::CheckInputFile(path.string());
+    if (!problem.empty()) throw Error(files::ShowPath(path.string()) + ": cannot read: " + problem);
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) throw Error(path.string() + " is a folder");
     uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) throw Error(path.string() + ": cannot read: " + error.message());
-    if (size != layout::kContainerSize) throw Error(path.string() + " " + SizeMessage(size));
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(layout::kContainerSize, '\0');
-    if (!in.read(bytes.data(), std::streamsize(bytes.size())))
-        throw Error(path.string() + ": cannot read the whole file");
+    if (error) throw Error(files::ShowPath(path.string()) + ": cannot read: " + error.message());
+    if (size != layout::kContainerSize) throw Error(files::ShowPath(path.string()) + " " + SizeMessage(size));
+    std::string bytes;
+    if (!files::ReadWholeFile(path.string(), layout::kContainerSize, &bytes, &problem))
+        throw Error(files::ShowPath(path.string()) + ": cannot read: " + problem);
+    if (bytes.size() != layout::kContainerSize) throw Error(files::ShowPath(path.string()) + " " + SizeMessage(bytes.size()));
     return bytes;
 }
 

@@ -1,16 +1,13 @@
 // The headless host.
 #include "host/headless/headless_host.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <vector>
 
+#include "common/files.h"
+#include "common/quote.h"
+#include "common/wav.h"
 #include "host/headless/key_script.h"
-#include "host/headless/wav_file.h"
 #include "image/png.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
@@ -24,65 +21,8 @@ namespace {
 // rate in its header; it gets 11,025 Hz.
 constexpr uint32_t kSilentWavRateHz = 11'025;
 
-class HeadlessHost : public platform::Host {
-public:
-    explicit HeadlessHost(const HostOptions& options) : options_(options) {}
-
-    bool OpenTrace(std::string* error) {
-        if (options_.trace_file.empty()) return true;
-        trace_.open(options_.trace_file, std::ios::binary | std::ios::trunc);
-        if (!trace_) {
-            *error = options_.trace_file + ": cannot write the trace (" + std::strerror(errno) + ")";
-            return false;
-        }
-        return true;
-    }
-
-    void OnConsole(const std::string& cp437) override {
-        std::string text = platform::Cp437ToUtf8(cp437, true);
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    }
-    void OnSample(uint8_t sample, uint32_t rate_hz) override {
-        if (samples_.empty()) rate_hz_ = rate_hz;
-        if (rate_hz != rate_hz_ && !rate_warned_) {
-            rate_warned_ = true;
-            OnWarning("the sound card changed its rate from " + std::to_string(rate_hz_) + " to " +
-                      std::to_string(rate_hz) + " Hz; the WAV file keeps the first");
-        }
-        samples_.push_back(sample);
-    }
-    void OnTrace(const std::string& line) override {
-        trace_ << line << '\n';
-    }
-    bool WantsTrace() const override { return trace_.is_open(); }
-    void OnVerbose(const std::string& text) override {
-        if (options_.verbose) std::fprintf(stderr, "nubro: %s\n", text.c_str());
-    }
-
-    bool Finish(std::string* error) {
-        bool ok = true;
-        if (trace_.is_open()) {
-            trace_.close();
-            if (!trace_) {
-                *error = options_.trace_file + ": the trace could not be written completely";
-                ok = false;
-            }
-        }
-        if (!options_.wav_file.empty() &&
-            !WriteWav8Mono(options_.wav_file, samples_, samples_.empty() ? kSilentWavRateHz : rate_hz_, error)) {
-            ok = false;
-        }
-        return ok;
-    }
-
-private:
-    const HostOptions& options_;
-    std::ofstream trace_;
-    std::vector<uint8_t> samples_;
-    uint32_t rate_hz_ = kSilentWavRateHz;
-    bool rate_warned_ = false;
-};
+// A key script is a few lines a person writes; 16 MiB is far beyond any.
+constexpr uint64_t kLargestKeyScript = 16u << 20;
 
 std::string SecondsText(uint64_t ns) {
     char text[40];
@@ -90,19 +30,92 @@ std::string SecondsText(uint64_t ns) {
     return text;
 }
 
+class HeadlessHost : public platform::Host {
+public:
+    explicit HeadlessHost(const HostOptions& options) : options_(options) {}
+
+    // Every output is opened (as a temporary file beside it) before the run,
+    // so a path that cannot be written is reported before anything runs.
+    bool OpenOutputs(std::string* error) {
+        std::string problem;
+        if (!options_.trace_file.empty() && !trace_.Open(options_.trace_file, true, &problem)) {
+            *error = "--trace: " + problem;
+            return false;
+        }
+        if (!options_.wav_file.empty() && !wav_.Open(options_.wav_file, true, &problem)) {
+            *error = "--wav: " + problem;
+            return false;
+        }
+        for (const Screenshot& shot : options_.screenshots) {
+            std::string problem = files::CheckOutputTarget(shot.path);
+            if (!problem.empty()) {
+                *error = "--screenshot: " + problem;
+                return false;
+            }
+        }
+        // The program's own console text keeps out of a trace or WAV on standard output.
+        console_ = trace_.ToStandardOutput() || options_.wav_file == files::kStandardOutput ? stderr : stdout;
+        return true;
+    }
+
+    void OnConsole(const std::string& cp437) override {
+        std::string text = platform::Cp437ToUtf8(cp437, true);
+        std::fwrite(text.data(), 1, text.size(), console_);
+        std::fflush(console_);
+    }
+    // Samples go straight to the WAV file; without --wav none is kept.
+    void OnSample(uint8_t sample, uint32_t rate_hz) override {
+        if (!wav_.IsOpen()) return;
+        if (wav_.DataBytes() == 0 && !wav_.Full()) rate_hz_ = rate_hz;
+        if (rate_hz != rate_hz_ && !rate_warned_) {
+            rate_warned_ = true;
+            OnWarning("the sound card changed its rate from " + std::to_string(rate_hz_) + " to " +
+                      std::to_string(rate_hz) + " Hz; the WAV file keeps the first");
+        }
+        wav_.Append(&sample, 1, rate_hz_);
+        if (wav_.Full() && !full_warned_) {
+            full_warned_ = true;
+            OnWarning("the WAV file reached the 4 GiB that a WAV can hold at " + SecondsText(platform::NowNs()) +
+                      " s; the sound after that is not in it");
+        }
+    }
+    void OnTrace(const std::string& line) override {
+        trace_.Write(line);
+        trace_.Write("\n", 1);
+    }
+    bool WantsTrace() const override { return trace_.IsOpen(); }
+    void OnVerbose(const std::string& text) override {
+        if (options_.verbose) std::fprintf(stderr, "nubro: %s\n", text.c_str());
+    }
+
+    bool Finish(std::string* error) {
+        bool ok = true;
+        std::string problem;
+        if (trace_.IsOpen() && !trace_.Commit(&problem)) {
+            *error = problem;
+            ok = false;
+        }
+        if (wav_.IsOpen() && !wav_.Finish(kSilentWavRateHz, &problem)) {
+            *error = ok ? problem : *error + "; " + problem;
+            ok = false;
+        }
+        return ok;
+    }
+
+private:
+    const HostOptions& options_;
+    files::OutputFile trace_;
+    files::WavWriter wav_;
+    FILE* console_ = stdout;
+    uint32_t rate_hz_ = kSilentWavRateHz;
+    bool rate_warned_ = false;
+    bool full_warned_ = false;
+};
+
 std::string HexText(uint16_t value) {
     char text[8];
     std::snprintf(text, sizeof text, "%X", value);
     return text;
-}
-
-bool ReadWholeFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    *text = buffer.str();
-    return true;
 }
 
 // Reads and parses the key script of the options, if any; false after a
@@ -110,12 +123,12 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 bool LoadKeys(const HostOptions& options, std::vector<KeyEvent>* keys) {
     if (options.keys_file.empty()) return true;
     std::string text, error;
-    if (!ReadWholeFile(options.keys_file, &text)) {
-        std::fprintf(stderr, "nubro: %s: cannot read the key script\n", options.keys_file.c_str());
+    if (!files::ReadWholeFile(options.keys_file, kLargestKeyScript, &text, &error)) {
+        std::fprintf(stderr, "nubro: --keys: %s: %s\n", files::ShowPath(options.keys_file).c_str(), error.c_str());
         return false;
     }
     if (!ParseKeyScript(text, keys, &error)) {
-        std::fprintf(stderr, "nubro: %s: %s\n", options.keys_file.c_str(), error.c_str());
+        std::fprintf(stderr, "nubro: %s: %s\n", files::ShowPath(options.keys_file).c_str(), error.c_str());
         return false;
     }
     return true;
@@ -166,7 +179,7 @@ void ReportMissedScreenshots(const std::vector<Screenshot>& screenshots, const S
     for (size_t i = 0; i < screenshots.size(); ++i) {
         if (!results.taken[i]) {
             std::fprintf(stderr, "nubro: the program ended before the screenshot at %s s (%s)\n",
-                         SecondsText(screenshots[i].at_ns).c_str(), screenshots[i].path.c_str());
+                         SecondsText(screenshots[i].at_ns).c_str(), files::ShowPath(screenshots[i].path).c_str());
         }
     }
 }
@@ -191,11 +204,17 @@ int FinishRun(const HostOptions& options, const ShotResults& shots, bool stopped
 } // namespace
 
 int RunHeadless(const HostOptions& options, void (*entry)()) {
+    // No output may land on an input or on another output: checked first,
+    // before anything is read or written.
+    if (std::string clash = CheckFileOptions(options); !clash.empty()) {
+        std::fprintf(stderr, "nubro: %s\n", clash.c_str());
+        return kExitBadOptions;
+    }
     std::vector<KeyEvent> keys;
     if (!LoadKeys(options, &keys)) return kExitBadOptions;
     HeadlessHost host(options);
     std::string error;
-    if (!host.OpenTrace(&error)) {
+    if (!host.OpenOutputs(&error)) {
         std::fprintf(stderr, "nubro: %s\n", error.c_str());
         return kExitBadOptions;
     }

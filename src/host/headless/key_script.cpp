@@ -3,8 +3,10 @@
 #include "host/headless/key_script.h"
 
 #include <cctype>
+#include <limits>
 #include <sstream>
 
+#include "common/quote.h"
 #include "host/options.h"
 
 namespace host {
@@ -93,18 +95,23 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>* events, std:
         std::string time, action, key, extra;
         if (!(fields >> time)) continue; // blank or comment only
         if (!(fields >> action >> key) || (fields >> extra)) {
-            return fail("expected TIME ACTION KEY, got \"" + line + "\"");
+            return fail("expected TIME ACTION KEY, got " + files::Quote(line));
         }
         bool relative = time[0] == '+';
         uint64_t ns;
         if (!ParseSeconds(relative ? time.substr(1) : time, &ns)) {
-            return fail("\"" + time + "\" is not a time in seconds (e.g. 1.5 or +0.25)");
+            return fail(files::Quote(time) + " is not a time in seconds (e.g. 1.5 or +0.25)");
+        }
+        // The clock counts 64-bit nanoseconds; a sum past that would wrap to the start.
+        constexpr uint64_t kLatestNs = std::numeric_limits<uint64_t>::max() - kTapHoldNs;
+        if (relative && ns > kLatestNs - previous_ns) {
+            return fail(files::Quote(time) + " takes the time past the end of the clock (about 584 years)");
         }
         uint64_t at_ns = relative ? previous_ns + ns : ns;
         KeyEvent event;
         event.at_ns = at_ns;
         if (!LookUpKey(key, &event.make_code, &event.extended)) {
-            return fail("unknown key \"" + key + "\"");
+            return fail("unknown key " + files::Quote(key));
         }
         if (SameIgnoringCase(action, "press")) {
             events->push_back(event);
@@ -117,7 +124,7 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>* events, std:
             event.at_ns = at_ns + kTapHoldNs;
             events->push_back(event);
         } else {
-            return fail("unknown action \"" + action + "\" (press, release or tap)");
+            return fail("unknown action " + files::Quote(action) + " (press, release or tap)");
         }
         previous_ns = at_ns;
     }

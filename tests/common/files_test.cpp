@@ -1,0 +1,145 @@
+// The output writer, the input check and file identity, on the cases that
+// destroyed files or hung before: device nodes, FIFOs, folders, failed
+// writes, replaced modes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/files.h"
+#include "temporary_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(InputFile, OnlyRegularFilesAreRead) {
+    commontest::TemporaryFolder folder;
+    folder.Write("plain", "bytes");
+    ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
+    fs::create_directory(folder.path() / "sub");
+    const struct {
+        std::string path;
+        const char* reason; // empty: readable
+    } cases[] = {
+        {folder.File("plain"), ""},
+        {folder.File("fifo"), "it is a FIFO (named pipe), not a file"},
+        {folder.File("sub"), "it is a folder, not a file"},
+        {"/dev/null", "it is a character device, not a file"},
+        {folder.File("missing"), "No such file or directory"},
+        {"", "an empty file name"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(files::CheckInputFile(c.path), c.reason) << c.path;
+        std::string bytes, error;
+        EXPECT_EQ(files::ReadWholeFile(c.path, 100, &bytes, &error), std::string(c.reason).empty()) << c.path;
+        EXPECT_EQ(error, c.reason) << c.path;
+    }
+    std::string bytes, error;
+    ASSERT_TRUE(files::ReadWholeFile(folder.File("plain"), 5, &bytes, &error));
+    EXPECT_EQ(bytes, "bytes");
+    EXPECT_FALSE(files::ReadWholeFile(folder.File("plain"), 4, &bytes, &error));
+    EXPECT_EQ(error, "it is 5 bytes, more than the 4 it may have");
+}
+
+TEST(OutputFile, TargetsThatAreNotRegularFilesAreRefusedAndKept) {
+    commontest::TemporaryFolder folder;
+    ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
+    fs::create_directory(folder.path() / "sub");
+    const struct {
+        std::string path;
+        const char* message_part;
+    } cases[] = {
+        {"/dev/full", "is a character device; an output must be a regular file"},
+        {"/dev/null", "is a character device; an output must be a regular file"},
+        {folder.File("fifo"), "is a FIFO (named pipe); an output must be a regular file"},
+        {folder.File("sub"), "is a folder; an output must be a regular file"},
+        {folder.File("no/such/folder.png"), "cannot write: No such file or directory"},
+        {"", "an empty file name"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(files::WriteWholeFile(c.path, "data", &error)) << c.path;
+        EXPECT_NE(error.find(c.message_part), std::string::npos) << c.path << ": " << error;
+    }
+    struct stat status;
+    ASSERT_EQ(stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    EXPECT_TRUE(fs::is_fifo(folder.path() / "fifo"));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "sub"));
+    EXPECT_EQ(folder.Count(), 2u); // no temporary file left
+}
+
+TEST(OutputFile, ReplacesWholeAndKeepsTheMode) {
+    commontest::TemporaryFolder folder;
+    folder.Write("out", "old");
+    fs::permissions(folder.path() / "out", fs::perms::owner_read | fs::perms::owner_write);
+    std::string error;
+    ASSERT_TRUE(files::WriteWholeFile(folder.File("out"), "new contents", &error)) << error;
+    EXPECT_EQ(folder.Read("out"), "new contents");
+    EXPECT_EQ(fs::status(folder.path() / "out").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(folder.Count(), 1u);
+}
+
+TEST(OutputFile, AnAbandonedOutputLeavesThePreviousFileAndNoTrace) {
+    commontest::TemporaryFolder folder;
+    folder.Write("out", "previous");
+    {
+        files::OutputFile out;
+        std::string error;
+        ASSERT_TRUE(out.Open(folder.File("out"), false, &error)) << error;
+        out.Write("half of a new file");
+        EXPECT_EQ(folder.Count(), 2u); // the temporary file beside it
+    }
+    EXPECT_EQ(folder.Read("out"), "previous");
+    EXPECT_EQ(folder.Count(), 1u);
+}
+
+TEST(OutputFile, AFolderThatCannotTakeFilesIsReportedAtOpen) {
+    // /proc takes no new files, not even from root.
+    files::OutputFile out;
+    std::string error;
+    EXPECT_FALSE(out.Open("/proc/nubro-test.wav", false, &error));
+    EXPECT_EQ(error.rfind("/proc/nubro-test.wav: cannot write", 0), 0u) << error;
+    EXPECT_FALSE(fs::exists("/proc/nubro-test.wav"));
+}
+
+TEST(OutputFile, AFullDiskIsAFailureAndLeavesNothing) {
+    // Standard output on /dev/full: the write fails, and says so.
+    commontest::TemporaryFolder folder;
+    const int saved = dup(STDOUT_FILENO);
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    dup2(fileno(full), STDOUT_FILENO);
+    files::OutputFile out;
+    std::string error;
+    ASSERT_TRUE(out.Open("-", true, &error));
+    EXPECT_TRUE(out.ToStandardOutput());
+    EXPECT_FALSE(out.Seekable());
+    out.Write(std::string(200'000, 'x'));
+    const bool committed = out.Commit(&error);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::fclose(full);
+    EXPECT_FALSE(committed);
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+}
+
+TEST(FileIdentity, LinksAndSpellingsOfOneFileAreTheSame) {
+    commontest::TemporaryFolder folder;
+    folder.Write("a", "x");
+    fs::create_symlink(folder.path() / "a", folder.path() / "link");
+    fs::create_directory(folder.path() / "sub");
+    const auto a = files::IdentityOf(folder.File("a"));
+    EXPECT_TRUE(files::SameFile(a, files::IdentityOf(folder.File("link"))));
+    EXPECT_TRUE(files::SameFile(a, files::IdentityOf(folder.File("sub/../a"))));
+    EXPECT_FALSE(files::SameFile(a, files::IdentityOf(folder.File("b"))));
+    // Files that do not exist yet compare by their resolved path.
+    EXPECT_TRUE(files::SameFile(files::IdentityOf(folder.File("new")), files::IdentityOf(folder.File("sub/../new"))));
+    EXPECT_FALSE(files::SameFile(files::IdentityOf(folder.File("new")), files::IdentityOf(folder.File("new2"))));
+}
+
+} // namespace

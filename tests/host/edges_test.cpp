@@ -1,0 +1,196 @@
+// The reader's command line and headless host facing hostile input: outputs
+// that would land on an input or on each other, inputs and outputs that are
+// not regular files, and option values that are empty or not decimal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/key_script.h"
+#include "host/options.h"
+#include "platform/dos.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void EndAtOnce() { DosExit(0); }
+
+class Edges : public ::testing::Test {
+public:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "nubro-edges-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        Write("NUBRO.EXE", "the magazine");
+        Write("k", "1 tap Esc\n");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::string error;
+        ASSERT_TRUE(files::WriteWholeFile(Path(name), bytes, &error)) << error;
+    }
+    std::string Read(const std::string& name) const {
+        std::string bytes, error;
+        files::ReadWholeFile(Path(name), 1 << 20, &bytes, &error);
+        return bytes;
+    }
+    // Arguments with {} replaced by the test folder.
+    host::ParseResult Parse(const std::vector<std::string>& words, host::HostOptions* options) const {
+        std::vector<std::string> expanded = {"nubro", "--headless", "--dir", dir_.string()};
+        for (std::string word : words) {
+            for (size_t at; (at = word.find("{}")) != std::string::npos;) word.replace(at, 2, dir_.string());
+            expanded.push_back(word);
+        }
+        std::vector<const char*> argv;
+        for (const std::string& word : expanded) argv.push_back(word.c_str());
+        return host::ParseOptions(static_cast<int>(argv.size()), argv.data(), options);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Edges, AnOutputNeverLandsOnAnInputOrAnotherOutput) {
+    fs::create_symlink(Path("NUBRO.EXE"), Path("alias"));
+    const struct {
+        std::vector<std::string> words;
+        const char* message; // the start of it, after "nubro: "
+    } cases[] = {
+        {{"--until", "5", "--trace", "{}/NUBRO.EXE"}, "--trace {}/NUBRO.EXE is the file of the container in --dir"},
+        {{"--wav", "{}/NUBRO.EXE"}, "--wav {}/NUBRO.EXE is the file of the container in --dir"},
+        {{"--wav", "{}/alias"}, "--wav {}/alias is the file of the container in --dir"},
+        {{"--wav", "{}/sub/../NUBRO.EXE"}, "--wav {}/sub/../NUBRO.EXE is the file of the container"},
+        {{"--keys", "{}/k", "--trace", "{}/k"}, "--trace {}/k is the file of --keys"},
+        {{"--trace", "{}/x", "--wav", "{}/x"}, "--trace and --wav name the same output {}/x"},
+        {{"--trace", "{}/x", "--screenshot", "1={}/x"}, "--trace and --screenshot name the same output {}/x"},
+        {{"--screenshot", "1={}/a.png", "--screenshot", "2={}/a.png"}, "--screenshot and --screenshot name the same"},
+        {{"--screenshot", "1={}/NUBRO.EXE"}, "--screenshot {}/NUBRO.EXE is the file of the container"},
+        {{"--trace", "-", "--wav", "-"}, "--trace and --wav name the same output -"},
+        {{"--screenshot", "1=-"}, "--screenshot: a screenshot is written to a file"},
+        {{"--issue", "{}/k", "--wav", "{}/k"}, "--wav {}/k is the file of --issue"},
+    };
+    for (const auto& c : cases) {
+        host::HostOptions options;
+        host::ParseResult result = Parse(c.words, &options);
+        std::string expected = c.message;
+        for (size_t at; (at = expected.find("{}")) != std::string::npos;) expected.replace(at, 2, dir_.string());
+        ASSERT_TRUE(result.run) << result.message;
+        ::testing::internal::CaptureStderr();
+        const int status = host::RunHeadless(options, EndAtOnce);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, host::kExitBadOptions) << expected;
+        EXPECT_EQ(err.rfind("nubro: " + expected, 0), 0u) << err;
+    }
+    EXPECT_EQ(Read("NUBRO.EXE"), "the magazine");
+    EXPECT_EQ(Read("k"), "1 tap Esc\n");
+    // Standard output and separate files are fine; the container is found
+    // in any case of its name, as the emulated DOS finds it.
+    host::HostOptions options;
+    ASSERT_TRUE(Parse({"--trace", "-", "--wav", "{}/w.wav", "--screenshot", "1={}/a.png"}, &options).run);
+    EXPECT_EQ(host::CheckFileOptions(options), "");
+    fs::rename(Path("NUBRO.EXE"), Path("nubro.exe"));
+    host::HostOptions lower;
+    ASSERT_TRUE(Parse({"--wav", "{}/nubro.exe"}, &lower).run);
+    EXPECT_EQ(host::CheckFileOptions(lower).rfind("--wav " + Path("nubro.exe") + " is the file of the container", 0), 0u);
+}
+
+TEST_F(Edges, OptionValuesAreDecimalAndNeverEmpty) {
+    const struct {
+        std::vector<std::string> words;
+        const char* message;
+    } cases[] = {
+        {{"--keys", ""}, "--keys: an empty value"},
+        {{"--until", ""}, "--until: an empty value"},
+        {{"--sb", ""}, "--sb: an empty value"},
+        {{"--trace", ""}, "--trace: an empty value"},
+        {{"--wav", ""}, "--wav: an empty value"},
+        {{"--memory", ""}, "--memory: an empty value"},
+        {{"--memory", "abc"}, "--memory: \"abc\" is not a whole number of KB"},
+        {{"--memory", "0x100"}, "--memory: \"0x100\" is not a whole number of KB"},
+        {{"--memory", "-1"}, "--memory: \"-1\" is not a whole number of KB"},
+        {{"--memory", "700"}, "--memory: 700 is out of range (0 to 640)"},
+        {{"--vesa-granularity", "0x10"}, "--vesa-granularity: \"0x10\" is not a whole number of KB"},
+        {{"--start-ticks", "1e3"}, "--start-ticks: \"1e3\" is not a whole number of ticks"},
+        {{"--song", "nan"}, "--song: \"nan\" is not a whole number"},
+        {{"--scale", "inf"}, "--scale: \"inf\" is not a whole number"},
+        {{"--until", "0x10"}, "--until: \"0x10\" is not a number of seconds"},
+        {{"--until", "nan"}, "--until: \"nan\" is not a number of seconds"},
+        {{"--until", "inf"}, "--until: \"inf\" is not a number of seconds"},
+        {{"--until", "1e3"}, "--until: \"1e3\" is not a number of seconds"},
+        {{"--sb", "2g0,7"}, "--sb: \"2g0,7\" is not PORT,IRQ"},
+        {{"--until", std::string("5\x1b[2J", 6)}, "--until: \"5\\u001B[2J\" is not a number of seconds"},
+    };
+    for (const auto& c : cases) {
+        host::HostOptions options;
+        host::ParseResult result = Parse(c.words, &options);
+        EXPECT_FALSE(result.run) << c.message;
+        EXPECT_EQ(result.status, host::kExitBadOptions) << c.message;
+        EXPECT_EQ(result.message.rfind(std::string("nubro: ") + c.message, 0), 0u) << result.message;
+    }
+    // Hexadecimal stays where it is documented: the card's port.
+    host::HostOptions options;
+    ASSERT_TRUE(Parse({"--sb", "0x240,5", "--memory", "512"}, &options).run);
+    EXPECT_EQ(options.sb_port, 0x240);
+    EXPECT_EQ(options.memory_kb, 512u);
+}
+
+TEST_F(Edges, InputsAndOutputsThatAreNotRegularFilesAreRefusedBeforeTheRun) {
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    fs::create_directory(Path("folder"));
+    const struct {
+        const char* what;
+        void (*set)(host::HostOptions&, const Edges&);
+        const char* message;
+    } cases[] = {
+        {"keys from a FIFO", [](host::HostOptions& o, const Edges& t) { o.keys_file = t.Path("fifo"); },
+         "is a FIFO (named pipe), not a file"},
+        {"keys from a folder", [](host::HostOptions& o, const Edges& t) { o.keys_file = t.Path("folder"); },
+         "is a folder, not a file"},
+        {"a trace into a FIFO", [](host::HostOptions& o, const Edges& t) { o.trace_file = t.Path("fifo"); },
+         "is a FIFO (named pipe); an output must be a regular file"},
+        {"a WAV into a folder", [](host::HostOptions& o, const Edges& t) { o.wav_file = t.Path("folder"); },
+         "is a folder; an output must be a regular file"},
+        {"a WAV where no folder is", [](host::HostOptions& o, const Edges& t) { o.wav_file = t.Path("no/x.wav"); },
+         "cannot write: No such file or directory"},
+        {"a screenshot onto /dev/full",
+         [](host::HostOptions& o, const Edges&) { o.screenshots.push_back({1'000'000'000, "/dev/full"}); },
+         "/dev/full is a character device; an output must be a regular file"},
+    };
+    for (const auto& c : cases) {
+        host::HostOptions options;
+        options.headless = true;
+        options.directory = dir_.string();
+        c.set(options, *this);
+        ::testing::internal::CaptureStderr();
+        const int status = host::RunHeadless(options, EndAtOnce);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, host::kExitBadOptions) << c.what;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(err.find("ended"), std::string::npos) << c.what << ": the run started: " << err;
+    }
+    struct stat status;
+    ASSERT_EQ(stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    EXPECT_TRUE(fs::is_fifo(Path("fifo")));
+    // Nothing else was left in the folder: no temporary files.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 4u); // NUBRO.EXE, k, fifo, folder
+}
+
+TEST(KeyScriptEdges, TimesPastTheEndOfTheClockAreRefusedWithTheLine) {
+    // 10,000,000 s at a time: the 1,845th addition passes 2^64 ns.
+    std::string script = "0 press Esc\n";
+    for (int i = 0; i < 1900; ++i) script += "+10000000 tap Space\n";
+    std::vector<host::KeyEvent> events;
+    std::string error;
+    EXPECT_FALSE(host::ParseKeyScript(script, &events, &error));
+    EXPECT_EQ(error.rfind("line 1846: \"+10000000\" takes the time past the end of the clock", 0), 0u) << error;
+}
+
+} // namespace
