@@ -1,0 +1,4 @@
+// A hosted header, which the freestanding build must refuse.
+#include <vector>
+
+std::vector<int> numbers;
