@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run install package test test-sanitize test-fuzz bench rebaseline clean
+.PHONY: all deps configure build dos run install package test test-sanitize test-fuzz bench rebaseline clean
 
 all: build
 
@@ -18,6 +18,11 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The reader built for DOS (build/nubro-dos.exe), with its sizes against the
+# 42,098 bytes of the container's program slot; fails when it does not fit.
+dos: configure
+	@cmake --build $(BUILD) --target dos -j $(JOBS)
 
 # The reader in a window, on the demo issue that the build packs.
 run: build

@@ -2,11 +2,13 @@
 // piece at the place where the reader looks for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "catalogue_places.h"
 #include "fixture.h"
 #include "layout/layout.h"
+#include "nubro-pack/built_in_program.h"
 #include "nubro-pack/manifest.h"
 #include "nubro-pack/pack.h"
 
@@ -38,27 +40,32 @@ std::vector<uint8_t>* PackedIssue::container_ = nullptr;
 
 TEST_F(PackedIssue, HasTheExactSize) { EXPECT_EQ(container().size(), 4'770'422u); }
 
-TEST_F(PackedIssue, StartsWithAnExecutableThatPrintsOneLine) {
+TEST_F(PackedIssue, StartsWithTheBuiltInDosProgram) {
     EXPECT_EQ(container()[0], 'M');
     EXPECT_EQ(container()[1], 'Z');
     uint32_t pages = Word(0x04), last_page = Word(0x02);
     EXPECT_EQ((pages - 1) * 512 + last_page, 42'098u);  // the load image with its header
     EXPECT_EQ(Word(0x06), 0);                           // no relocations
     EXPECT_EQ(Word(0x08), 32);                          // 512-byte header
-    EXPECT_LE(Word(0x0A), Word(0x0C));                  // minalloc <= maxalloc
+    EXPECT_EQ(Word(0x0A), Word(0x0C));                  // exactly the memory it needs beyond the image
+    // One segment: the stack's top lies in the memory the header asks for,
+    // and the segment stays within 64 KiB.
     uint32_t stack_top = Word(0x0E) * 16u + Word(0x10);
-    EXPECT_LE(stack_top, 41'586u);  // the stack lies in the image
-    EXPECT_GE(stack_top, 256u);
-    EXPECT_EQ(Word(0x14), 0);  // IP
+    EXPECT_EQ(Word(0x0E), 0);
+    EXPECT_LE(stack_top, 41'586u + Word(0x0A) * 16u);
+    EXPECT_GT(stack_top, 41'586u);
     EXPECT_EQ(Word(0x16), 0);  // CS
-    // push cs, pop ds, mov dx, message; mov ah, 9; int 21h; mov ax, 4C00h; int 21h
-    const uint8_t code[] = {0x0E, 0x1F, 0xBA, 0x0E, 0x00, 0xB4, 0x09, 0xCD, 0x21, 0xB8, 0x00, 0x4C, 0xCD, 0x21};
-    EXPECT_TRUE(std::equal(std::begin(code), std::end(code), container().begin() + 512));
-    std::string_view message = "This magazine is read with the nubro reader.\r\n$";
-    EXPECT_TRUE(std::equal(message.begin(), message.end(), container().begin() + 512 + 14,
-                           [](char a, uint8_t b) { return uint8_t(a) == b; }));
-    EXPECT_TRUE(std::all_of(container().begin() + ptrdiff_t(512 + 14 + message.size()),
-                            container().begin() + 42'098, [](uint8_t b) { return b == 0; }));
+    EXPECT_LT(Word(0x14), 41'586u);  // IP
+    std::vector<uint8_t> program = tools::pack::BuiltInProgram();
+    ASSERT_EQ(program.size(), 42'098u);
+    EXPECT_TRUE(std::equal(program.begin(), program.end(), container().begin()));
+    // The reader's own messages are in the program, and its image ends in zeros.
+    std::string_view missing = "Not Found... Please run";
+    EXPECT_NE(std::search(program.begin(), program.end(), missing.begin(), missing.end(),
+                          [](uint8_t a, char b) { return a == uint8_t(b); }),
+              program.end());
+    EXPECT_TRUE(std::all_of(container().begin() + 42'098 - 1024, container().begin() + 42'098,
+                            [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(PackedIssue, ModulesCarryTheirTagAtTheirPlace) {

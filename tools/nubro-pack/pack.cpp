@@ -8,7 +8,7 @@
 
 #include "nubro-pack/error.h"
 #include "nubro-pack/module_check.h"
-#include "nubro-pack/program_stub.h"
+#include "nubro-pack/built_in_program.h"
 #include "nubro-pack/text_formats.h"
 
 namespace tools::pack {
