@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "flow/visit.h"
+#include "host/config.h"
 #include "host/headless/headless_host.h"
 #include "host/options.h"
 #include "host/program_lookup.h"
@@ -10,10 +11,19 @@
 
 int main(int argc, char** argv) {
     host::HostOptions options;
-    host::ParseResult parsed = host::ParseOptions(argc, argv, &options);
+    host::ParseResult parsed = host::ParseOptionsAndConfig(argc, argv, &options);
     if (!parsed.run) {
         std::fprintf(parsed.status == 0 ? stdout : stderr, "%s\n", parsed.message.c_str());
         return parsed.status;
+    }
+    if (options.write_config) {
+        std::string error;
+        if (!host::WriteConfig(options, &error)) {
+            std::fprintf(stderr, "nubro: %s\n", error.c_str());
+            return host::kExitBadOptions;
+        }
+        std::fprintf(stderr, "nubro: wrote the settings to %s\n", options.config_file.c_str());
+        return 0;
     }
     host::ProgramLookup lookup = host::LocateProgram(options.directory, options.directory_given,
                                                      host::ExecutableDirectory(argv[0]), options.issue_file);

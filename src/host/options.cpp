@@ -99,7 +99,7 @@ struct RawOptions {
     // Numbers are taken as text and read by ApplyNumbers, decimal only
     // (CLI11 itself would also take 0x100 or 1e3).
     std::string memory_kb, granularity_kb, start_ticks, song, scale;
-    bool no_sb = false, no_aspect = false;
+    bool no_sb = false;
 };
 
 void DeclareRunOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
@@ -131,7 +131,20 @@ void DeclareMachineOptions(CLI::App* app, HostOptions* options, RawOptions* raw)
 
 void DeclareWindowOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
     app->add_option("--scale", raw->scale, "window: integer scale of the picture (default: the largest that fits)");
-    app->add_flag("--no-aspect", raw->no_aspect, "window: square pixels instead of a 4:3 picture");
+    app->add_flag("--aspect,!--no-aspect", options->aspect, "window: a 4:3 picture (the default), or square pixels");
+    app->add_flag("--fullscreen,!--no-fullscreen", options->fullscreen, "window: start in full screen, or not");
+    app->add_option("--screenshot-dir", options->screenshot_folder,
+                    "window: where Ctrl+F5 saves the frame on display as a PNG (default ~/Pictures/nubro)");
+    app->add_option("--recording-dir", options->recording_folder,
+                    "window: where Ctrl+F6 records the sound card as a WAV (default ~/Music/nubro)");
+}
+
+void DeclareSettingsOptions(CLI::App* app, HostOptions* options) {
+    app->add_option("--config", options->config_file,
+                    "the settings file (default $XDG_CONFIG_HOME/nubro/nubro.toml or ~/.config/nubro/nubro.toml); "
+                    "the command line overrides it");
+    app->add_flag("--write-config", options->write_config,
+                  "write the settings of this command line and the settings file into that file, and end");
 }
 
 // Each Apply step returns the fault of its options, or "" when they hold.
@@ -162,7 +175,6 @@ std::string ApplySoundCard(const RawOptions& raw, HostOptions* options) {
 }
 
 void ApplyNarrowed(const RawOptions& raw, HostOptions* options) {
-    if (raw.no_aspect) options->aspect = false;
     for (size_t i = 0; i < raw.words.size(); ++i) {
         if (i) options->command_tail += ' ';
         options->command_tail += raw.words[i];
@@ -287,6 +299,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     DeclareRunOptions(&app, options, &raw);
     DeclareMachineOptions(&app, options, &raw);
     DeclareWindowOptions(&app, options, &raw);
+    DeclareSettingsOptions(&app, options);
     app.add_option("ARG", raw.words, "the magazine's own command line, e.g. nosb");
     app.set_version_flag("--version", std::string("nubro ") + kNubroVersion, "print the version and end");
     try {

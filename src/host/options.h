@@ -33,6 +33,11 @@ struct HostOptions {
     uint8_t main_song = 1;              // --song: the main pass's tune, 1 to 4
     int scale = 0;                      // --scale: window scale factor; 0: the largest that fits the screen
     bool aspect = true;                 // --no-aspect clears it: square pixels instead of a 4:3 picture
+    bool fullscreen = false;            // --fullscreen: the window starts in full screen
+    std::string screenshot_folder;      // --screenshot-dir: where Ctrl+F5 saves PNGs
+    std::string recording_folder;       // --recording-dir: where Ctrl+F6 records WAVs
+    std::string config_file;            // --config: the settings file (see config.h)
+    bool write_config = false;          // --write-config: write the settings and end
     std::string command_tail;           // ARG: the magazine's own command line
 
     platform::Config MachineConfig() const;

@@ -1,0 +1,228 @@
+// The settings file: its keys, its faults named by file, line and key, the
+// command line over it, and --write-config's file read back.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "host/config.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Config : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("nubro-config-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        for (const char* name : {"XDG_CONFIG_HOME", "HOME", "XDG_PICTURES_DIR", "XDG_MUSIC_DIR"}) {
+            const char* value = getenv(name);
+            saved_.push_back({name, value ? std::string(value) : std::string(), value != nullptr});
+        }
+        setenv("HOME", (dir_ / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir_ / "xdg").c_str(), 1);
+        unsetenv("XDG_PICTURES_DIR");
+        unsetenv("XDG_MUSIC_DIR");
+    }
+    void TearDown() override {
+        for (const Saved& s : saved_) {
+            if (s.set) setenv(s.name, s.value.c_str(), 1);
+            else unsetenv(s.name);
+        }
+        fs::remove_all(dir_);
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const fs::path path = dir_ / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    host::ParseResult Parse(std::vector<const char*> args, host::HostOptions* options) {
+        args.insert(args.begin(), "nubro");
+        return host::ParseOptionsAndConfig(static_cast<int>(args.size()), args.data(), options);
+    }
+
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    fs::path dir_;
+    std::vector<Saved> saved_;
+};
+
+TEST_F(Config, DefaultPlacesFollowTheXdgVariables) {
+    EXPECT_EQ(host::DefaultConfigPath(), (dir_ / "xdg" / "nubro" / "nubro.toml").string());
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(host::DefaultConfigPath(), (dir_ / "home" / ".config" / "nubro" / "nubro.toml").string());
+    EXPECT_EQ(host::DefaultScreenshotFolder(), (dir_ / "home" / "Pictures" / "nubro").string());
+    EXPECT_EQ(host::DefaultRecordingFolder(), (dir_ / "home" / "Music" / "nubro").string());
+    // A desktop keeps its folders in user-dirs.dirs; the environment comes first.
+    Write("home/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_MUSIC_DIR=\"/srv/music\"\n");
+    EXPECT_EQ(host::DefaultScreenshotFolder(), (dir_ / "home" / "Bilder" / "nubro").string());
+    EXPECT_EQ(host::DefaultRecordingFolder(), "/srv/music/nubro");
+    setenv("XDG_PICTURES_DIR", "/pictures", 1);
+    EXPECT_EQ(host::DefaultScreenshotFolder(), "/pictures/nubro");
+}
+
+TEST_F(Config, EverySettingIsRead) {
+    const std::string path = Write("a.toml",
+                                   "scale = 3\naspect = false\nfullscreen = true\nsound_card = true\n"
+                                   "sound_port = \"240\"\nsound_line = 5\nsong = 2\n"
+                                   "screenshots = \"~/shots\"\nrecordings = \"/tmp/rec\"\n");
+    host::HostOptions options;
+    std::string error;
+    ASSERT_TRUE(host::LoadConfig(path, true, &options, &error)) << error;
+    EXPECT_EQ(options.scale, 3);
+    EXPECT_FALSE(options.aspect);
+    EXPECT_TRUE(options.fullscreen);
+    EXPECT_EQ(options.sb_port, 0x240);
+    EXPECT_EQ(options.sb_irq, 5);
+    EXPECT_EQ(options.main_song, 2);
+    EXPECT_EQ(options.screenshot_folder, (dir_ / "home" / "shots").string());
+    EXPECT_EQ(options.recording_folder, "/tmp/rec");
+}
+
+TEST_F(Config, FaultsNameTheFileTheLineAndTheKey) {
+    struct Case {
+        const char* text;
+        const char* where;  // after the file's name
+        const char* what;
+    };
+    const Case cases[] = {
+        {"scale = 2\ncolour = \"red\"\n", ", line 2, key colour: ", "no such setting"},
+        {"scale = 17\n", ", line 1, key scale: ", "whole number from 0 to 16"},
+        {"\n\nscale = \"big\"\n", ", line 3, key scale: ", "whole number from 0 to 16"},
+        {"scale = 2.5\n", ", line 1, key scale: ", "whole number"},
+        {"aspect = \"yes\"\n", ", line 1, key aspect: ", "true or false"},
+        {"fullscreen = 1\n", ", line 1, key fullscreen: ", "true or false"},
+        {"sound_port = 220\n", ", line 1, key sound_port: ", "in quotes"},
+        {"sound_port = \"22G\"\n", ", line 1, key sound_port: ", "hexadecimal"},
+        {"sound_port = \"10000\"\n", ", line 1, key sound_port: ", "FFFF"},
+        {"sound_line = 16\n", ", line 1, key sound_line: ", "0 to 15"},
+        {"song = 0\n", ", line 1, key song: ", "1 to 4"},
+        {"screenshots = \"\"\n", ", line 1, key screenshots: ", "folder"},
+        {"[window]\nscale = 2\n", ", line 1, key window: ", "no such setting"},
+        {"scale = \n", ", line 1: ", ""},  // a syntax error: toml++ says what
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write("bad.toml", c.text);
+        host::HostOptions options;
+        std::string error;
+        EXPECT_FALSE(host::LoadConfig(path, true, &options, &error)) << c.text;
+        EXPECT_EQ(error.rfind(path + c.where, 0), 0u) << c.text << " gave: " << error;
+        EXPECT_NE(error.find(c.what), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
+TEST_F(Config, AMissingFileIsAFaultOnlyWhenNamed) {
+    host::HostOptions options;
+    std::string error;
+    EXPECT_TRUE(host::LoadConfig((dir_ / "none.toml").string(), false, &options, &error));
+    EXPECT_FALSE(host::LoadConfig((dir_ / "none.toml").string(), true, &options, &error));
+    EXPECT_NE(error.find("none.toml"), std::string::npos) << error;
+    EXPECT_FALSE(host::LoadConfig(dir_.string(), false, &options, &error)) << "a folder is no settings file";
+
+    host::HostOptions parsed;
+    host::ParseResult result = Parse({"--config", (dir_ / "none.toml").c_str()}, &parsed);
+    EXPECT_FALSE(result.run);
+    EXPECT_EQ(result.status, host::kExitBadOptions);
+}
+
+TEST_F(Config, TheCommandLineOverridesTheDefaultFile) {
+    Write("xdg/nubro/nubro.toml", "scale = 3\naspect = false\nsong = 2\nsound_card = false\n");
+    host::HostOptions options;
+    host::ParseResult result = Parse({"--scale", "5", "--aspect", "--sb", "240,5"}, &options);
+    ASSERT_TRUE(result.run) << result.message;
+    EXPECT_EQ(options.scale, 5);
+    EXPECT_TRUE(options.aspect);
+    EXPECT_EQ(options.main_song, 2);  // from the file
+    EXPECT_TRUE(options.sb_present);
+    EXPECT_EQ(options.sb_port, 0x240);
+    EXPECT_EQ(options.config_file, (dir_ / "xdg" / "nubro" / "nubro.toml").string());
+    EXPECT_EQ(options.screenshot_folder, (dir_ / "home" / "Pictures" / "nubro").string());
+
+    host::HostOptions plain;
+    ASSERT_TRUE(Parse({}, &plain).run);
+    EXPECT_EQ(plain.scale, 3);
+    EXPECT_FALSE(plain.aspect);
+    EXPECT_FALSE(plain.sb_present);
+    host::HostOptions square;
+    ASSERT_TRUE(Parse({"--no-aspect", "--no-sb"}, &square).run);
+    EXPECT_FALSE(square.aspect);
+}
+
+TEST_F(Config, HelpAndVersionReadNoFile) {
+    Write("xdg/nubro/nubro.toml", "nonsense = 1\n");
+    for (const char* word : {"--help", "--version"}) {
+        host::HostOptions options;
+        host::ParseResult result = Parse({word}, &options);
+        EXPECT_FALSE(result.run);
+        EXPECT_EQ(result.status, 0) << word << ": " << result.message;
+    }
+    host::HostOptions options;
+    host::ParseResult result = Parse({}, &options);
+    EXPECT_EQ(result.status, host::kExitBadOptions);
+    EXPECT_NE(result.message.find("line 1, key nonsense"), std::string::npos) << result.message;
+}
+
+TEST_F(Config, WrittenSettingsReadBackTheSame) {
+    host::HostOptions options;
+    ASSERT_TRUE(Parse({"--scale", "4", "--no-aspect", "--fullscreen", "--sb", "0x260,10", "--song", "3",
+                       "--screenshot-dir", "/tmp/a \"quoted\" folder", "--write-config"},
+                      &options)
+                    .run);
+    EXPECT_TRUE(options.write_config);
+    std::string error;
+    ASSERT_TRUE(host::WriteConfig(options, &error)) << error;
+    const std::string path = (dir_ / "xdg" / "nubro" / "nubro.toml").string();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    // A comment above every key.
+    std::istringstream lines(text.str());
+    std::string line, previous;
+    int keys = 0;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] != '#') {
+            ++keys;
+            EXPECT_EQ(previous.rfind("# ", 0), 0u) << "no comment above " << line;
+        }
+        previous = line;
+    }
+    EXPECT_EQ(keys, 9);
+
+    host::HostOptions back;
+    ASSERT_TRUE(host::LoadConfig(path, true, &back, &error)) << error;
+    EXPECT_EQ(back.scale, 4);
+    EXPECT_FALSE(back.aspect);
+    EXPECT_TRUE(back.fullscreen);
+    EXPECT_EQ(back.sb_port, 0x260);
+    EXPECT_EQ(back.sb_irq, 10);
+    EXPECT_EQ(back.main_song, 3);
+    EXPECT_EQ(back.screenshot_folder, "/tmp/a \"quoted\" folder");
+    EXPECT_EQ(back.recording_folder, (dir_ / "home" / "Music" / "nubro").string());
+    for (const auto& entry : fs::directory_iterator(dir_ / "xdg" / "nubro")) {
+        EXPECT_EQ(entry.path().filename(), "nubro.toml") << "a temporary file was left behind";
+    }
+}
+
+TEST_F(Config, WriteConfigNeverWritesOntoAFolder) {
+    fs::create_directories(dir_ / "xdg" / "nubro" / "nubro.toml");
+    host::HostOptions parsed;
+    EXPECT_FALSE(Parse({"--write-config"}, &parsed).run) << "a folder is no settings file to read";
+    host::HostOptions options;
+    options.config_file = (dir_ / "xdg" / "nubro" / "nubro.toml").string();
+    std::string error;
+    EXPECT_FALSE(host::WriteConfig(options, &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+} // namespace
