@@ -16,17 +16,23 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# --no-print-directory: CMake's own progress lines only, without make's
+# "Entering directory" around every step.
+QUIET_MAKE := -- --no-print-directory
+
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) $(QUIET_MAKE)
 
 # The reader built for DOS (build/nubro-dos.exe), with its sizes against the
 # 42,098 bytes of the container's program slot; fails when it does not fit.
 dos: configure
-	@cmake --build $(BUILD) --target dos -j $(JOBS)
+	@cmake --build $(BUILD) --target dos -j $(JOBS) $(QUIET_MAKE)
 
-# The reader in a window, on the demo issue that the build packs.
-run: build
-	$(BUILD)/nubro --dir $(BUILD) $(ARGS)
+# The reader in a window, on the demo issue that the build packs: only the
+# reader and the demo issue are built here; `make test` builds the rest.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target nubro magazine $(QUIET_MAKE)
+	@$(BUILD)/nubro --dir $(BUILD) $(ARGS)
 
 # The programs, the demo issue, manual pages, desktop entry and icon under
 # PREFIX (default /usr/local), staged under DESTDIR when that is set.
