@@ -74,6 +74,13 @@ bool ParseScreenshot(const std::string& text, Screenshot* shot) {
     return true;
 }
 
+bool HasPngName(const std::string& path) {
+    if (path.size() < 5) return false;
+    std::string extension = path.substr(path.size() - 4);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".png" && path[path.size() - 5] != '/';
+}
+
 platform::Config HostOptions::MachineConfig() const {
     platform::Config config;
     config.directory = directory;
@@ -155,6 +162,9 @@ std::string ApplyTimes(const RawOptions& raw, HostOptions* options) {
     for (const std::string& text : raw.screenshots) {
         Screenshot screenshot;
         if (!ParseScreenshot(text, &screenshot)) return "--screenshot: " + files::Quote(text) + " is not SECONDS=FILE.png";
+        if (!HasPngName(screenshot.path)) {
+            return "--screenshot: " + files::Quote(screenshot.path) + " does not end in .png; screenshots are written as PNG";
+        }
         options->screenshots.push_back(screenshot);
     }
     return "";

@@ -73,4 +73,7 @@ bool ParseSeconds(const std::string& text, uint64_t* ns);
 // SECONDS=FILE.png, as --screenshot and NUBRO_WINDOW_SHOT take it.
 bool ParseScreenshot(const std::string& text, Screenshot* shot);
 
+// A file name that ends in .png (any case) after a name of its own.
+bool HasPngName(const std::string& path);
+
 } // namespace host

@@ -128,4 +128,35 @@ TEST_F(Headless, RunsAreDeterministic) {
     EXPECT_FALSE(ReadFile(Path("a.jsonl")).empty());
 }
 
+void ExitAtOnce() { DosExit(0); }
+
+// A screenshot the run cannot reach is a failed run (status 2), whether the
+// program ended first or --until did; one after --until is refused before
+// the run starts. The message names the screenshot's time and the end.
+TEST_F(Headless, AScreenshotTheRunDoesNotReachIsStatusTwo) {
+    struct Case {
+        const char* name;
+        void (*entry)();
+        uint64_t until_ns, shot_ns;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the program ended first", ExitAtOnce, 5'000'000'000, 2'000'000'000, "the program ended at"},
+        {"after --until", WaitForever, 1'000'000'000, 2'000'000'000, "is after the end of the run at 1.000 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::HostOptions options = options_;
+        options.until_ns = c.until_ns;
+        options.screenshots.push_back({c.shot_ns, Path("late.png")});
+        ::testing::internal::CaptureStderr();
+        int status = host::RunHeadless(options, c.entry);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(said.find("2.000 s"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(Path("late.png")));
+    }
+}
+
 } // namespace

@@ -134,6 +134,18 @@ bool LoadKeys(const HostOptions& options, std::vector<KeyEvent>* keys) {
     return true;
 }
 
+// A screenshot after --until could never be taken; false after a message.
+bool ScreenshotsBeforeTheEnd(const HostOptions& options) {
+    for (const Screenshot& shot : options.screenshots) {
+        if (shot.at_ns > options.until_ns) {
+            std::fprintf(stderr, "nubro: the screenshot at %s s (%s) is after the end of the run at %s s (--until)\n",
+                         SecondsText(shot.at_ns).c_str(), files::ShowPath(shot.path).c_str(), SecondsText(options.until_ns).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string RunSummary(const HostOptions& options, const platform::Config& config, size_t key_count) {
     return "headless run in " + config.directory + ", " + std::to_string(config.memory_kb) + " KB, " +
            (config.sb_present ? "sound card at " + HexText(config.sb_port) + "h on line " + std::to_string(config.sb_irq)
@@ -175,24 +187,30 @@ void ScheduleScreenshots(const std::vector<Screenshot>& screenshots, ShotResults
     }
 }
 
-void ReportMissedScreenshots(const std::vector<Screenshot>& screenshots, const ShotResults& results) {
+// A screenshot the run did not reach is a missing output; false after a
+// line for each, naming its time and the time the run ended.
+bool ReportMissedScreenshots(const std::vector<Screenshot>& screenshots, const ShotResults& results, bool stopped,
+                             uint64_t end_ns) {
+    bool all_taken = true;
     for (size_t i = 0; i < screenshots.size(); ++i) {
-        if (!results.taken[i]) {
-            std::fprintf(stderr, "nubro: the program ended before the screenshot at %s s (%s)\n",
-                         SecondsText(screenshots[i].at_ns).c_str(), files::ShowPath(screenshots[i].path).c_str());
-        }
+        if (results.taken[i]) continue;
+        all_taken = false;
+        std::fprintf(stderr, "nubro: no screenshot at %s s (%s): %s at %s s of virtual time\n",
+                     SecondsText(screenshots[i].at_ns).c_str(), files::ShowPath(screenshots[i].path).c_str(),
+                     stopped ? "--until stopped the run" : "the program ended", SecondsText(end_ns).c_str());
     }
+    return all_taken;
 }
 
 // Writes what is left of the outputs and gives the exit status of the run.
 int FinishRun(const HostOptions& options, const ShotResults& shots, bool stopped, int status, HeadlessHost* host) {
-    ReportMissedScreenshots(options.screenshots, shots);
+    bool all_taken = ReportMissedScreenshots(options.screenshots, shots, stopped, platform::NowNs());
     std::string error;
     if (!host->Finish(&error)) {
         std::fprintf(stderr, "nubro: %s\n", error.c_str());
         return kExitBadOptions;
     }
-    if (!shots.written) return kExitBadOptions;
+    if (!shots.written || !all_taken) return kExitBadOptions;
     if (stopped) {
         std::fprintf(stderr, "nubro: stopped at the time limit of %s s of virtual time (--until)\n",
                      SecondsText(options.until_ns).c_str());
@@ -211,7 +229,7 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
         return kExitBadOptions;
     }
     std::vector<KeyEvent> keys;
-    if (!LoadKeys(options, &keys)) return kExitBadOptions;
+    if (!LoadKeys(options, &keys) || !ScreenshotsBeforeTheEnd(options)) return kExitBadOptions;
     HeadlessHost host(options);
     std::string error;
     if (!host.OpenOutputs(&error)) {
