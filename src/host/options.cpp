@@ -162,9 +162,6 @@ std::string ApplyTimes(const RawOptions& raw, HostOptions* options) {
     for (const std::string& text : raw.screenshots) {
         Screenshot screenshot;
         if (!ParseScreenshot(text, &screenshot)) return "--screenshot: " + files::Quote(text) + " is not SECONDS=FILE.png";
-        if (!HasPngName(screenshot.path)) {
-            return "--screenshot: " + files::Quote(screenshot.path) + " does not end in .png; screenshots are written as PNG";
-        }
         options->screenshots.push_back(screenshot);
     }
     return "";

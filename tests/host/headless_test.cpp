@@ -159,4 +159,23 @@ TEST_F(Headless, AScreenshotTheRunDoesNotReachIsStatusTwo) {
     }
 }
 
+TEST_F(Headless, AScreenshotNameThatIsNotPngIsRefusedBeforeTheRun) {
+    for (const char* name : {"a.jpg", "a.png.txt", ".png"}) {
+        SCOPED_TRACE(name);
+        host::HostOptions options = options_;
+        options.screenshots.push_back({0, Path(name)});
+        ::testing::internal::CaptureStderr();
+        int status = host::RunHeadless(options, ExitAtOnce);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(said.find("does not end in .png"), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(Path(name)));
+    }
+    host::HostOptions upper = options_;
+    upper.until_ns = 1'000'000'000;
+    upper.screenshots.push_back({500'000'000, Path("A.PNG")});
+    EXPECT_EQ(host::RunHeadless(upper, DrawAndWait), 3);
+    EXPECT_TRUE(std::filesystem::exists(Path("A.PNG")));
+}
+
 } // namespace

@@ -88,8 +88,6 @@ TEST(Options, BadOptionsEndWithStatusTwo) {
         {"--screenshot", "1"},
         {"--screenshot", "x=a.png"},
         {"--screenshot", "1="},
-        {"--screenshot", "1=a.jpg"},
-        {"--screenshot", "1=shots/.png"},
         {"--sb", "220"},
         {"--sb", "22g,7"},
         {"--sb", "220,16"},

@@ -52,6 +52,10 @@ public:
                 *error = "--screenshot: " + problem;
                 return false;
             }
+            if (!HasPngName(shot.path)) {
+                *error = "--screenshot: " + files::Quote(shot.path) + " does not end in .png; screenshots are written as PNG";
+                return false;
+            }
         }
         // The program's own console text keeps out of a trace or WAV on standard output.
         console_ = trace_.ToStandardOutput() || options_.wav_file == files::kStandardOutput ? stderr : stdout;
