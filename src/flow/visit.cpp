@@ -26,13 +26,23 @@ constexpr uint8_t kEndingPass = 4;
 constexpr uint8_t kEndingSong = 4;
 constexpr uint16_t kMixRate_hz = 16000;
 
+// Deliberate: in the ending pass the main menu's fade-out has left the
+// palette black, so a failure message would be invisible; text mode first,
+// as for the missing container. In the main pass the screen is still the one
+// the program started from, and stays.
+void ShowConsoleForMessage() {
+    if (PassNumber == kEndingPass) SetTextMode();
+}
+
 // Steps 3 to 8 of start-up; they run again for the ending pass.
 void StartSound() {
+    BeforeSoundMessage = ShowConsoleForMessage;
     if (SoundDisabled == 0) DetectSoundBlaster();
     ModuleOffset = ModuleOffsetForSong(SongNumber);
     if (SoundDisabled == 0) {
         LoadModule(ContainerName);
         if (ModuleLoadFailed != 0) {
+            ShowConsoleForMessage();
             DosPrint(ModuleErrorText);
             FreeModule();
             DosExit(0);

@@ -49,12 +49,13 @@ void Boot(const Config& config, Host* host) {
     ResetContract(config);
     ResetEndlessWait();
     ResetDevices(config);
-    NoteProgramStart();
+    NoteProgramStart(); // again when Run starts the program
 }
 
 int Run(const std::function<void()>& entry) {
     try {
         int code = 0; // a program that returns ends as INT 20h ends it: exit code 0
+        NoteProgramStart();
         try {
             entry();
         } catch (const ProgramExit& exit) {

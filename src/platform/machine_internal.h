@@ -136,7 +136,7 @@ enum class Rule : uint8_t {
     kInServiceAtExit,
 };
 void ResetContract(const Config& config);
-// The vectors and masks as the program finds them, taken when Boot is done.
+// The vectors and masks as the program finds them, taken when Run starts it.
 void NoteProgramStart();
 // Once per rule a warning; in strict mode a ContractBreach every time.
 void ReportBreach(Rule rule, const std::string& text);

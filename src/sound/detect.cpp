@@ -10,6 +10,7 @@
 
 uint16_t SbBasePort;
 uint16_t SbIrq;
+void (*BeforeSoundMessage)() = nullptr;
 
 namespace {
 
@@ -35,6 +36,7 @@ void IrqProbe() {
 constexpr InterruptHandler kProbes[4] = {IrqProbe<2>, IrqProbe<3>, IrqProbe<5>, IrqProbe<7>};
 
 [[noreturn]] void NotFound() {
+    if (BeforeSoundMessage) BeforeSoundMessage();
     DosPrint(kNotFoundMessage);
     DosExit(0);
 }

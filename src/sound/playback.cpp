@@ -15,6 +15,7 @@ uint16_t RefillHalf;
 uint32_t SavedIrqVector;
 uint32_t SavedTickVector;
 uint32_t HookSavedVector;
+uint8_t FoundIrqMaskBit;
 
 namespace {
 
@@ -128,6 +129,7 @@ void StartPlayback() {
         StartBlock();
     }
 
+    FoundIrqMaskBit = static_cast<uint8_t>(keptMask & (1u << SbIrq));
     PortOut(kPicMask, static_cast<uint8_t>(keptMask & ~(1u << SbIrq)));
     EnableInterrupts();
 }
@@ -143,7 +145,10 @@ void StopPlayback() {
     WriteDsp(SbBasePort, kDspHalt8);
     WriteDsp(SbBasePort, kDspSpeakerOff);
 
-    PortOut(kPicMask, static_cast<uint8_t>(keptMask | (1u << SbIrq)));
+    // Deliberate: the card's line goes back to the state StartPlayback found
+    // it in rather than always masked; on an AT line 2 is the cascade, and
+    // masking it would cut off the disk, clock and mouse after the program.
+    PortOut(kPicMask, static_cast<uint8_t>((keptMask & ~(1u << SbIrq)) | FoundIrqMaskBit));
     EnableInterrupts();
 }
 

@@ -163,15 +163,11 @@ void DrawStatusLine() {
     }
 }
 
-void ShowArticle() {
-    if (!ArticleFits()) {
-        AutoScroll = 0;
-        return;
-    }
-    const bool automatic = AutoScroll != 0;
-    const uint16_t rows = static_cast<uint16_t>(ArticleRef.length / kRowBytes);
+namespace {
 
-    // Set-up.
+// Set-up: text mode under a black palette, the split screen below a 24-row
+// window at memory row 1, and in reader mode the status line in row 0.
+void SetUpWindow(bool automatic) {
     TopRow = 0;
     ScanLine = 2;
     FirstPass = 1;
@@ -195,81 +191,92 @@ void ShowArticle() {
         WriteCrtc(kStartAddressHigh, 0x00);
         WriteCrtc(kStartAddressLow, 0x50);
     }
+}
+
+// The article from the container into memory row 1 on, while nothing shows.
+void LoadText() {
     const uint16_t handle = OpenContainer();
     SeekContainer(handle, ArticleRef.fileOffset);
     ReadContainer(handle, TextRow(1), ArticleRef.length);
     CloseContainer(handle);
+}
+
+// The fade-in starts from black towards the text palette, after a pause.
+void PrepareFadeIn() {
     BlackPalette();
     CopyBytes(TargetPalette, TextPalette, sizeof TargetPalette);
     WriteCrtc(kPresetRowScan, ScanLine);
     FadeLevel = 0;
     WaitForRetrace();
     WaitTicks();
+}
 
-    // Key loop: one pass after another until the viewer leaves.
-    for (;;) {
-        if (FirstPass != 0) {
-            if (KeyQueued()) TakeKey();
-            StepDelay = kPassWait_us;
-            WaitMicroseconds();
-            if (FadeLevel != 64) {
-                StepDelay = kFadeStep_us;
-                FadeStepUp();
-            }
-            if (automatic) {
-                StepDelay = kAutomaticStep_us;
-                WaitMicroseconds();
-            } else {
-                if (ControllerBusy()) continue;
-                if (LastScanCode() >= kReleaseBit) continue;
-            }
-        }
-        if (!automatic) {
-            FirstPass = 1;
-            PlaceMarker();
-            DrawStatusLine();
-        }
-
-        const uint8_t scan = LastScanCode();
-        if (scan == kScanEsc || scan == kScanEnter || scan == kScanSpace) break;
-        bool forward;
-        if (automatic || scan == kScanDown || scan == kScanRight) {
-            forward = true;
-        } else if (scan == kScanUp || scan == kScanLeft) {
-            forward = false;
-        } else {
-            continue;
-        }
-
-        if (forward) {
-            if (static_cast<int16_t>(TopRow) > static_cast<int16_t>(rows - kWindowRows)) {
-                if (automatic) break;
-                continue;
-            }
-            ScanLine = static_cast<uint8_t>(ScanLine + 1);
-            if (ScanLine < kScanLinesPerRow) {
-                WaitWhileRetrace();
-                WriteCrtc(kPresetRowScan, ScanLine);
-                continue;
-            }
-            ScanLine = 0;
-            TopRow = static_cast<uint16_t>(TopRow + 1);
-            ShowRow(0);
-        } else {
-            if (ScanLine > 0) {
-                ScanLine = static_cast<uint8_t>(ScanLine - 1);
-                WaitWhileRetrace();
-                WriteCrtc(kPresetRowScan, ScanLine);
-                continue;
-            }
-            if (TopRow == 0) continue;
-            ScanLine = kScanLinesPerRow - 1;
-            TopRow = static_cast<uint16_t>(TopRow - 1);
-            ShowRow(ScanLine);
-        }
+// The start of a pass: at most one keystroke drained, the pass's wait, a
+// step of the fade-in, and in reader mode whether a key is held at all.
+// False when the pass ends here.
+bool PassGoesOn(bool automatic) {
+    if (FirstPass == 0) return true;
+    if (KeyQueued()) TakeKey();
+    StepDelay = kPassWait_us;
+    WaitMicroseconds();
+    if (FadeLevel != 64) {
+        StepDelay = kFadeStep_us;
+        FadeStepUp();
     }
+    if (automatic) {
+        StepDelay = kAutomaticStep_us;
+        WaitMicroseconds();
+        return true;
+    }
+    if (ControllerBusy()) return false;
+    return LastScanCode() < kReleaseBit;
+}
 
-    // Leave.
+void DrawStatus() {
+    FirstPass = 1;
+    PlaceMarker();
+    DrawStatusLine();
+}
+
+// One scan line forward; true when the automatic mode has reached the end.
+bool Forward(bool automatic, uint16_t rows) {
+    if (static_cast<int16_t>(TopRow) > static_cast<int16_t>(rows - kWindowRows)) return automatic;
+    ScanLine = static_cast<uint8_t>(ScanLine + 1);
+    if (ScanLine < kScanLinesPerRow) {
+        WaitWhileRetrace();
+        WriteCrtc(kPresetRowScan, ScanLine);
+        return false;
+    }
+    ScanLine = 0;
+    TopRow = static_cast<uint16_t>(TopRow + 1);
+    ShowRow(0);
+    return false;
+}
+
+// One scan line back; the window stays at the top of the article.
+void Back() {
+    if (ScanLine > 0) {
+        ScanLine = static_cast<uint8_t>(ScanLine - 1);
+        WaitWhileRetrace();
+        WriteCrtc(kPresetRowScan, ScanLine);
+        return;
+    }
+    if (TopRow == 0) return;
+    ScanLine = kScanLinesPerRow - 1;
+    TopRow = static_cast<uint16_t>(TopRow - 1);
+    ShowRow(ScanLine);
+}
+
+// The action of the last scan code; true when the viewer leaves.
+bool Act(bool automatic, uint16_t rows) {
+    const uint8_t scan = LastScanCode();
+    if (scan == kScanEsc || scan == kScanEnter || scan == kScanSpace) return true;
+    if (automatic || scan == kScanDown || scan == kScanRight) return Forward(automatic, rows);
+    if (scan == kScanUp || scan == kScanLeft) Back();
+    return false;
+}
+
+void Leave(bool automatic) {
     StepDelay = kFadeStep_us;
     FadeOut();
     WaitForRetrace();
@@ -279,7 +286,32 @@ void ShowArticle() {
     HideCursor();
     WaitForRetrace();
     // The key that ended the article normally still waits in the queue; take
-    // it so that the menu does not see it.
-    if (!automatic) TakeKey();
+    // it so that the menu does not see it. Deliberate: only when one waits;
+    // when the loop has taken it already (a key came just before the pass's
+    // queue step), waiting for one more would leave the reader on a blank
+    // screen after the key that asked to leave.
+    if (!automatic && KeyQueued()) TakeKey();
     AutoScroll = 0;
+}
+
+} // namespace
+
+void ShowArticle() {
+    if (!ArticleFits()) {
+        AutoScroll = 0;
+        return;
+    }
+    const bool automatic = AutoScroll != 0;
+    const uint16_t rows = static_cast<uint16_t>(ArticleRef.length / kRowBytes);
+
+    SetUpWindow(automatic);
+    LoadText();
+    PrepareFadeIn();
+    // Key loop: one pass after another until the viewer leaves.
+    for (;;) {
+        if (!PassGoesOn(automatic)) continue;
+        if (!automatic) DrawStatus();
+        if (Act(automatic, rows)) break;
+    }
+    Leave(automatic);
 }

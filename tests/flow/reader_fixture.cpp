@@ -126,6 +126,9 @@ std::string EmptyDirectory() {
 int RunMachine(const platform::Config& config, Recorder* host, void (*entry)(),
                const std::function<void()>& prepare) {
     platform::Boot(config, host);
+    // A run that never ends on its own stops at the harness's bound of
+    // virtual time, so a hang fails in moments instead of spinning.
+    platform::At(kVirtualTimeLimitNs, [] { throw platform::Stop{kStoppedAtTimeLimit}; });
     if (prepare) prepare();
     return platform::Run(entry);
 }

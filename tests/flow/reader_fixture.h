@@ -47,12 +47,16 @@ public:
     void OnTime(uint64_t now_ns) override {
         if (on_time) on_time(now_ns);
     }
-    void OnConsole(const std::string& cp437) override { console += cp437; }
+    void OnConsole(const std::string& cp437) override {
+        console += cp437;
+        if (on_console) on_console(cp437);
+    }
     void OnTrace(const std::string& json_line) override { trace.push_back(json_line); }
     bool WantsTrace() const override { return want_trace; }
     void OnWarning(const std::string& text) override { warnings.push_back(text); }
 
     std::function<void(uint64_t now_ns)> on_time;
+    std::function<void(const std::string& cp437)> on_console;
     std::string console;
     std::vector<std::string> trace;
     std::vector<std::string> warnings;
@@ -61,7 +65,10 @@ public:
 };
 
 // Boots a machine with config and host, lets prepare schedule keys (it runs
-// after Boot), runs entry and gives its exit code.
+// after Boot), runs entry and gives its exit code, or kStoppedAtTimeLimit
+// when the run was still going after kVirtualTimeLimitNs of virtual time.
+constexpr uint64_t kVirtualTimeLimitNs = 20ull * 60 * 1'000'000'000ull;
+constexpr int kStoppedAtTimeLimit = 99;
 int RunMachine(const platform::Config& config, Recorder* host, void (*entry)(),
                const std::function<void()>& prepare = {});
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -186,7 +187,14 @@ struct Visit {
     std::vector<uint32_t> module_seeks; // seeks to one of the four modules, in order
 };
 
-Visit RunVisit(platform::Config config, const std::function<void()>& prepare = {}) {
+// Hooks a test may add to a visit: after the visitor's look at each
+// millisecond, and at each console print.
+struct VisitHooks {
+    std::function<void(const Visit&)> on_time;
+    std::function<void(const std::string&)> on_console;
+};
+
+Visit RunVisit(platform::Config config, const std::function<void()>& prepare = {}, const VisitHooks& hooks = {}) {
     Visit visit;
     reader_fixture::Recorder host;
     host.want_trace = true;
@@ -196,7 +204,11 @@ Visit RunVisit(platform::Config config, const std::function<void()>& prepare = {
     ArticleRef = {};
     PictureRef = {};
     AutoScroll = 0;
-    host.on_time = [&](uint64_t now_ns) { visit.visitor(now_ns); };
+    host.on_time = [&](uint64_t now_ns) {
+        visit.visitor(now_ns);
+        if (hooks.on_time) hooks.on_time(visit);
+    };
+    host.on_console = hooks.on_console;
     visit.exit_code = reader_fixture::RunMachine(config, &host, NubroMain, prepare);
     visit.console = host.console;
     visit.warnings = host.warnings;
@@ -333,5 +345,66 @@ TEST_P(WithoutACard, OnlyTheNosbWordSkipsTheCard) {
 INSTANTIATE_TEST_SUITE_P(Tails, WithoutACard,
                          ::testing::Values(NoCardCase{"nosbfoo", false}, NoCardCase{"NOSB", true},
                                            NoCardCase{" nosb", true}, NoCardCase{"", true}));
+
+// The card on each of its lines, line 2 reaching an AT's second controller
+// as line 9: the visit runs its whole road and ends with both interrupt
+// masks as it found them (the strict check at the end of the run sees to
+// it too), the card's line among them.
+TEST(Visit, OnEveryLineTheCardLeavesTheMasksAsFound) {
+    for (uint8_t line : {2, 3, 5, 7}) {
+        SCOPED_TRACE("line " + std::to_string(line));
+        platform::Config config = WithContainer("");
+        config.sb_irq = line;
+        const Visit visit = RunVisit(config);
+        ExpectWholeRoad(visit);
+        EXPECT_EQ(PortIn(0x21), 0xB8);
+        EXPECT_EQ(PortIn(0xA1), 0x9D);
+    }
+}
+
+std::vector<uint8_t> LiveDac() {
+    std::vector<uint8_t> dac(768);
+    PortOut(0x3C7, 0);
+    for (uint8_t& component : dac) component = PortIn(0x3C9);
+    return dac;
+}
+
+// A failure of the ending pass comes after the main menu's fade-out has
+// left the palette black: its message is printed in text mode with the
+// mode's palette, visible, as the missing container's is.
+TEST(Visit, EndingPassFailureMessagesAreVisible) {
+    const std::string module_message = "Error loading Module file.\n\r";
+    const std::string card_message =
+        "Sound Blaster not found or IRQ error.\r\nTry running by typing \"NUBRO nosb\" to disable sound\n\r";
+    for (const bool card_fails : {false, true}) {
+        SCOPED_TRACE(card_fails ? "the second detection fails" : "the ending tune does not load");
+        platform::Config config = WithContainer("");
+        config.sb_irq = 2;
+        bool spoiled = false;
+        std::vector<uint8_t> dac_at_message;
+        VisitHooks hooks;
+        hooks.on_time = [&](const Visit& visit) {
+            if (!visit.visitor.menu_left || spoiled) return;
+            spoiled = true;
+            if (card_fails) {
+                PortOut(0xA1, PortIn(0xA1) | 0x02); // line 9 cut off from now on
+            } else {
+                std::filesystem::remove(std::filesystem::path(config.directory) / "NUBRO.EXE");
+            }
+        };
+        hooks.on_console = [&](const std::string&) {
+            dac_at_message = LiveDac();
+            if (card_fails) PortOut(0xA1, PortIn(0xA1) & ~0x02); // as the program found it
+        };
+        const Visit visit = RunVisit(config, {}, hooks);
+        ASSERT_TRUE(spoiled);
+        EXPECT_EQ(visit.exit_code, 0);
+        EXPECT_EQ(visit.console, card_fails ? card_message : module_message);
+        EXPECT_EQ(visit.visitor.articles.size(), 1u) << "no closing text";
+        EXPECT_EQ(visit.end.last_mode, 3);
+        ASSERT_EQ(dac_at_message.size(), 768u);
+        EXPECT_EQ(0, std::memcmp(dac_at_message.data(), platform::kDefaultTextDac, 768));
+    }
+}
 
 } // namespace

@@ -355,6 +355,30 @@ TEST_P(LeaveKey, LeavesAndTakesTheEndingKeyFromTheQueue) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, LeaveKey, ::testing::Values(kEsc, kEnter, kSpace));
 
+// An Esc while an arrow is still held may come just before a pass's queue
+// step, which takes its keystroke; the viewer then leaves on its scan code
+// with the queue empty and must not wait on the blank screen for one more
+// key. A sweep of Esc timings over several passes meets that case.
+TEST(Viewer, EscWhileAnArrowIsHeldLeavesWithoutWaitingForAnotherKey) {
+    int taken_by_the_loop = 0;
+    for (int i = 0; i < 60; ++i) {
+        const double esc_s = kFadedIn_s + 0.8 + i * 0.000'37;
+        SCOPED_TRACE("Esc at " + std::to_string(esc_s) + " s");
+        bool queue_empty_before_leaving = false;
+        const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kDown, 2.0, true), Press(esc_s, kEsc, 0.05)},
+                                    {{esc_s + 0.1, [&] { queue_empty_before_leaving = !KeyQueued(); }}});
+        ASSERT_EQ(seen.exit_code, 0);
+        ASSERT_TRUE(g_outcome.returned);
+        if (queue_empty_before_leaving) ++taken_by_the_loop;
+        EXPECT_FALSE(g_outcome.key_left_in_queue);
+        // The fade-out and four retraces: well within half a second of the Esc.
+        EXPECT_LT(g_outcome.returned_ns, static_cast<uint64_t>((esc_s + 0.5) * kNsPerSecond));
+    }
+    // The sweep holds both cases: the Esc still queued, and taken by the loop.
+    EXPECT_GT(taken_by_the_loop, 0);
+    EXPECT_LT(taken_by_the_loop, 60);
+}
+
 TEST(Viewer, EnterStillHeldFromTheMenuLeavesAtOnce) {
     Order order{Intro()};
     order.wait_for_key_first = true;
