@@ -144,6 +144,9 @@ void DeclareWindowOptions(CLI::App* app, HostOptions* options, RawOptions* raw) 
                     "window: where Ctrl+F5 saves the frame on display as a PNG (default ~/Pictures/nubro)");
     app->add_option("--recording-dir", options->recording_folder,
                     "window: where Ctrl+F6 records the sound card as a WAV (default ~/Music/nubro)");
+    app->add_option("--renderer", options->renderer,
+                    "window: auto (a graphics processor when there is one), gpu or software (default auto)")
+        ->check(CLI::IsMember({"auto", "gpu", "software"}));
 }
 
 void DeclareSettingsOptions(CLI::App* app, HostOptions* options) {

@@ -10,6 +10,8 @@ int RunWindowHost(const host::HostOptions& options) {
     sdlhost::WindowSettings settings;
     settings.scale = options.scale;
     settings.aspect = options.aspect;
+    // The option's own check lets only the three names through.
+    sdlhost::ParseRendererChoice(options.renderer, &settings.renderer);
     // NUBRO_WINDOW_SHOT=SECONDS=FILE.png: the window's contents after that
     // much wall time, for looking at the window where no one can.
     if (const char* text = std::getenv("NUBRO_WINDOW_SHOT")) {
