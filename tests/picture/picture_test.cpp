@@ -188,8 +188,8 @@ TEST(Picture, AnyKeyEndsItAndLeavesAnEmptyTextScreenWithoutCursor) {
     EXPECT_LE(g_returned_us - last_mode_us, 900'000u);
 }
 
-TEST(Picture, UnusableGranularityPlacesAsSixtyFourAndWarnsOnce) {
-    for (uint16_t granularity : {uint16_t{0}, uint16_t{3}, uint16_t{128}}) {
+TEST(Picture, GranularityWithoutAStepPlacesAsSixtyFourAndWarnsOnce) {
+    for (uint16_t granularity : {uint16_t{0}, uint16_t{256}, uint16_t{512}}) {
         SCOPED_TRACE("granularity " + std::to_string(granularity));
         g_times = 2;
         const run::Result result = ShowOnce(fixture::kGalleryPictures[0], {kSpace, kSpace}, granularity);
@@ -198,6 +198,40 @@ TEST(Picture, UnusableGranularityPlacesAsSixtyFourAndWarnsOnce) {
         EXPECT_EQ(WindowPositions(result), (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4}));
         ASSERT_EQ(result.warnings.size(), 1u);
         EXPECT_NE(result.warnings[0].find("granularity"), std::string::npos) << result.warnings[0];
+    }
+}
+
+// A granularity that does not divide 64 KB still follows 64 div its low
+// byte: slice k lands at (step x k) x granularity KB, later slices over the
+// end of earlier ones or leaving gaps, and the picture is sheared, not black.
+TEST(Picture, GranularityThatDoesNotDivideSixtyFourShearsThePicture) {
+    struct Case {
+        uint16_t granularity_kb;
+        int step;
+    };
+    const fixture::Picture picture = fixture::kGalleryPictures[0];
+    const std::vector<uint8_t>& bytes = fixture::ContainerBytes();
+    for (const Case c : {Case{3, 21}, Case{5, 12}, Case{12, 5}, Case{48, 1}, Case{100, 0}, Case{128, 0}}) {
+        SCOPED_TRACE("granularity " + std::to_string(c.granularity_kb));
+        const run::Result result = ShowOnce(picture, {kSpace}, c.granularity_kb);
+        ASSERT_EQ(result.exit_code, 0);
+        std::vector<int> positions;
+        std::vector<uint8_t> expected(5 * fixture::kSliceBytes, 0);
+        for (int k = 0; k < 5; ++k) {
+            positions.push_back(c.step * k);
+            const uint64_t at = static_cast<uint64_t>(c.step * k) * c.granularity_kb * 1024;
+            for (uint32_t i = 0; i < fixture::kSliceBytes && at + i < expected.size(); ++i)
+                expected[at + i] = bytes[picture.pixels + k * fixture::kSliceBytes + i];
+        }
+        EXPECT_EQ(WindowPositions(result), positions);
+        ASSERT_EQ(result.video.size(), 1u);
+        EXPECT_TRUE(result.video[0] == expected) << "video memory is not the sheared picture";
+        // Most of the picture is there, only displaced.
+        const auto lit = std::count_if(result.video[0].begin(), result.video[0].begin() + fixture::kPictureBytes,
+                                       [](uint8_t b) { return b != 0; });
+        if (c.step != 0) EXPECT_GT(lit, static_cast<long>(fixture::kPictureBytes / 2));
+        ASSERT_EQ(result.warnings.size(), 1u);
+        EXPECT_NE(result.warnings[0].find("sheared"), std::string::npos) << result.warnings[0];
     }
 }
 
