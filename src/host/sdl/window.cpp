@@ -15,6 +15,7 @@
 #include "image/png.h"
 #include "host/sdl/audio_device.h"
 #include "host/sdl/display_output.h"
+#include "host/sdl/captures.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/layout.h"
 #include "platform/cp437.h"
@@ -65,7 +66,7 @@ private:
 class WindowHost final : public platform::Host {
 public:
     WindowHost(const WindowSettings& settings, platform::Host* trace_sink)
-        : settings_(settings), trace_sink_(trace_sink) {}
+        : settings_(settings), trace_sink_(trace_sink), captures_(settings.screenshot_folder, settings.recording_folder) {}
     ~WindowHost() override { Close(); }
 
     bool Open() {
@@ -96,7 +97,8 @@ public:
         const Size base = BaseSize(settings_.aspect);
         const int scale = settings_.scale > 0 ? settings_.scale : FitScale({usable.w, usable.h}, settings_.aspect);
         window_ = SDL_CreateWindow("NUBRO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, base.width_px * scale,
-                                   base.height_px * scale, SDL_WINDOW_RESIZABLE);
+                                   base.height_px * scale,
+                                   SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!window_) {
             std::fprintf(stderr, "nubro: cannot open a window (%s); use --headless to run without one\n", SDL_GetError());
             return false;
@@ -153,6 +155,7 @@ public:
     }
 
     void OnSample(uint8_t sample, uint32_t rate_hz) override {
+        captures_.OnSample(sample, rate_hz);
         if (!audio_.is_open()) return;
         if (rate_hz != pending_rate_hz_ || pending_count_ == kAudioBlockSamples) FlushAudio();
         if (pending_count_ == 0) {
@@ -181,6 +184,7 @@ private:
     };
 
     void Close() {
+        Tell(captures_.StopRecording());
         ReportStats();
         audio_.Close();
         output_.Close();
@@ -192,6 +196,7 @@ private:
 
     // ---- Events ----------------------------------------------------------------------
     void PumpEvents() {
+        UpdateTitle();
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event);
     }
@@ -230,6 +235,14 @@ private:
             swallowed_.insert(code);
             return;
         }
+        // Ctrl+F5 keeps the frame on display, Ctrl+F6 starts and stops a
+        // recording of the sound card; neither key reaches the PC.
+        const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+        if (ctrl && !alt && (code == SDL_SCANCODE_F5 || code == SDL_SCANCODE_F6)) {
+            if (!key.repeat) Tell(code == SDL_SCANCODE_F5 ? captures_.SaveScreenshot(shown_) : captures_.ToggleRecording());
+            swallowed_.insert(code);
+            return;
+        }
         // The PC keyboard repeats by itself while a key is held.
         if (key.repeat) return;
         const auto pc = PcKeyFor(code);
@@ -244,6 +257,21 @@ private:
         const auto pc = PcKeyFor(code);
         if (!pc) return;
         if (held_.erase(*pc)) platform::KeyUp(pc->make_code, pc->extended);
+    }
+
+    // A note of the captures: one line on stderr, and in the title for a while.
+    void Tell(const std::string& note) {
+        if (note.empty()) return;
+        std::fprintf(stderr, "nubro: %s\n", note.c_str());
+        UpdateTitle();
+    }
+
+    void UpdateTitle() {
+        if (!window_) return;
+        std::string title = captures_.Title(Clock::now());
+        if (title == title_) return;
+        title_ = std::move(title);
+        SDL_SetWindowTitle(window_, title_.c_str());
     }
 
     void ToggleFullscreen() {
@@ -364,6 +392,9 @@ private:
 
     std::set<PcKey, KeyOrder> held_;
     std::set<SDL_Scancode> swallowed_;
+
+    Captures captures_;
+    std::string title_ = "NUBRO";
 
     AudioDevice audio_;
     uint8_t pending_[kAudioBlockSamples] = {};

@@ -10,6 +10,9 @@ int RunWindowHost(const host::HostOptions& options) {
     sdlhost::WindowSettings settings;
     settings.scale = options.scale;
     settings.aspect = options.aspect;
+    settings.fullscreen = options.fullscreen;
+    settings.screenshot_folder = options.screenshot_folder;
+    settings.recording_folder = options.recording_folder;
     // The option's own check lets only the three names through.
     sdlhost::ParseRendererChoice(options.renderer, &settings.renderer);
     // NUBRO_WINDOW_SHOT=SECONDS=FILE.png: the window's contents after that
