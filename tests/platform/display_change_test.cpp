@@ -1,12 +1,14 @@
 // The display snapshot's change count: it grows at a retrace exactly when
 // something the renderer reads changed, blink phases included.
-#include "machine_fixture.h"
+#include "harness/machine_test.h"
 #include "platform/bios.h"
 #include "platform/display.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 
 namespace platform_test {
+
+using harness::MachineTest;
 namespace {
 
 // Lets count retraces pass.

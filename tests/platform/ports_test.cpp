@@ -5,19 +5,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "harness/machine.h"
 #include "platform/device.h"
 #include "platform/machine.h"
 #include "platform/machine_internal.h"
 
 namespace {
 
-class QuietHost : public platform::Host {};
-
 TEST(Ports, TheFixedPortTableIsWhatTheDevicesRegister) {
-    QuietHost host;
-    platform::Config config;
-    config.sb_port = 0x220;
-    platform::Boot(config, &host);
+    harness::Machine machine;
+    machine.config.machine.sb_port = 0x220;
+    machine.Boot();
     int fixed_ports = 0;
     for (uint32_t port = 0; port < 0x10000; ++port) {
         const char* owner = platform::PortOwner(static_cast<uint16_t>(port));
@@ -34,8 +32,8 @@ TEST(Ports, TheFixedPortTableIsWhatTheDevicesRegister) {
 }
 
 TEST(Ports, ALaterDeviceCannotTakeOverAPort) {
-    QuietHost host;
-    platform::Boot(platform::Config{}, &host);
+    harness::Machine machine;
+    machine.Boot();
     try {
         platform::RegisterPorts(0x5F, 2, nullptr, nullptr);
         ADD_FAILURE() << "port 60h was taken over";
