@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/console_echo.h"
 #include "image/png.h"
 #include "host/sdl/audio_device.h"
 #include "host/sdl/display_output.h"
@@ -148,11 +149,8 @@ public:
         Sync(now_ns);
     }
 
-    void OnConsole(const std::string& cp437) override {
-        const std::string text = platform::Cp437ToUtf8(cp437, true);
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    }
+    void OnConsole(const std::string& cp437) override { console_.Write(platform::Cp437ToUtf8(cp437, true)); }
+    void EndConsole() { console_.Finish(); }
 
     void OnSample(uint8_t sample, uint32_t rate_hz) override {
         captures_.OnSample(sample, rate_hz);
@@ -374,6 +372,7 @@ private:
 
     WindowSettings settings_;
     platform::Host* trace_sink_;
+    host::ConsoleEcho console_;
     bool video_ = false;
     SDL_Window* window_ = nullptr;
     DisplayOutput output_;
@@ -410,7 +409,9 @@ int RunWindow(const WindowSettings& settings, const platform::Config& config, vo
     WindowHost host(settings, trace_sink);
     if (!host.Open()) return 1;
     platform::Boot(config, &host);
-    return platform::Run(entry);
+    const int status = platform::Run(entry);
+    host.EndConsole();
+    return status;
 }
 
 } // namespace sdlhost
