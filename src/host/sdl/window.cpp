@@ -96,7 +96,18 @@ public:
         SDL_Rect usable{0, 0, 1280, 1024};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
         const Size base = BaseSize(settings_.aspect);
-        const int scale = settings_.scale > 0 ? settings_.scale : FitScale({usable.w, usable.h}, settings_.aspect);
+        const int fit = FitScale({usable.w, usable.h}, settings_.aspect);
+        int scale = settings_.scale > 0 ? settings_.scale : fit;
+        if (scale > fit) {
+            // Deliberate: a window larger than the screen cannot be seen whole,
+            // so the scale asked for gives way to the largest that fits.
+            std::fprintf(stderr, "nubro: --scale %d would open a %d x %d window on a screen of %d x %d; using scale %d\n",
+                         scale, base.width_px * scale, base.height_px * scale, usable.w, usable.h, fit);
+            scale = fit;
+        }
+        OnVerbose("window " + std::to_string(base.width_px * scale) + " x " + std::to_string(base.height_px * scale) +
+                  " (scale " + std::to_string(scale) + (settings_.aspect ? ", a 4:3 picture" : ", square pixels") +
+                  ") on a screen of " + std::to_string(usable.w) + " x " + std::to_string(usable.h));
         window_ = SDL_CreateWindow("NUBRO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, base.width_px * scale,
                                    base.height_px * scale,
                                    SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
@@ -113,7 +124,11 @@ public:
         output_.ShowBlack();
         first_frame_ = std::chrono::system_clock::now();
         wall_start_ = Clock::now();
-        OpenAudio();
+        if (settings_.sound) {
+            OpenAudio();
+        } else {
+            OnVerbose("no audio device opened: the magazine plays no sound in this run");
+        }
         return true;
     }
 
@@ -150,6 +165,9 @@ public:
     }
 
     void OnConsole(const std::string& cp437) override { console_.Write(platform::Cp437ToUtf8(cp437, true)); }
+    void OnVerbose(const std::string& text) override {
+        if (settings_.verbose) std::fprintf(stderr, "nubro: %s\n", text.c_str());
+    }
     void EndConsole() { console_.Finish(); }
 
     void OnSample(uint8_t sample, uint32_t rate_hz) override {
