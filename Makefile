@@ -2,11 +2,12 @@
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build dos run install package test test-sanitize test-fuzz bench rebaseline clean
+.PHONY: all deps configure build dos run install package test test-sanitize test-fuzz bench rebaseline clean web serve-web web-test-deps
 
 all: build
 
@@ -14,7 +15,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUBRO_WEB_BUILD=$(abspath $(WEB_BUILD)) >/dev/null
 
 # --no-print-directory: CMake's own progress lines only, without make's
 # "Entering directory" around every step.
@@ -43,8 +44,27 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-test: build
+test: build web web-test-deps
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The reader in a web page: build-web/ holds index.html, the script, the
+# WebAssembly module and the demo issue. Emscripten's optimiser finds its
+# JavaScript parser through NODE_PATH.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web: build
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DNUBRO_NATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves build-web/ on localhost (PORT=N for another port than 8080).
+serve-web:
+	@scripts/serve-web $(if $(PORT),--port $(PORT)) $(WEB_BUILD)
+
+# The browser tests' packages (playwright-core, pngjs), as the lock file has them.
+web-test-deps: tests/web/node_modules/.package-lock.json
+
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json tests/web/package.json
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNUBRO_SANITIZE=ON >/dev/null
@@ -65,4 +85,4 @@ rebaseline: build
 	NUBRO_REBASELINE=1 ctest --test-dir $(BUILD) -L golden --output-on-failure
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -11,6 +11,9 @@
 namespace files {
 
 inline constexpr uint32_t kWavHeaderBytes = 44;
+// Deliberate: a WAV of a run in which the card played nothing still needs a
+// rate in its header; it gets 11,025 Hz.
+inline constexpr uint32_t kSilentWavRateHz = 11'025;
 // RIFF sizes are 32 bits: the RIFF chunk holds 36 bytes of header, the
 // data and its pad byte, so the data may have at most this many bytes.
 inline constexpr uint64_t kWavMaxDataBytes = 0xFFFFFFFFull - 36 - 1;

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "flow/visit.h"
-#include "in_machine.h"
-#include "platform/memory.h"
+#include "machine_dir.h"
 #include "module_builder.h"
 #include "music/module.h"
 
 namespace {
 
 using musictest::LargestFree;
+using musictest::MachineDir;
 using musictest::ModuleBuilder;
 using musictest::RunInMachine;
 
@@ -79,11 +79,12 @@ Loaded Take() {
 }
 
 Loaded Load(const std::vector<uint8_t>& file, uint32_t offset = 0, uint32_t memory_kb = 640) {
-    harness::Machine machine;
-    machine.OwnDirectory();
-    machine.WriteFile("SONG.MOD", file);
+    MachineDir dir;
+    dir.Write("SONG.MOD", file);
     Loaded l;
-    RunInMachine(machine, [&] {
+    RunInMachine(
+        dir.path(),
+        [&] {
             ModuleOffset = offset;
             LoadModule("SONG.MOD");
             l = Take();
@@ -350,9 +351,8 @@ TEST(LoadModule, AShortFileIsNoFailureAndLoadsWhatIsThere) {
 }
 
 TEST(LoadModule, MissingFileFailsAtOnce) {
-    harness::Machine machine;
-    machine.OwnDirectory();
-    RunInMachine(machine, [] {
+    MachineDir dir;
+    RunInMachine(dir.path(), [] {
         const uint16_t free_before = LargestFree();
         ModuleOffset = 0;
         SongLength = 9;
@@ -367,10 +367,9 @@ TEST(LoadModule, MissingFileFailsAtOnce) {
 }
 
 TEST(LoadModule, NamesAreFoundWithoutRegardToCase) {
-    harness::Machine machine;
-    machine.OwnDirectory();
-    machine.WriteFile("song1.mod", TwoSampleModule().Bytes());
-    RunInMachine(machine, [] {
+    MachineDir dir;
+    dir.Write("song1.mod", TwoSampleModule().Bytes());
+    RunInMachine(dir.path(), [] {
         ModuleOffset = 0;
         LoadModule("SONG1.MOD");
         EXPECT_EQ(ModuleLoadFailed, 0);
@@ -379,9 +378,10 @@ TEST(LoadModule, NamesAreFoundWithoutRegardToCase) {
 }
 
 TEST(LoadModule, TooLittleMemoryForASampleKeepsEarlierBlocksUntilFreeModule) {
-    harness::Machine machine;
-    machine.OwnDirectory();
-    RunInMachine(machine, [&] {
+    MachineDir dir;
+    RunInMachine(
+        dir.path(),
+        [&] {
             const uint16_t free_before = LargestFree();
             const size_t quarter = size_t(free_before) * 16 / 4 & ~size_t(1);
             ModuleBuilder b;
@@ -390,7 +390,7 @@ TEST(LoadModule, TooLittleMemoryForASampleKeepsEarlierBlocksUntilFreeModule) {
             b.Sample(3, Bytes(quarter, 3));
             b.Sample(4, Bytes(std::min<size_t>(quarter * 2, 65534), 4));
             b.Sample(5, Bytes(20, 5));
-            machine.WriteFile("BIG.MOD", b.Bytes());
+            dir.Write("BIG.MOD", b.Bytes());
             ModuleOffset = 0;
             LoadModule("BIG.MOD");
             EXPECT_EQ(ModuleLoadFailed, 1);
@@ -409,13 +409,14 @@ TEST(LoadModule, TooLittleMemoryForASampleKeepsEarlierBlocksUntilFreeModule) {
 }
 
 TEST(LoadModule, TooLittleMemoryForThePatterns) {
-    harness::Machine machine;
-    machine.OwnDirectory();
+    MachineDir dir;
     ModuleBuilder b;
     b.orders[0] = 255;
     b.Sample(1, Bytes(20, 5));
-    machine.WriteFile("WIDE.MOD", b.Bytes());
-    RunInMachine(machine, [] {
+    dir.Write("WIDE.MOD", b.Bytes());
+    RunInMachine(
+        dir.path(),
+        [] {
             const uint16_t free_before = LargestFree();
             ASSERT_LT(free_before, 256 * 64);
             ModuleOffset = 0;
@@ -431,10 +432,9 @@ TEST(LoadModule, TooLittleMemoryForThePatterns) {
 }
 
 TEST(FreeModule, LeavesEveryByteOfTheStateZero) {
-    harness::Machine machine;
-    machine.OwnDirectory();
-    machine.WriteFile("SONG.MOD", TwoSampleModule().Bytes());
-    RunInMachine(machine, [] {
+    MachineDir dir;
+    dir.Write("SONG.MOD", TwoSampleModule().Bytes());
+    RunInMachine(dir.path(), [] {
         const uint16_t free_before = LargestFree();
         ModuleOffset = 0;
         LoadModule("SONG.MOD");
@@ -453,9 +453,8 @@ TEST(FreeModule, LeavesEveryByteOfTheStateZero) {
 }
 
 TEST(FreeModule, OnAClearedStateFreesNothing) {
-    harness::Machine machine;
-    machine.OwnDirectory();
-    RunInMachine(machine, [] {
+    MachineDir dir;
+    RunInMachine(dir.path(), [] {
         const DosResult other = DosAllocate(100);
         ASSERT_FALSE(other.carry);
         ClearModule();
@@ -466,10 +465,9 @@ TEST(FreeModule, OnAClearedStateFreesNothing) {
 }
 
 TEST(LoadModule, ClearsThePreviousStateButFreesNothing) {
-    harness::Machine machine;
-    machine.OwnDirectory();
-    machine.WriteFile("SONG.MOD", TwoSampleModule().Bytes());
-    RunInMachine(machine, [] {
+    MachineDir dir;
+    dir.Write("SONG.MOD", TwoSampleModule().Bytes());
+    RunInMachine(dir.path(), [] {
         ModuleOffset = 0;
         LoadModule("SONG.MOD");
         const uint16_t first_patterns = PatternSegment;

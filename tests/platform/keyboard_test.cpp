@@ -1,14 +1,12 @@
 // The keyboard controller, typematic repeat and the BIOS keystroke queue.
 #include <algorithm>
 
-#include "harness/machine_test.h"
+#include "machine_fixture.h"
 #include "platform/bios.h"
 #include "platform/cpu.h"
 #include "platform/ports.h"
 
 namespace platform_test {
-
-using harness::MachineTest;
 namespace {
 
 void WaitNs(uint64_t ns) {
@@ -64,7 +62,7 @@ TEST_F(Keyboard, StatusBitWhileTheBiosHasNotReadTheByte) {
 }
 
 TEST_F(Keyboard, GreyKeysComeWithThePrefix) {
-    host_.config.trace = true;
+    host_.trace_on = true;
     Boot();
     platform::KeyDown(0x48, true);
     WaitNs(5'000'000);
@@ -77,7 +75,7 @@ TEST_F(Keyboard, GreyKeysComeWithThePrefix) {
 }
 
 TEST_F(Keyboard, TypematicRepeatsAfterHalfASecond) {
-    host_.config.trace = true;
+    host_.trace_on = true;
     Boot();
     platform::KeyDown(0x50, true);
     WaitNs(499'000'000);

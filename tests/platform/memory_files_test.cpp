@@ -2,13 +2,11 @@
 // files in a directory.
 #include <cstring>
 
-#include "harness/machine_test.h"
+#include "machine_fixture.h"
 #include "platform/dos.h"
 #include "platform/memory_files.h"
 
 namespace platform_test {
-
-using harness::MachineTest;
 namespace {
 
 // What a fixed walk of DOS calls answers, as text, so that the two kinds of
@@ -51,7 +49,7 @@ using MemoryFilesTest = MachineTest;
 TEST_F(MemoryFilesTest, AnswersAsTheSameFilesInADirectoryDo) {
     const std::string bytes = "0123456789";
     WriteFile("DATA.BIN", bytes);
-    host_.config.trace = true;
+    host_.trace_on = true;
     Boot();
     const std::string from_directory = Walk();
     const std::vector<std::string> directory_trace = host_.trace;

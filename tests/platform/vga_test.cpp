@@ -1,7 +1,7 @@
 // Display timing and latching, the DAC, the video BIOS and the VESA window.
 #include <cstring>
 
-#include "harness/machine_test.h"
+#include "machine_fixture.h"
 #include "platform/bios.h"
 #include "platform/display.h"
 #include "platform/memory.h"
@@ -9,8 +9,6 @@
 #include "platform/vga_fonts.h"
 
 namespace platform_test {
-
-using harness::MachineTest;
 namespace {
 
 // Polls until bit 3 of 3DAh rises; returns the time of the first poll that saw it.
@@ -123,7 +121,7 @@ TEST_F(Vga, DacWriteIndexAdvancesAfterBlue) {
 }
 
 TEST_F(Vga, DacIndexWrapsAndAPartEntryIsNotStored) {
-    host_.config.trace = true;
+    host_.trace_on = true;
     Boot();
     PortOut(0x3C8, 0xFF);
     PortOut(0x3C9, 10);

@@ -7,7 +7,6 @@
 #include "common/files.h"
 #include "common/quote.h"
 #include "common/wav.h"
-#include "host/console_echo.h"
 #include "host/headless/key_script.h"
 #include "image/png.h"
 #include "platform/cp437.h"
@@ -18,9 +17,7 @@ namespace host {
 
 namespace {
 
-// Deliberate: a WAV of a run in which the card played nothing still needs a
-// rate in its header; it gets 11,025 Hz.
-constexpr uint32_t kSilentWavRateHz = 11'025;
+using files::kSilentWavRateHz;
 
 // A key script is a few lines a person writes; 16 MiB is far beyond any.
 constexpr uint64_t kLargestKeyScript = 16u << 20;
@@ -59,13 +56,14 @@ public:
             }
         }
         // The program's own console text keeps out of a trace or WAV on standard output.
-        console_.SetStream(trace_.ToStandardOutput() || options_.wav_file == files::kStandardOutput ? stderr : stdout);
+        console_ = trace_.ToStandardOutput() || options_.wav_file == files::kStandardOutput ? stderr : stdout;
         return true;
     }
 
     void OnConsole(const std::string& cp437) override {
         std::string text = platform::Cp437ToUtf8(cp437, true);
-        console_.Write(text);
+        std::fwrite(text.data(), 1, text.size(), console_);
+        std::fflush(console_);
     }
     // Samples go straight to the WAV file; without --wav none is kept.
     void OnSample(uint8_t sample, uint32_t rate_hz) override {
@@ -92,9 +90,6 @@ public:
         if (options_.verbose) std::fprintf(stderr, "nubro: %s\n", text.c_str());
     }
 
-    // Closes the program's last console line on a terminal.
-    void EndConsole() { console_.Finish(); }
-
     bool Finish(std::string* error) {
         bool ok = true;
         std::string problem;
@@ -113,7 +108,7 @@ private:
     const HostOptions& options_;
     files::OutputFile trace_;
     files::WavWriter wav_;
-    ConsoleEcho console_;
+    FILE* console_ = stdout;
     uint32_t rate_hz_ = kSilentWavRateHz;
     bool rate_warned_ = false;
     bool full_warned_ = false;
@@ -267,7 +262,6 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
         std::fprintf(stderr, "nubro: strict check: %s\n", breach.what());
         status = kExitStrictBreach;
     }
-    host.EndConsole();
     host.OnVerbose("the run ended at " + SecondsText(platform::NowNs()) + " s of virtual time");
 
     return FinishRun(options, shots, stopped, status, &host);

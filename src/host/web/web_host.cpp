@@ -1,0 +1,396 @@
+// The browser host: the emulated PC inside a web page. The page's script
+// (page/nubro.js) hands over the container's bytes and the settings, then
+// calls one of the two runs below; the run gives the browser its turn at the
+// machine's pacing point (Host::OnTime) through the asynchronous import
+// nubro_js_wait, which Asyncify turns into a return to the event loop.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "container/container.h"
+#include "flow/visit.h"
+#include "host/audio/audio_path.h"
+#include "host/headless/key_script.h"
+#include "common/wav.h"
+#include "host/keys/pc_keys.h"
+#include "host/options.h"
+#include "host/web/display_change.h"
+#include "host/web/text_console.h"
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/machine.h"
+#include "platform/memory_files.h"
+
+// What the page's script provides (page/library.js).
+extern "C" {
+// Gives the browser its turn for ms milliseconds (0: only for what is
+// pending), then comes back here.
+void nubro_js_wait(double ms);
+// A new picture: width x height RGBA pixels.
+void nubro_js_frame(const uint8_t* rgba, int width, int height);
+// Text the program printed (UTF-8), and a warning of the PC for the page.
+void nubro_js_console(const char* utf8);
+void nubro_js_warning(const char* utf8);
+}
+
+namespace webhost {
+namespace {
+
+// When the emulation falls this far behind the wall clock (a tab in the
+// background, a slow machine), it goes on from now instead of racing.
+constexpr double kMaxLagMs = 200;
+// The page gets its turn at least this often, also while the PC computes.
+constexpr double kMaxBusyMs = 8;
+// A lead of the virtual clock shorter than this is not slept off: a
+// browser's timers do not wake sooner.
+constexpr double kMinSleepMs = 4;
+// Samples go to the audio path in blocks of about 5 ms.
+constexpr size_t kSampleBlock = 80;
+
+platform::MemoryFiles g_files;
+// The way to the page's audio output, from the first click or key on (the
+// browser allows sound only then).
+std::unique_ptr<audio::AudioPath> g_audio;
+
+struct QueuedKey {
+    keys::PcKey key;
+    bool down;
+};
+
+// Keys from the page's key events, taken into the PC at the next pacing point.
+std::vector<QueuedKey> g_keys;
+bool g_stop_requested = false;
+
+// The live run: real time, picture, sound and keys.
+class PageHost final : public platform::Host {
+public:
+    void OnRetrace() override {
+        const platform::DisplayState display = platform::CurrentDisplay();
+        if (!change_.Changed(display)) return;
+        platform::RenderFrame(display, &frame_);
+        nubro_js_frame(frame_.rgba.data(), frame_.width_px, frame_.height_px);
+    }
+
+    void OnTime(uint64_t now_ns) override {
+        FlushSamples();
+        const double wall = emscripten_get_now();
+        if (!paced_) {
+            paced_ = true;
+            base_wall_ms_ = wall;
+            base_virtual_ns_ = now_ns;
+            last_turn_ms_ = wall;
+        }
+        const double target = base_wall_ms_ + static_cast<double>(now_ns - base_virtual_ns_) / 1e6;
+        if (target - wall >= kMinSleepMs) {
+            GiveTurn(target - wall);
+        } else if (wall - last_turn_ms_ >= kMaxBusyMs) {
+            GiveTurn(0);
+        }
+        if (emscripten_get_now() - target > kMaxLagMs) {
+            base_wall_ms_ = emscripten_get_now();
+            base_virtual_ns_ = now_ns;
+        }
+    }
+
+    void OnConsole(const std::string& cp437) override {
+        console_.Print(cp437);
+        nubro_js_console(platform::Cp437ToUtf8(cp437, true).c_str());
+    }
+
+    void OnSample(uint8_t sample, uint32_t rate_hz) override {
+        if (!samples_.empty() && rate_hz != samples_rate_hz_) FlushSamples();
+        if (samples_.empty()) {
+            first_sample_ns_ = platform::NowNs();
+            samples_rate_hz_ = rate_hz;
+        }
+        samples_.push_back(sample);
+        if (samples_.size() >= kSampleBlock) FlushSamples();
+    }
+
+    void OnWarning(const std::string& text) override { nubro_js_warning(text.c_str()); }
+
+    // After the program ended: what it printed, on the text screen as DOS
+    // shows it there.
+    void ShowConsole() {
+        if (console_.empty()) return;
+        console_.Render(platform::CurrentDisplay(), &frame_);
+        nubro_js_frame(frame_.rgba.data(), frame_.width_px, frame_.height_px);
+    }
+
+private:
+    void GiveTurn(double ms) {
+        nubro_js_wait(ms);
+        last_turn_ms_ = emscripten_get_now();
+        for (const QueuedKey& queued : g_keys) {
+            if (queued.down) {
+                if (!held_.insert(Id(queued.key)).second) continue;  // the PC repeats by itself
+                platform::KeyDown(queued.key.make_code, queued.key.extended);
+            } else if (held_.erase(Id(queued.key))) {
+                platform::KeyUp(queued.key.make_code, queued.key.extended);
+            }
+        }
+        g_keys.clear();
+        if (g_stop_requested) throw platform::Stop{0};
+    }
+
+    static int Id(const keys::PcKey& key) { return key.make_code | key.extended << 8; }
+
+    void FlushSamples() {
+        if (samples_.empty()) return;
+        if (g_audio) g_audio->Push(samples_.data(), samples_.size(), samples_rate_hz_, first_sample_ns_);
+        samples_.clear();
+    }
+
+    DisplayChange change_;
+    platform::Frame frame_;
+    TextConsole console_;
+    bool paced_ = false;
+    double base_wall_ms_ = 0, last_turn_ms_ = 0;
+    uint64_t base_virtual_ns_ = 0;
+    std::set<int> held_;
+    std::vector<uint8_t> samples_;
+    uint32_t samples_rate_hz_ = 0;
+    uint64_t first_sample_ns_ = 0;
+};
+
+// The test mode: a key script on the virtual clock as fast as it goes, as
+// the headless host runs it, with its outputs kept for the page to hand back.
+struct ScriptResults {
+    int status = 0;
+    std::string error;     // a bad key script or settings
+    std::string console;   // UTF-8, as the headless host prints it
+    std::string trace;     // JSON lines
+    std::vector<uint8_t> wav;
+    std::vector<platform::Frame> shots;
+    std::vector<bool> shot_taken;
+};
+
+ScriptResults g_results;
+
+class ScriptHost final : public platform::Host {
+public:
+    explicit ScriptHost(bool trace) : trace_(trace) {}
+
+    void OnTime(uint64_t) override {
+        const double wall = emscripten_get_now();
+        if (wall - last_turn_ms_ >= kMaxBusyMs) {
+            nubro_js_wait(0);
+            last_turn_ms_ = emscripten_get_now();
+            if (g_stop_requested) throw platform::Stop{0};
+        }
+    }
+    void OnConsole(const std::string& cp437) override { g_results.console += platform::Cp437ToUtf8(cp437, true); }
+    void OnSample(uint8_t sample, uint32_t rate_hz) override {
+        if (samples_.empty()) rate_hz_ = rate_hz;
+        if (rate_hz != rate_hz_ && !rate_warned_) {
+            rate_warned_ = true;
+            OnWarning("the sound card changed its rate from " + std::to_string(rate_hz_) + " to " +
+                      std::to_string(rate_hz) + " Hz; the WAV file keeps the first");
+        }
+        samples_.push_back(sample);
+    }
+    void OnTrace(const std::string& line) override {
+        g_results.trace += line;
+        g_results.trace += '\n';
+    }
+    bool WantsTrace() const override { return trace_; }
+    void OnWarning(const std::string& text) override { nubro_js_warning(text.c_str()); }
+
+    // The WAV bytes as the headless host writes them: the one header, the
+    // samples, the pad byte of an odd length.
+    std::vector<uint8_t> Wav() const {
+        const std::string header = files::WavHeader(samples_.empty() ? files::kSilentWavRateHz : rate_hz_,
+                                                    static_cast<uint32_t>(samples_.size()));
+        std::vector<uint8_t> bytes(header.begin(), header.end());
+        bytes.insert(bytes.end(), samples_.begin(), samples_.end());
+        if (samples_.size() & 1) bytes.push_back(0);
+        return bytes;
+    }
+
+private:
+    bool trace_;
+    double last_turn_ms_ = 0;
+    std::vector<uint8_t> samples_;
+    uint32_t rate_hz_ = files::kSilentWavRateHz;
+    bool rate_warned_ = false;
+};
+
+platform::Config PageConfig(const char* command_tail, int sb_present, int song) {
+    host::HostOptions options;
+    options.command_tail = command_tail ? command_tail : "";
+    options.sb_present = sb_present != 0;
+    options.main_song = static_cast<uint8_t>(song);
+    platform::Config config = options.MachineConfig();
+    config.memory_files = &g_files;
+    return config;
+}
+
+} // namespace
+} // namespace webhost
+
+using namespace webhost;
+
+extern "C" {
+
+// ---- The container ----------------------------------------------------------
+// The program's directory holds the container these bytes are, or (with
+// size 0) nothing: the reader then says so itself, as on a PC.
+EMSCRIPTEN_KEEPALIVE void nubro_web_set_container(const uint8_t* bytes, uint32_t size) {
+    g_files.Clear();
+    if (size > 0) g_files.Add(ContainerName, std::vector<uint8_t>(bytes, bytes + size));
+}
+
+// The size every container has; the page checks a file against it before
+// handing it over.
+EMSCRIPTEN_KEEPALIVE uint32_t nubro_web_container_bytes() { return kContainerBytes; }
+
+// ---- Sound --------------------------------------------------------------------
+// The page's audio output runs at device_rate_hz; from now on the card's
+// samples go to it through the hosts' shared audio path.
+EMSCRIPTEN_KEEPALIVE void nubro_web_audio_start(uint32_t device_rate_hz) {
+    if (!g_audio || g_audio->device_rate_hz() != device_rate_hz) g_audio = std::make_unique<audio::AudioPath>(device_rate_hz);
+}
+
+// frames mono frames in [-1, 1] for the output, at its own pace.
+EMSCRIPTEN_KEEPALIVE void nubro_web_audio_pull(float* out, uint32_t frames) {
+    if (g_audio) {
+        g_audio->Pull(out, frames);
+    } else {
+        std::memset(out, 0, frames * sizeof(float));
+    }
+}
+
+// Milliseconds of card sound waiting in the path, for the page's status.
+EMSCRIPTEN_KEEPALIVE double nubro_web_audio_fill_ms() { return g_audio ? g_audio->FillMs() : 0; }
+
+// ---- Keys --------------------------------------------------------------------
+// A key event of the page, by KeyboardEvent.code; 1 when the PC keyboard has
+// the key (the page then keeps the browser from acting on it), else 0.
+EMSCRIPTEN_KEEPALIVE int nubro_web_key(const char* code, int down) {
+    const auto key = keys::PcKeyForCode(code);
+    if (!key) return 0;
+    g_keys.push_back({*key, down != 0});
+    return 1;
+}
+
+// The page lost the keyboard: every key held goes up.
+EMSCRIPTEN_KEEPALIVE void nubro_web_release_keys() {
+    size_t count = 0;
+    const keys::KeyPlace* places = keys::KeyPlaces(&count);
+    for (size_t i = 0; i < count; ++i) g_keys.push_back({places[i].pc, false});
+}
+
+// Ends the run at its next pacing point (another container was opened).
+EMSCRIPTEN_KEEPALIVE void nubro_web_stop() { g_stop_requested = true; }
+
+// ---- The live run --------------------------------------------------------------
+// Settings as the window's command line has them: the magazine's own command
+// line ("nosb"), a sound card or none, the main pass's song. Returns the
+// program's exit code when it has ended.
+EMSCRIPTEN_KEEPALIVE int nubro_web_run(const char* command_tail, int sb_present, int song) {
+    g_stop_requested = false;
+    g_keys.clear();
+    const platform::Config config = PageConfig(command_tail, sb_present, song);
+    const std::string problem = platform::CheckConfig(config);
+    if (!problem.empty()) {
+        nubro_js_warning(problem.c_str());
+        return host::kExitBadOptions;
+    }
+    PageHost page;
+    platform::Boot(config, &page);
+    const int status = platform::Run(NubroMain);
+    page.ShowConsole();
+    return status;
+}
+
+// ---- The test mode ---------------------------------------------------------------
+// Runs a key script (the headless host's format) until until_s of virtual
+// time, with screenshots at the times in shot_times ("6.4,8,21"). Returns the
+// exit status as `nubro --headless` gives it; the outputs stay for the
+// nubro_web_result_* functions.
+EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* command_tail, int sb_present, int song, const char* key_script,
+                                              const char* until_s, const char* shot_times, int trace) {
+    g_stop_requested = false;
+    g_results = ScriptResults{};
+    auto fail = [](const std::string& text) {
+        g_results.error = text;
+        g_results.status = host::kExitBadOptions;
+        return g_results.status;
+    };
+    std::vector<host::KeyEvent> keys;
+    std::string error;
+    if (!host::ParseKeyScript(key_script ? key_script : "", &keys, &error)) return fail("keys: " + error);
+    uint64_t until_ns = host::HostOptions{}.until_ns;
+    if (until_s && *until_s && !host::ParseSeconds(until_s, &until_ns)) {
+        return fail(std::string("until: \"") + until_s + "\" is not a number of seconds");
+    }
+    std::vector<uint64_t> shots_ns;
+    std::string times = shot_times ? shot_times : "";
+    for (size_t start = 0; start < times.size();) {
+        size_t comma = times.find(',', start);
+        if (comma == std::string::npos) comma = times.size();
+        uint64_t ns;
+        const std::string time = times.substr(start, comma - start);
+        if (!host::ParseSeconds(time, &ns)) return fail("shots: \"" + time + "\" is not a number of seconds");
+        shots_ns.push_back(ns);
+        start = comma + 1;
+    }
+    const platform::Config config = PageConfig(command_tail, sb_present, song);
+    const std::string problem = platform::CheckConfig(config);
+    if (!problem.empty()) return fail(problem);
+
+    ScriptHost script_host(trace != 0);
+    platform::Boot(config, &script_host);
+    // In the order the headless host schedules them: keys, screenshots, the end.
+    for (const host::KeyEvent& key : keys) {
+        platform::At(key.at_ns, [key] {
+            if (key.press) {
+                platform::KeyDown(key.make_code, key.extended);
+            } else {
+                platform::KeyUp(key.make_code, key.extended);
+            }
+        });
+    }
+    g_results.shots.resize(shots_ns.size());
+    g_results.shot_taken.assign(shots_ns.size(), false);
+    for (size_t i = 0; i < shots_ns.size(); ++i) {
+        platform::At(shots_ns[i], [i] {
+            g_results.shots[i] = platform::CurrentFrame();
+            g_results.shot_taken[i] = true;
+        });
+    }
+    bool stopped = false;
+    platform::At(until_ns, [&stopped] {
+        stopped = true;
+        throw platform::Stop{host::kExitTimeLimit};
+    });
+    const int status = platform::Run(NubroMain);
+    g_results.wav = script_host.Wav();
+    g_results.status = stopped ? host::kExitTimeLimit : status;
+    return g_results.status;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* nubro_web_result_error() { return g_results.error.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* nubro_web_result_console() { return g_results.console.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* nubro_web_result_trace() { return g_results.trace.data(); }
+EMSCRIPTEN_KEEPALIVE uint32_t nubro_web_result_trace_size() { return static_cast<uint32_t>(g_results.trace.size()); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* nubro_web_result_wav() { return g_results.wav.data(); }
+EMSCRIPTEN_KEEPALIVE uint32_t nubro_web_result_wav_size() { return static_cast<uint32_t>(g_results.wav.size()); }
+EMSCRIPTEN_KEEPALIVE int nubro_web_result_shot_count() { return static_cast<int>(g_results.shots.size()); }
+// Width 0: the program ended before the screenshot's time.
+EMSCRIPTEN_KEEPALIVE int nubro_web_result_shot_width(int i) {
+    return g_results.shot_taken.at(static_cast<size_t>(i)) ? g_results.shots[static_cast<size_t>(i)].width_px : 0;
+}
+EMSCRIPTEN_KEEPALIVE int nubro_web_result_shot_height(int i) {
+    return g_results.shot_taken.at(static_cast<size_t>(i)) ? g_results.shots[static_cast<size_t>(i)].height_px : 0;
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* nubro_web_result_shot_rgba(int i) {
+    return g_results.shots.at(static_cast<size_t>(i)).rgba.data();
+}
+
+} // extern "C"
