@@ -189,29 +189,26 @@ std::vector<uint8_t> Module::Serialize() const {
         sampleBytes += s.data.size();
     }
     std::vector<uint8_t> out(kHeaderBytes + patterns.size() * kPatternBytes + sampleBytes, 0);
-    for (size_t k = 0; k < title.size() && k < 20; ++k) out[k] = static_cast<uint8_t>(title[k]);
+    for (size_t k = 0; k < title.size() && k < mod_layout::kTitleBytes; ++k) out[k] = static_cast<uint8_t>(title[k]);
     for (size_t n = 0; n < samples.size(); ++n) {
         const Sample& s = samples[n];
-        const size_t at = 20 + 30 * n;
-        for (size_t k = 0; k < s.name.size() && k < 22; ++k) out[at + k] = static_cast<uint8_t>(s.name[k]);
-        Put16(out, at + 22, static_cast<uint32_t>(s.data.size() / 2));
-        out[at + 24] = 0;  // finetune
-        out[at + 25] = s.volume;
+        const size_t at = mod_layout::kFirstSampleHeader + mod_layout::kSampleHeaderBytes * n;
+        for (size_t k = 0; k < s.name.size() && k < mod_layout::kSampleNameBytes; ++k) out[at + k] = static_cast<uint8_t>(s.name[k]);
+        Put16(out, at + mod_layout::kSampleLengthWord, static_cast<uint32_t>(s.data.size() / 2));
+        out[at + mod_layout::kSampleFinetune] = 0;
+        out[at + mod_layout::kSampleVolume] = s.volume;
         if (s.loopLength_bytes != 0) {
-            Put16(out, at + 26, s.loopStart_bytes / 2);
-            Put16(out, at + 28, s.loopLength_bytes / 2);
+            Put16(out, at + mod_layout::kSampleRepeatStartWord, s.loopStart_bytes / 2);
+            Put16(out, at + mod_layout::kSampleRepeatLengthWord, s.loopLength_bytes / 2);
         } else {
-            Put16(out, at + 26, 0);
-            Put16(out, at + 28, 1);
+            Put16(out, at + mod_layout::kSampleRepeatStartWord, 0);
+            Put16(out, at + mod_layout::kSampleRepeatLengthWord, 1);
         }
     }
-    out[950] = static_cast<uint8_t>(orders.size());
-    out[951] = restartByte;
-    for (size_t k = 0; k < orders.size(); ++k) out[952 + k] = orders[k];
-    out[1080] = 'M';
-    out[1081] = '.';
-    out[1082] = 'K';
-    out[1083] = '.';
+    out[mod_layout::kSongLength] = static_cast<uint8_t>(orders.size());
+    out[mod_layout::kRestart] = restartByte;
+    for (size_t k = 0; k < orders.size(); ++k) out[mod_layout::kOrders + k] = orders[k];
+    std::copy_n("M.K.", mod_layout::kTagBytes, out.begin() + mod_layout::kTag);
     size_t at = kHeaderBytes;
     for (const Pattern& p : patterns) {
         for (const auto& row : p.rows) {

@@ -1,6 +1,7 @@
 // Building four-channel MOD files: samples, patterns, orders, and a compact
 // note notation for writing tracks as text.
 #pragma once
+#include "music/mod_layout.h"
 
 #include <array>
 #include <cstdint>
@@ -13,8 +14,8 @@ namespace compose {
 constexpr int kChannels = 4;
 constexpr int kRows = 64;
 constexpr int kSamples = 31;
-constexpr int kHeaderBytes = 1084;
-constexpr int kPatternBytes = 1024;
+constexpr int kHeaderBytes = mod_layout::kHeaderBytes;
+constexpr int kPatternBytes = mod_layout::kPatternBytes;
 
 // Finetune-0 periods, C-1 = 856 down to B-3 = 113.
 extern const std::array<uint16_t, 36> kPeriods;

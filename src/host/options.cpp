@@ -116,19 +116,19 @@ void DeclareRunOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
     app->add_option("--issue", options->issue_file,
                     "the magazine to read: a container of any name, anywhere, that the program finds as NUBRO.EXE in "
                     "its current directory (default: NUBRO.EXE there, else the installed demo issue)");
-    app->add_option("--keys", options->keys_file, "key script: lines of TIME ACTION KEY");
+    app->add_option("--keys", options->keys_file, "headless: key script, lines of TIME ACTION KEY");
     app->add_option("--until", raw->until, "stop after this many seconds of virtual time (default 600)");
-    app->add_option("--screenshot", raw->screenshots, "SECONDS=FILE.png: the frame on display at that time")
+    app->add_option("--screenshot", raw->screenshots, "headless: SECONDS=FILE.png, the frame on display at that time")
         ->allow_extra_args(false)
         ->take_all();
-    app->add_option("--wav", options->wav_file, "every sample the sound card played, as a WAV file");
-    app->add_option("--trace", options->trace_file, "JSON lines of what the program did on the PC");
+    app->add_option("--wav", options->wav_file, "headless: every sample the sound card played, as a WAV file");
+    app->add_option("--trace", options->trace_file, "headless: JSON lines of what the program did on the PC");
     app->add_flag("--verbose", options->verbose, "detail lines on stderr");
 }
 
 void DeclareMachineOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
     auto* sb_option = app->add_option("--sb", raw->sb, "sound card at PORT (hexadecimal) on line IRQ, e.g. 220,7");
-    auto* no_sb = app->add_flag("--no-sb", raw->no_sb, "no sound card in the PC");
+    auto* no_sb = app->add_flag("--no-sb", raw->no_sb, "no sound card in the PC (the program then says so and ends; read in silence with ARG nosb)");
     sb_option->excludes(no_sb);
     app->add_option("--vesa-granularity", raw->granularity_kb, "window granularity in KB that VESA reports (default 64)");
     app->add_option("--memory", raw->memory_kb, "conventional memory in KB (default 640)");
@@ -137,13 +137,16 @@ void DeclareMachineOptions(CLI::App* app, HostOptions* options, RawOptions* raw)
 }
 
 void DeclareWindowOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
-    app->add_option("--scale", raw->scale, "window: integer scale of the picture (default: the largest that fits)");
+    app->add_option("--scale", raw->scale, "window: N times 720 x 540 (the 4:3 picture; 720 x 480 with --no-aspect), capped at the largest that fits the screen (the default)");
     app->add_flag("--aspect,!--no-aspect", options->aspect, "window: a 4:3 picture (the default), or square pixels");
     app->add_flag("--fullscreen,!--no-fullscreen", options->fullscreen, "window: start in full screen, or not");
     app->add_option("--screenshot-dir", options->screenshot_folder,
                     "window: where Ctrl+F5 saves the frame on display as a PNG (default ~/Pictures/nubro)");
     app->add_option("--recording-dir", options->recording_folder,
                     "window: where Ctrl+F6 records the sound card as a WAV (default ~/Music/nubro)");
+    app->add_option("--renderer", options->renderer,
+                    "window: auto (a graphics processor when there is one), gpu or software (default auto)")
+        ->check(CLI::IsMember({"auto", "gpu", "software"}));
 }
 
 void DeclareSettingsOptions(CLI::App* app, HostOptions* options) {

@@ -38,6 +38,7 @@ struct HostOptions {
     std::string recording_folder;       // --recording-dir: where Ctrl+F6 records WAVs
     std::string config_file;            // --config: the settings file (see config.h)
     bool write_config = false;          // --write-config: write the settings and end
+    std::string renderer = "auto";      // --renderer auto|gpu|software
     std::string command_tail;           // ARG: the magazine's own command line
 
     platform::Config MachineConfig() const;

@@ -1,4 +1,5 @@
 // LoadModule and FreeModule: a four-channel module from a file into DOS memory.
+#include "music/mod_layout.h"
 #include "music/module.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -6,12 +7,12 @@
 
 namespace {
 
-constexpr uint16_t kHeaderBytes = 1084;
-constexpr uint16_t kTagOffset = 1080;
-constexpr uint16_t kSongLengthOffset = 950;
-constexpr uint16_t kOldSongLengthOffset = 470;
-constexpr uint16_t kOldFirstPattern = 600;
-constexpr uint16_t kPatternBytes = 1024;
+constexpr uint16_t kHeaderBytes = mod_layout::kHeaderBytes;
+constexpr uint16_t kTagOffset = mod_layout::kTag;
+constexpr uint16_t kSongLengthOffset = mod_layout::kSongLength;
+constexpr uint16_t kOldSongLengthOffset = mod_layout::kOldSongLength;
+constexpr uint16_t kOldFirstPattern = mod_layout::kOldHeaderBytes;
+constexpr uint16_t kPatternBytes = mod_layout::kPatternBytes;
 constexpr uint16_t kParagraphsPerPattern = kPatternBytes / 16;
 // The largest read the pattern block is read with: 63 patterns, 64,512 bytes.
 constexpr uint16_t kPatternsPerRead = 63;
@@ -25,18 +26,20 @@ bool TagIs(const char* tag) {
     return true;
 }
 
-const uint8_t* SampleHeader(int sample) { return ModuleHeader + 20 + 30 * (sample - 1); }
+const uint8_t* SampleHeader(int sample) {
+    return ModuleHeader + mod_layout::kFirstSampleHeader + mod_layout::kSampleHeaderBytes * (sample - 1);
+}
 
 // The sample's data bytes in the file: twice the stored length word.
-uint32_t StoredBytes(int sample) { return 2u * Word(SampleHeader(sample) + 22); }
+uint32_t StoredBytes(int sample) { return 2u * Word(SampleHeader(sample) + mod_layout::kSampleLengthWord); }
 
 void TakeSampleFields(int sample) {
     const uint8_t* header = SampleHeader(sample);
-    const uint16_t length_words = Word(header + 22);
-    const uint16_t start_words = Word(header + 26);
-    const uint16_t repeat_words = Word(header + 28);
+    const uint16_t length_words = Word(header + mod_layout::kSampleLengthWord);
+    const uint16_t start_words = Word(header + mod_layout::kSampleRepeatStartWord);
+    const uint16_t repeat_words = Word(header + mod_layout::kSampleRepeatLengthWord);
     SampleEntry& entry = SampleTable[sample];
-    entry.defaultVolume = header[25];
+    entry.defaultVolume = header[mod_layout::kSampleVolume];
     if (length_words <= 32767 && start_words <= 32767 && repeat_words <= 32767) {
         entry.sampleLength = static_cast<uint16_t>(2 * length_words);
         entry.repeatStart = static_cast<uint16_t>(2 * start_words);
@@ -68,7 +71,7 @@ bool ReadHeader(uint16_t handle, uint32_t* first_pattern) {
     if (TagIs("M.K.") || TagIs("FLT4")) return true;
     // 15 samples: song length, restart and orders move to where the
     // 31-sample layout keeps them; samples 16 to 31 become empty.
-    CopyBytes(ModuleHeader + kSongLengthOffset, ModuleHeader + kOldSongLengthOffset, 130);
+    CopyBytes(ModuleHeader + kSongLengthOffset, ModuleHeader + kOldSongLengthOffset, 2 + mod_layout::kOrderCount);
     FillBytes(ModuleHeader + kOldSongLengthOffset, 0, kSongLengthOffset - kOldSongLengthOffset);
     *first_pattern = ModuleOffset + kOldFirstPattern;
     DosSeek(handle, 0, *first_pattern);

@@ -20,23 +20,29 @@ constexpr uint8_t kWindowA = 0;
 constexpr uint8_t kWindowCount = 5;     // 5 x 64 KB cover the 307,200 pixel bytes
 constexpr uint16_t kWindowLastByte = 0xFFFF;
 
-// 64 div the granularity, as an 8-bit division.
+void WarnOnce(const char* text) {
+    if (GranularityWarned != 0) return;
+    HostWarning(text);
+    GranularityWarned = 1;
+}
+
+// 64 div the low byte of the granularity, as an 8-bit division.
 uint8_t WindowStep() {
-    const uint16_t granularity = WindowGranularity;
-    const bool usable = granularity == 1 || granularity == 2 || granularity == 4 ||
-                        granularity == 8 || granularity == 16 || granularity == 32 ||
-                        granularity == 64;
-    if (!usable) {
-        // Deliberate: a granularity of 0 or one that does not divide 64 KB has no
-        // defined window step, so the picture is placed as with 64 KB windows.
-        if (GranularityWarned == 0) {
-            HostWarning("VESA window granularity is not 1, 2, 4, 8, 16, 32 or 64 KB; "
-                        "placing the picture as with 64 KB windows");
-            GranularityWarned = 1;
-        }
+    const uint8_t low = static_cast<uint8_t>(WindowGranularity);
+    if (low == 0) {
+        // Deliberate: a low byte of 0 (no VESA BIOS answered, or 256 KB and
+        // its multiples) leaves the division undefined, so the picture is
+        // placed as with 64 KB windows.
+        WarnOnce("VESA window granularity has a low byte of 0; placing the picture as with 64 KB windows");
         return 1;
     }
-    return static_cast<uint8_t>(64 / static_cast<uint8_t>(granularity));
+    const uint8_t step = static_cast<uint8_t>(64 / low);
+    // Any other granularity follows the arithmetic: one that does not divide
+    // 64 KB makes the windows overlap or leave gaps, and the picture shears.
+    if (static_cast<uint16_t>(step) * low != 64) {
+        WarnOnce("VESA window granularity does not divide 64 KB; the picture comes out sheared");
+    }
+    return step;
 }
 
 } // namespace

@@ -14,7 +14,8 @@ namespace platform {
 // ---- I/O ports ----------------------------------------------------------
 // A device answers the ports first .. first + count - 1. The port number is
 // passed on, so one pair of functions can serve a whole range. A port nobody
-// answers reads FFh (the floating ISA bus) and ignores writes.
+// answers reads FFh (the floating ISA bus) and ignores writes. A port that
+// another device answers already is refused with std::logic_error.
 using PortReader = std::function<uint8_t(uint16_t port)>;
 using PortWriter = std::function<void(uint16_t port, uint8_t value)>;
 void RegisterPorts(uint16_t first, uint16_t count, PortReader read, PortWriter write);

@@ -20,6 +20,10 @@ struct DisplayState {
     uint8_t cursor_start = 0, cursor_end = 0;  // cursor scan lines
     uint16_t cursor_address = 0;               // cell index of the cursor
     uint64_t frame_count = 0;                  // retraces so far, for the blink phase
+    // Grows whenever anything the renderer reads changed at a retrace (the
+    // blink phases included, where something blinks): a host redraws when
+    // it differs from the count of the frame it shows, without comparing.
+    uint64_t change_count = 0;
 };
 
 // The display as it stands now (the latched registers of the last retrace).

@@ -24,25 +24,74 @@ struct Snapshot {
     uint8_t font[kFontBlockBytes] = {};
     bool graphics = false;
     uint64_t frame_count = 0;
+    uint64_t change_count = 0;
+    bool text_blinks = false;  // a cell of the text memory has attribute bit 7
+    uint8_t phases = 0;        // the blink phases that count (see BlinkPhases)
 };
 
 Snapshot g_snapshot;
 
+// Copies size bytes when they differ from the copy; true when they did.
+bool Update(void* copy, const void* source, size_t size) {
+    if (std::memcmp(copy, source, size) == 0) return false;
+    std::memcpy(copy, source, size);
+    return true;
+}
+
+bool AnyBlinkAttribute(const uint8_t* text) {
+    for (size_t i = 1; i < kTextMemoryBytes; i += 2) {
+        if (text[i] & 0x80) return true;
+    }
+    return false;
+}
+
+// The blink phases of the renderer that can show in text mode: the cursor's
+// (every 8 frames) while it is visible, the characters' (every 16 frames)
+// while a cell has attribute bit 7.
+uint8_t BlinkPhases() {
+    if (g_snapshot.graphics) return 0;
+    uint8_t phases = 0;
+    if (!(g_snapshot.crtc[0x0A] & 0x20)) phases |= (g_snapshot.frame_count >> 3) & 1;
+    if (g_snapshot.text_blinks) phases |= ((g_snapshot.frame_count >> 4) & 1) << 1;
+    return static_cast<uint8_t>(phases | 0x80);
+}
+
 } // namespace
 
 void TakeDisplaySnapshot() {
-    std::memcpy(g_snapshot.text.data(), RealPointer(kTextSegment, 0), kTextMemoryBytes);
-    // Video memory is copied only when it changed (it is large).
-    if (TakeVideoMemoryChanged()) std::memcpy(g_snapshot.video.data(), VideoMemory(), kShownVideoBytes);
-    std::memcpy(g_snapshot.dac, DacComponents(), kDacComponents);
-    std::memcpy(g_snapshot.crtc, LatchedCrtcRegisters(), kCrtcRegisterCount);
-    std::memcpy(g_snapshot.attribute_palette, AttributePalette(), 16);
-    std::memcpy(g_snapshot.font, FontBlock(0), kFontBlockBytes);
-    g_snapshot.graphics = GraphicsMode();
+    bool changed = false;
+    if (Update(g_snapshot.text.data(), RealPointer(kTextSegment, 0), kTextMemoryBytes)) {
+        g_snapshot.text_blinks = AnyBlinkAttribute(g_snapshot.text.data());
+        changed = true;
+    }
+    // Video memory is looked at only when it was written (it is large).
+    if (TakeVideoMemoryChanged()) changed |= Update(g_snapshot.video.data(), VideoMemory(), kShownVideoBytes);
+    changed |= Update(g_snapshot.dac, DacComponents(), kDacComponents);
+    changed |= Update(g_snapshot.crtc, LatchedCrtcRegisters(), kCrtcRegisterCount);
+    changed |= Update(g_snapshot.attribute_palette, AttributePalette(), 16);
+    changed |= Update(g_snapshot.font, FontBlock(0), kFontBlockBytes);
+    if (g_snapshot.graphics != GraphicsMode()) {
+        g_snapshot.graphics = GraphicsMode();
+        changed = true;
+    }
     g_snapshot.frame_count = FrameCount();
+    const uint8_t phases = BlinkPhases();
+    if (phases != g_snapshot.phases) {
+        g_snapshot.phases = phases;
+        changed = true;
+    }
+    if (changed) ++g_snapshot.change_count;
 }
 
-void ResetDisplaySnapshot(const Config&) { TakeDisplaySnapshot(); }
+namespace {
+
+} // namespace
+
+void ResetDisplaySnapshot(const Config&) {
+    g_snapshot = Snapshot{};
+    std::memcpy(g_snapshot.video.data(), VideoMemory(), kShownVideoBytes);
+    TakeDisplaySnapshot();
+}
 
 DisplayState CurrentDisplay() {
     DisplayState state;
@@ -58,6 +107,7 @@ DisplayState CurrentDisplay() {
     state.cursor_visible = !(g_snapshot.crtc[0x0A] & 0x20);
     state.cursor_address = static_cast<uint16_t>(g_snapshot.crtc[0x0E] << 8 | g_snapshot.crtc[0x0F]);
     state.frame_count = g_snapshot.frame_count;
+    state.change_count = g_snapshot.change_count;
     return state;
 }
 

@@ -2,6 +2,7 @@
 // and the trace.
 #include "platform/machine.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine_internal.h"
+#include "platform/sb_dsp.h"
 
 namespace platform {
 
@@ -21,6 +23,12 @@ namespace {
 
 constexpr uint32_t kMaxMemoryKb = 640;
 constexpr uint16_t kLowestPsp = 0x0060; // above the vector table, the BIOS data and DOS's own data
+
+std::string HexPort(uint16_t port) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%Xh", port);
+    return text;
+}
 
 } // namespace
 
@@ -35,6 +43,11 @@ std::string CheckConfig(const Config& config) {
     if (config.start_ticks >= kTicksPerDay) return "the start tick count must be below 1800B0h (1,573,040)";
     if (config.main_song < 1 || config.main_song > 4) return "the main song must be 1 to 4";
     if (config.sb_present && config.sb_irq > 15) return "the sound card's interrupt line must be 0 to 15";
+    if (config.sb_present) {
+        if (config.sb_port > 0x10000u - kSoundCardPortSpan) return "the sound card's ports must lie below 10000h";
+        std::string clash = FixedPortsClash(config.sb_port, kSoundCardPortSpan);
+        if (!clash.empty()) return "the sound card at " + HexPort(config.sb_port) + " would take over " + clash;
+    }
     return {};
 }
 

@@ -171,6 +171,16 @@ uint8_t KeyboardTakeByte();
 
 // ---- Devices and services: power-on state -------------------------------------------------
 void ResetPorts();
+// The device whose reset runs now, named in a refused port registration.
+void SetRegisteringDevice(const char* name);
+// The device answering a port (its name in the device table), or nullptr.
+const char* PortOwner(uint16_t port);
+// Empty when ports first .. first + count - 1 are free of the devices at
+// fixed ports (all but the sound card); else which device has them.
+std::string FixedPortsClash(uint16_t first, uint16_t count);
+// Whether the table of fixed ports gives `port` to `device` (for the test
+// that holds the table against the devices).
+bool IsFixedPortOf(uint16_t port, const char* device);
 void ResetCpu(const Config& config);
 void ResetPic(const Config& config);
 void ResetPit(const Config& config);

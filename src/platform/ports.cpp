@@ -1,6 +1,9 @@
 // The I/O port space: 65,536 ports, each answered by at most one device.
 #include "platform/ports.h"
 
+#include <cstdio>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/machine_internal.h"
@@ -14,6 +17,7 @@ constexpr uint16_t kDacDataPort = 0x3C9;
 struct Answer {
     PortReader read;
     PortWriter write;
+    const char* device = nullptr;
 };
 
 struct PortSpace {
@@ -22,8 +26,23 @@ struct PortSpace {
 };
 
 PortSpace g_ports;
+const char* g_registering_device = "a device";
+
+std::string Hex(uint32_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%Xh", value);
+    return text;
+}
 
 } // namespace
+
+void SetRegisteringDevice(const char* name) { g_registering_device = name; }
+
+const char* PortOwner(uint16_t port) { return g_ports.answers[g_ports.owner[port]].device; }
+
+// Two devices on one port would both see the writes and fight over the
+// reads; a later one silently taking the port over hid such a fault.
+
 
 void ResetPorts() {
     g_ports.answers.assign(1, Answer{});
@@ -31,7 +50,13 @@ void ResetPorts() {
 }
 
 void RegisterPorts(uint16_t first, uint16_t count, PortReader read, PortWriter write) {
-    g_ports.answers.push_back(Answer{std::move(read), std::move(write)});
+    for (uint32_t port = first; port < static_cast<uint32_t>(first) + count && port < 0x10000; ++port) {
+        if (const char* owner = PortOwner(static_cast<uint16_t>(port))) {
+            throw std::logic_error(std::string(g_registering_device) + " asks for port " + Hex(port) +
+                                   ", which is the " + owner + "'s");
+        }
+    }
+    g_ports.answers.push_back(Answer{std::move(read), std::move(write), g_registering_device});
     auto index = static_cast<uint16_t>(g_ports.answers.size() - 1);
     for (uint32_t port = first; port < static_cast<uint32_t>(first) + count && port < 0x10000; ++port) {
         g_ports.owner[port] = index;

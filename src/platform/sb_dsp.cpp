@@ -18,7 +18,7 @@ constexpr uint16_t kReset = 0x06;
 constexpr uint16_t kReadData = 0x0A;
 constexpr uint16_t kWrite = 0x0C;
 constexpr uint16_t kReadStatus = 0x0E;
-constexpr uint16_t kPortSpan = 0x10;
+constexpr uint16_t kPortSpan = kSoundCardPortSpan;
 
 constexpr int kDmaChannel = 1;
 // Timing from the card's published hardware programming notes: the reset

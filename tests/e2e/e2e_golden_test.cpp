@@ -2,8 +2,11 @@
 // trace's readable summary, screenshots of the article pages, console text.
 #include <gtest/gtest.h>
 
-#include "e2e_run.h"
-#include "flow/reader_fixture.h"
+#include "harness/fixture_container.h"
+#include "harness/golden.h"
+#include "harness/headless_run.h"
+#include "harness/machine.h"
+#include "harness/trace.h"
 
 namespace {
 
@@ -17,9 +20,9 @@ const char kVisitKeys[] =
     "8.5 tap Esc\n"
     "11 tap Esc\n";
 
-e2e::Run Visit() {
-    e2e::Run run;
-    run.directory = reader_fixture::Directory(reader_fixture::Container());
+harness::HeadlessRun Visit() {
+    harness::HeadlessRun run;
+    run.directory = harness::DirectoryWithContainer(harness::fixture::Container());
     run.words = {"nosb"};
     run.keys = kVisitKeys;
     run.until_s = 60;
@@ -27,34 +30,34 @@ e2e::Run Visit() {
 }
 
 TEST(Golden, VisitWithoutSound) {
-    e2e::Run run = Visit();
+    harness::HeadlessRun run = Visit();
     run.screenshots = {{6.4, "intro_start.png"}, {8.0, "intro_scrolled.png"}, {21.0, "closing.png"}};
-    const e2e::Outcome outcome = e2e::Start(run);
+    const harness::HeadlessOutcome outcome = harness::RunHeadless(run);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
-    e2e::ExpectGoldenText("reader_visit_nosb.txt", e2e::Summary(outcome.trace));
-    e2e::ExpectGoldenPng("reader_intro_start.png", outcome.shots_directory + "/intro_start.png");
-    e2e::ExpectGoldenPng("reader_intro_scrolled.png", outcome.shots_directory + "/intro_scrolled.png");
-    e2e::ExpectGoldenPng("reader_closing.png", outcome.shots_directory + "/closing.png");
+    harness::ExpectGoldenText("reader_visit_nosb.txt", harness::Summary(outcome.trace));
+    harness::ExpectGoldenPng("reader_intro_start.png", outcome.shots_directory + "/intro_start.png");
+    harness::ExpectGoldenPng("reader_intro_scrolled.png", outcome.shots_directory + "/intro_scrolled.png");
+    harness::ExpectGoldenPng("reader_closing.png", outcome.shots_directory + "/closing.png");
 }
 
 TEST(Golden, VisitAcrossMidnightKeepsEveryPause) {
     // The tick count wraps during the introductory article's start pause;
     // the visit is the same, to the millisecond.
-    e2e::Run run = Visit();
+    harness::HeadlessRun run = Visit();
     run.host_options = {"--start-ticks", "1572950"};
-    const e2e::Outcome outcome = e2e::Start(run);
+    const harness::HeadlessOutcome outcome = harness::RunHeadless(run);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    e2e::ExpectGoldenText("reader_visit_nosb.txt", e2e::Summary(outcome.trace));
+    harness::ExpectGoldenText("reader_visit_nosb.txt", harness::Summary(outcome.trace));
 }
 
 TEST(Golden, MissingContainerMessage) {
-    e2e::Run run;
-    run.directory = reader_fixture::EmptyDirectory();
+    harness::HeadlessRun run;
+    run.directory = harness::KeptDirectory();
     run.words = {"nosb"};
-    const e2e::Outcome outcome = e2e::Start(run);
+    const harness::HeadlessOutcome outcome = harness::RunHeadless(run);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    e2e::ExpectGoldenText("reader_missing_container.txt", outcome.out);
+    harness::ExpectGoldenText("reader_missing_container.txt", outcome.out);
 }
 
 } // namespace

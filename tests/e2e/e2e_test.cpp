@@ -2,10 +2,14 @@
 // the trace, the command-line word, the console messages of failures.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
-#include "e2e_run.h"
-#include "flow/reader_fixture.h"
+#include "harness/fixture_container.h"
+#include "harness/golden.h"
+#include "harness/headless_run.h"
+#include "harness/machine.h"
+#include "harness/trace.h"
 #include "platform/vga_defaults.h"
 
 namespace {
@@ -17,15 +21,17 @@ std::vector<uint8_t> Level(int level) {
 }
 
 TEST(Trace, IntroArticleFadesIn64LevelsAndOut64Levels) {
-    e2e::Run run;
-    run.directory = reader_fixture::Directory(reader_fixture::Container());
+    harness::HeadlessRun run;
+    run.directory = harness::DirectoryWithContainer(harness::fixture::Container());
     run.words = {"nosb"};
     run.keys = "1.5 tap Space\n3.5 tap Space\n7 tap Esc\n";
     run.until_s = 9;
-    const e2e::Outcome outcome = e2e::Start(run);
+    const harness::HeadlessOutcome outcome = harness::RunHeadless(run);
     ASSERT_EQ(outcome.status, 3) << outcome.err; // stopped by --until in the main menu
-    const size_t loaded = e2e::FindLine(outcome.trace, "\"ev\":\"seek\",\"handle\":5,\"offset\":658034");
-    const size_t esc = e2e::FindLine(outcome.trace, "\"ev\":\"key\",\"code\":1}");
+    const std::string intro_seek =
+        "\"ev\":\"seek\",\"handle\":5,\"offset\":" + std::to_string(harness::fixture::kIntro.offset);
+    const size_t loaded = harness::FindLine(outcome.trace, intro_seek);
+    const size_t esc = harness::FindLine(outcome.trace, "\"ev\":\"key\",\"code\":1}");
     ASSERT_LT(loaded, esc);
     const size_t mode_after = [&] {
         for (size_t i = esc; i < outcome.trace.size(); ++i) {
@@ -35,13 +41,13 @@ TEST(Trace, IntroArticleFadesIn64LevelsAndOut64Levels) {
     }();
     // After the load: black once more, then the levels 0 to 63 of the text
     // palette; level 64 is never written, so stored 63 shows as 62.
-    const auto fade_in = e2e::PalettesBetween(outcome.trace, loaded, esc);
+    const auto fade_in = harness::PalettesBetween(outcome.trace, loaded, esc);
     ASSERT_EQ(fade_in.size(), 65u);
     EXPECT_EQ(fade_in[0], std::vector<uint8_t>(768, 0));
     for (int level = 0; level < 64; ++level) ASSERT_EQ(fade_in[1 + level], Level(level)) << level;
     EXPECT_EQ(fade_in.back()[0x3F * 3], 62); // entry 3Fh, white, stored 63
     // Leaving: levels 63 down to 0, then the mode set.
-    const auto fade_out = e2e::PalettesBetween(outcome.trace, esc, mode_after);
+    const auto fade_out = harness::PalettesBetween(outcome.trace, esc, mode_after);
     ASSERT_EQ(fade_out.size(), 64u);
     for (int step = 0; step < 64; ++step) ASSERT_EQ(fade_out[step], Level(63 - step)) << step;
 }
@@ -53,15 +59,16 @@ struct WordCase {
 class CommandWord : public ::testing::TestWithParam<WordCase> {};
 
 TEST_P(CommandWord, OnlyALowerCaseFirstWordBeginningWithNosbSkipsTheCard) {
-    e2e::Run run;
-    run.directory = reader_fixture::Directory(reader_fixture::Container());
+    harness::HeadlessRun run;
+    run.directory = harness::DirectoryWithContainer(harness::fixture::Container());
     if (*GetParam().word) run.words = {GetParam().word};
     run.host_options = {"--no-sb"};
     run.keys = "1.5 tap Space\n3.5 tap Space\n7 tap Esc\n10 tap Esc\n";
     run.until_s = 60;
-    const e2e::Outcome outcome = e2e::Start(run);
+    const harness::HeadlessOutcome outcome = harness::RunHeadless(run);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    const bool closing_shown = e2e::FindLine(outcome.trace, "\"offset\":1592914") < outcome.trace.size();
+    const std::string closing_offset = "\"offset\":" + std::to_string(harness::fixture::kClosing.offset);
+    const bool closing_shown = harness::FindLine(outcome.trace, closing_offset) < outcome.trace.size();
     if (GetParam().sound_disabled) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_TRUE(closing_shown);
@@ -78,18 +85,18 @@ INSTANTIATE_TEST_SUITE_P(Words, CommandWord,
                                            WordCase{"", false}));
 
 TEST(Console, MissingContainerWithSoundIsTheModuleMessage) {
-    e2e::Run run;
-    run.directory = reader_fixture::EmptyDirectory();
-    const e2e::Outcome outcome = e2e::Start(run);
+    harness::HeadlessRun run;
+    run.directory = harness::KeptDirectory();
+    const harness::HeadlessOutcome outcome = harness::RunHeadless(run);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "Error loading Module file.\n\r");
 }
 
 TEST(Console, MissingContainerMessageIsUtf8OnTheTerminal) {
-    e2e::Run run;
-    run.directory = reader_fixture::EmptyDirectory();
+    harness::HeadlessRun run;
+    run.directory = harness::KeptDirectory();
     run.words = {"nosb"};
-    const e2e::Outcome outcome = e2e::Start(run);
+    const harness::HeadlessOutcome outcome = harness::RunHeadless(run);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out,
               "ERROR \u2500\u2500 File \"NUBRO.EXE\" Not Found... Please run\r\n"

@@ -10,8 +10,10 @@
 
 #include "viewer/viewer.h"
 #include "container/container.h"
-#include "flow/reader_fixture.h"
 #include "flow/visit.h"
+#include "flow/visitor.h"
+#include "harness/fixture_container.h"
+#include "harness/machine.h"
 #include "music/module.h"
 #include "platform/bios.h"
 #include "platform/display.h"
@@ -24,22 +26,14 @@
 
 namespace {
 
-using reader_fixture::kNsPerSecond;
+using harness::kNsPerSecond;
+namespace fixture = harness::fixture;
 
 const std::string kMissingMessage =
     "ERROR \xC4\xC4 File \"NUBRO.EXE\" Not Found... Please run\r\n"
     " from the directory that it is currently in.";
 
 // ---- The command line -----------------------------------------------------
-
-uint8_t g_sound_disabled = 0xFF;
-
-void CommandLineEntry() {
-    SoundDisabled = 0;
-    TestCommandLine();
-    g_sound_disabled = SoundDisabled;
-    DosExit(0);
-}
 
 struct TailCase {
     const char* tail;
@@ -48,12 +42,16 @@ struct TailCase {
 class CommandLine : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(CommandLine, OnlyTheFirstFourLettersAfterTheBlankCount) {
-    platform::Config config;
-    config.command_tail = GetParam().tail;
-    reader_fixture::Recorder host;
-    g_sound_disabled = 0xFF;
-    ASSERT_EQ(reader_fixture::RunMachine(config, &host, CommandLineEntry), 0);
-    EXPECT_EQ(g_sound_disabled, GetParam().disabled) << '"' << GetParam().tail << '"';
+    harness::Machine machine;
+    machine.config.machine.command_tail = GetParam().tail;
+    uint8_t sound_disabled = 0xFF;
+    ASSERT_EQ(machine.Run([&] {
+        SoundDisabled = 0;
+        TestCommandLine();
+        sound_disabled = SoundDisabled;
+        DosExit(0);
+    }), 0);
+    EXPECT_EQ(sound_disabled, GetParam().disabled) << '"' << GetParam().tail << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(Tails, CommandLine,
@@ -64,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Tails, CommandLine,
 
 // The bytes 82h to 85h alone decide: neither the length byte nor the byte
 // before them nor anything after them is looked at.
-void ExactBytesEntry() {
+void ExactBytesEntry(uint8_t* sound_disabled) {
     uint8_t* prefix = RealPointer(Program().psp_segment, 0);
     prefix[0x80] = 0; // a length that says "nothing typed"
     prefix[0x81] = 'X';
@@ -72,19 +70,19 @@ void ExactBytesEntry() {
     prefix[0x86] = 0x0D;
     SoundDisabled = 0;
     TestCommandLine();
-    g_sound_disabled = SoundDisabled;
+    *sound_disabled = SoundDisabled;
     std::memcpy(prefix + 0x82, "nosB", 4);
     SoundDisabled = 0;
     TestCommandLine();
-    g_sound_disabled = static_cast<uint8_t>(g_sound_disabled << 1 | SoundDisabled);
+    *sound_disabled = static_cast<uint8_t>(*sound_disabled << 1 | SoundDisabled);
     DosExit(0);
 }
 
 TEST(CommandLine, ReadsExactlyTheBytesAfterTheSeparatingBlank) {
-    platform::Config config;
-    reader_fixture::Recorder host;
-    ASSERT_EQ(reader_fixture::RunMachine(config, &host, ExactBytesEntry), 0);
-    EXPECT_EQ(g_sound_disabled, 0b10);
+    harness::Machine machine;
+    uint8_t sound_disabled = 0xFF;
+    ASSERT_EQ(machine.Run([&] { ExactBytesEntry(&sound_disabled); }), 0);
+    EXPECT_EQ(sound_disabled, 0b10);
 }
 
 // ---- Memory ---------------------------------------------------------------
@@ -95,31 +93,28 @@ struct MemorySeen {
     uint16_t block_paragraphs = 0;
     char mark = 0;
 };
-MemorySeen g_memory;
-
-void ShrinkEntry() {
-    g_memory.allocated_before = !DosAllocate(1).carry;
+void ShrinkEntry(MemorySeen* seen) {
+    seen->allocated_before = !DosAllocate(1).carry;
     ShrinkMemory();
     const DosResult after = DosAllocate(1);
-    g_memory.segment_after = after.carry ? 0 : after.value;
+    seen->segment_after = after.carry ? 0 : after.value;
     const uint8_t* header = RealPointer(static_cast<uint16_t>(Program().psp_segment - 1), 0);
-    g_memory.mark = static_cast<char>(header[0]);
-    g_memory.block_paragraphs = static_cast<uint16_t>(header[3] | header[4] << 8);
+    seen->mark = static_cast<char>(header[0]);
+    seen->block_paragraphs = static_cast<uint16_t>(header[3] | header[4] << 8);
     DosExit(0);
 }
 
 TEST(Memory, TheProgramBlockEndsAtTheTopOfTheStack) {
-    platform::Config config;
-    reader_fixture::Recorder host;
-    g_memory = {};
-    ASSERT_EQ(reader_fixture::RunMachine(config, &host, ShrinkEntry), 0);
+    harness::Machine machine;
+    MemorySeen seen;
+    ASSERT_EQ(machine.Run([&] { ShrinkEntry(&seen); }), 0);
     const ProgramLayout& layout = Program();
     const uint16_t stack_top = static_cast<uint16_t>(layout.stack_segment + layout.stack_size_bytes / 16);
-    EXPECT_FALSE(g_memory.allocated_before) << "DOS gives the program all memory at the start";
-    EXPECT_EQ(g_memory.block_paragraphs, stack_top - layout.psp_segment);
-    EXPECT_EQ(g_memory.mark, 'M');
+    EXPECT_FALSE(seen.allocated_before) << "DOS gives the program all memory at the start";
+    EXPECT_EQ(seen.block_paragraphs, stack_top - layout.psp_segment);
+    EXPECT_EQ(seen.mark, 'M');
     // The freed memory begins right above the stack (one header paragraph).
-    EXPECT_EQ(g_memory.segment_after, stack_top + 1);
+    EXPECT_EQ(seen.segment_after, stack_top + 1);
 }
 
 // ---- Module table ----------------------------------------------------------
@@ -143,27 +138,23 @@ INSTANTIATE_TEST_SUITE_P(Songs, ModuleTable,
 
 // ---- Palette capture --------------------------------------------------------
 
-uint8_t g_written[768];
-uint8_t g_read_back[768];
-uint8_t g_next_after = 0xFF;
-
-void PaletteEntry() {
-    for (int i = 0; i < 768; ++i) g_written[i] = static_cast<uint8_t>((i * 37 + 5) & 0x3F);
-    PortOut(0x3C8, 0);
-    for (uint8_t value : g_written) PortOut(0x3C9, value);
-    ReadTextPalette();
-    std::memcpy(g_read_back, TextPalette, 768);
-    // The read index is back at entry 0 afterwards.
-    g_next_after = PortIn(0x3C9);
-    DosExit(0);
-}
-
 TEST(Palette, CaptureReadsAll768ComponentsFromEntryZero) {
-    platform::Config config;
-    reader_fixture::Recorder host;
-    ASSERT_EQ(reader_fixture::RunMachine(config, &host, PaletteEntry), 0);
-    EXPECT_EQ(0, std::memcmp(g_read_back, g_written, 768));
-    EXPECT_EQ(g_next_after, g_written[0]);
+    uint8_t written[768];
+    uint8_t read_back[768];
+    uint8_t next_after = 0xFF;
+    harness::Machine machine;
+    ASSERT_EQ(machine.Run([&] {
+        for (int i = 0; i < 768; ++i) written[i] = static_cast<uint8_t>((i * 37 + 5) & 0x3F);
+        PortOut(0x3C8, 0);
+        for (uint8_t value : written) PortOut(0x3C9, value);
+        ReadTextPalette();
+        std::memcpy(read_back, TextPalette, 768);
+        // The read index is back at entry 0 afterwards.
+        next_after = PortIn(0x3C9);
+        DosExit(0);
+    }), 0);
+    EXPECT_EQ(0, std::memcmp(read_back, written, 768));
+    EXPECT_EQ(next_after, written[0]);
 }
 
 // ---- Whole visits -------------------------------------------------------------
@@ -181,7 +172,7 @@ struct Visit {
     int exit_code = -1;
     std::string console;
     std::vector<std::string> warnings;
-    reader_fixture::Visitor visitor{nullptr};
+    flowtest::Visitor visitor{nullptr};
     VisitEnd end;
     uint64_t ended_ns = 0;
     std::vector<uint32_t> module_seeks; // seeks to one of the four modules, in order
@@ -194,24 +185,26 @@ struct VisitHooks {
     std::function<void(const std::string&)> on_console;
 };
 
-Visit RunVisit(platform::Config config, const std::function<void()>& prepare = {}, const VisitHooks& hooks = {}) {
+Visit RunVisit(harness::Config config, const std::function<void()>& prepare = {}, const VisitHooks& hooks = {}) {
     Visit visit;
-    reader_fixture::Recorder host;
-    host.want_trace = true;
-    visit.visitor = reader_fixture::Visitor(&host);
+    config.trace = true;
+    harness::Machine machine(std::move(config));
+    visit.visitor = flowtest::Visitor(&machine);
     // A program starts with its data as the file holds it; the logic's
     // globals outlive one machine here, so the records start empty again.
     ArticleRef = {};
     PictureRef = {};
     AutoScroll = 0;
-    host.on_time = [&](uint64_t now_ns) {
+    machine.EachTime([&](uint64_t now_ns) {
         visit.visitor(now_ns);
         if (hooks.on_time) hooks.on_time(visit);
-    };
-    host.on_console = hooks.on_console;
-    visit.exit_code = reader_fixture::RunMachine(config, &host, NubroMain, prepare);
-    visit.console = host.console;
-    visit.warnings = host.warnings;
+    });
+    if (hooks.on_console) machine.EachConsole(hooks.on_console);
+    machine.Boot();
+    if (prepare) prepare();
+    visit.exit_code = machine.Run(NubroMain);
+    visit.console = machine.console;
+    visit.warnings = machine.warnings;
     visit.end.pass = PassNumber;
     visit.end.song = SongNumber;
     visit.end.module_offset = ModuleOffset;
@@ -220,8 +213,8 @@ Visit RunVisit(platform::Config config, const std::function<void()>& prepare = {
     // (the last retrace may lie before the final mode set).
     PortOut(0x3D4, 0x0A);
     visit.end.cursor_visible = !(PortIn(0x3D5) & 0x20);
-    for (const std::string& line : host.trace) {
-        for (uint32_t offset : reader_fixture::kModuleOffsets) {
+    for (const std::string& line : machine.trace) {
+        for (uint32_t offset : fixture::kModuleOffsets) {
             if (line.find("\"ev\":\"seek\"") != std::string::npos &&
                 line.find("\"offset\":" + std::to_string(offset) + "}") != std::string::npos)
                 visit.module_seeks.push_back(offset);
@@ -235,10 +228,10 @@ Visit RunVisit(platform::Config config, const std::function<void()>& prepare = {
     return visit;
 }
 
-platform::Config WithContainer(const std::string& tail) {
-    platform::Config config;
-    config.directory = reader_fixture::Directory(reader_fixture::Container());
-    config.command_tail = tail;
+harness::Config WithContainer(const std::string& tail) {
+    harness::Config config;
+    config.container = &fixture::Container();
+    config.machine.command_tail = tail;
     return config;
 }
 
@@ -246,16 +239,16 @@ void ExpectWholeRoad(const Visit& visit) {
     ASSERT_EQ(visit.exit_code, 0) << visit.console;
     EXPECT_EQ(visit.console, "");
     // Title picture B (stored second) first, then A.
-    const std::vector<uint32_t> pictures = {reader_fixture::kTitleBPixels, reader_fixture::kTitleAPixels};
+    const std::vector<uint32_t> pictures = {fixture::kTitleB.pixels, fixture::kTitleA.pixels};
     EXPECT_EQ(visit.visitor.pictures, pictures);
     EXPECT_TRUE(visit.visitor.menu_left);
     // The introductory article in reader mode, the closing text in automatic mode.
     ASSERT_GE(visit.visitor.articles.size(), 2u);
-    EXPECT_EQ(visit.visitor.articles.front(), std::make_pair(reader_fixture::kIntroOffset, uint16_t{0}));
-    EXPECT_EQ(visit.visitor.articles.back(), std::make_pair(reader_fixture::kClosingOffset, uint16_t{1}));
+    EXPECT_EQ(visit.visitor.articles.front(), std::make_pair(fixture::kIntro.offset, uint16_t{0}));
+    EXPECT_EQ(visit.visitor.articles.back(), std::make_pair(fixture::kClosing.offset, uint16_t{1}));
     EXPECT_EQ(visit.end.pass, 4);
     EXPECT_EQ(visit.end.song, 4);
-    EXPECT_EQ(visit.end.module_offset, reader_fixture::kModuleOffsets[3]);
+    EXPECT_EQ(visit.end.module_offset, fixture::kModuleOffsets[3]);
     EXPECT_EQ(visit.end.mix_rate, 16000);
     EXPECT_FALSE(visit.end.module_loaded);
     // Text mode with the cursor shown again by the mode set.
@@ -278,12 +271,11 @@ TEST(Visit, WithSoundRunsTheWholeRoad) {
 TEST(Visit, TheHostMayChooseTheMainPassTuneButTheEndingPlaysSongFour) {
     for (uint8_t song = 1; song <= 4; ++song) {
         SCOPED_TRACE(int(song));
-        platform::Config config = WithContainer("");
-        config.main_song = song;
+        harness::Config config = WithContainer("");
+        config.machine.main_song = song;
         const Visit visit = RunVisit(config);
         ExpectWholeRoad(visit);
-        const std::vector<uint32_t> expected = {reader_fixture::kModuleOffsets[song - 1],
-                                                reader_fixture::kModuleOffsets[3]};
+        const std::vector<uint32_t> expected = {fixture::kModuleOffsets[song - 1], fixture::kModuleOffsets[3]};
         EXPECT_EQ(visit.module_seeks, expected);
     }
 }
@@ -303,10 +295,9 @@ TEST(Visit, TextScreensFadeTowardsThePaletteFoundAtTheStart) {
 }
 
 TEST(Visit, MissingContainerWithoutSoundPrintsTheMessageAndEnds) {
-    platform::Config config;
-    config.directory = reader_fixture::EmptyDirectory();
-    config.command_tail = "nosb";
-    const Visit visit = RunVisit(config);
+    harness::Config config;
+    config.machine.command_tail = "nosb";
+    const Visit visit = RunVisit(config); // a machine without files
     EXPECT_EQ(visit.exit_code, 0);
     EXPECT_EQ(visit.console, kMissingMessage);
     EXPECT_EQ(visit.end.last_mode, 3);
@@ -314,9 +305,7 @@ TEST(Visit, MissingContainerWithoutSoundPrintsTheMessageAndEnds) {
 }
 
 TEST(Visit, MissingContainerWithSoundShowsAsTheModuleLoadFailure) {
-    platform::Config config;
-    config.directory = reader_fixture::EmptyDirectory();
-    const Visit visit = RunVisit(config);
+    const Visit visit = RunVisit({}); // a machine without files
     EXPECT_EQ(visit.exit_code, 0);
     EXPECT_EQ(visit.console, "Error loading Module file.\n\r");
     EXPECT_FALSE(visit.end.module_loaded);
@@ -329,8 +318,8 @@ struct NoCardCase {
 class WithoutACard : public ::testing::TestWithParam<NoCardCase> {};
 
 TEST_P(WithoutACard, OnlyTheNosbWordSkipsTheCard) {
-    platform::Config config = WithContainer(GetParam().tail);
-    config.sb_present = false;
+    harness::Config config = WithContainer(GetParam().tail);
+    config.machine.sb_present = false;
     const Visit visit = RunVisit(config);
     EXPECT_EQ(visit.exit_code, 0);
     if (GetParam().sound_stays_on) {
@@ -353,8 +342,8 @@ INSTANTIATE_TEST_SUITE_P(Tails, WithoutACard,
 TEST(Visit, OnEveryLineTheCardLeavesTheMasksAsFound) {
     for (uint8_t line : {2, 3, 5, 7}) {
         SCOPED_TRACE("line " + std::to_string(line));
-        platform::Config config = WithContainer("");
-        config.sb_irq = line;
+        harness::Config config = WithContainer("");
+        config.machine.sb_irq = line;
         const Visit visit = RunVisit(config);
         ExpectWholeRoad(visit);
         EXPECT_EQ(PortIn(0x21), 0xB8);
@@ -378,8 +367,11 @@ TEST(Visit, EndingPassFailureMessagesAreVisible) {
         "Sound Blaster not found or IRQ error.\r\nTry running by typing \"NUBRO nosb\" to disable sound\n\r";
     for (const bool card_fails : {false, true}) {
         SCOPED_TRACE(card_fails ? "the second detection fails" : "the ending tune does not load");
-        platform::Config config = WithContainer("");
-        config.sb_irq = 2;
+        // On disk, for the container to go away in the middle of the visit.
+        harness::Config config = WithContainer("");
+        config.container = nullptr;
+        config.machine.directory = harness::DirectoryWithContainer(fixture::Container());
+        config.machine.sb_irq = 2;
         bool spoiled = false;
         std::vector<uint8_t> dac_at_message;
         VisitHooks hooks;
@@ -389,7 +381,7 @@ TEST(Visit, EndingPassFailureMessagesAreVisible) {
             if (card_fails) {
                 PortOut(0xA1, PortIn(0xA1) | 0x02); // line 9 cut off from now on
             } else {
-                std::filesystem::remove(std::filesystem::path(config.directory) / "NUBRO.EXE");
+                std::filesystem::remove(std::filesystem::path(config.machine.directory) / "NUBRO.EXE");
             }
         };
         hooks.on_console = [&](const std::string&) {

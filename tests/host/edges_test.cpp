@@ -123,6 +123,8 @@ TEST_F(Edges, OptionValuesAreDecimalAndNeverEmpty) {
         {{"--until", "inf"}, "--until: \"inf\" is not a number of seconds"},
         {{"--until", "1e3"}, "--until: \"1e3\" is not a number of seconds"},
         {{"--sb", "2g0,7"}, "--sb: \"2g0,7\" is not PORT,IRQ"},
+        {{"--sb", "20,7"}, "the sound card at 20h would take over ports 20h-21h, the interrupt controller's (pic8259)"},
+        {{"--sb", "60,7"}, "the sound card at 60h would take over port 60h, the keyboard controller's (keyboard)"},
         {{"--until", std::string("5\x1b[2J", 6)}, "--until: \"5\\u001B[2J\" is not a number of seconds"},
     };
     for (const auto& c : cases) {

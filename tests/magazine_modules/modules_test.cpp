@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "music/mod_layout.h"
 #include "music/replay.h"
 #include "render.h"
 #include "songs.h"
@@ -42,8 +43,9 @@ struct ModFile {
     std::array<SampleHeader, 31> samples{};
 
     CellView cell(int pattern, int row, int channel) const {
-        const size_t at = 1084 + static_cast<size_t>(pattern) * 1024 + static_cast<size_t>(row) * 16 +
-                          static_cast<size_t>(channel) * 4;
+        const size_t at = mod_layout::kHeaderBytes + static_cast<size_t>(pattern) * mod_layout::kPatternBytes +
+                          static_cast<size_t>(row) * mod_layout::kRowBytes +
+                          static_cast<size_t>(channel) * mod_layout::kCellBytes;
         const uint8_t b0 = bytes[at], b1 = bytes[at + 1], b2 = bytes[at + 2], b3 = bytes[at + 3];
         return {(b0 & 0xF0) | (b2 >> 4), (b0 & 0x0F) * 256 + b1, b2 & 0x0F, b3};
     }
@@ -57,20 +59,20 @@ ModFile Load(int song) {
     EXPECT_TRUE(in) << "cannot open " << path;
     ModFile m;
     m.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (m.bytes.size() < 1084) {
+    if (m.bytes.size() < mod_layout::kHeaderBytes) {
         ADD_FAILURE() << path << " is only " << m.bytes.size() << " bytes";
-        m.bytes.resize(1084, 0);
+        m.bytes.resize(mod_layout::kHeaderBytes, 0);
     }
-    m.songLength = m.bytes[950];
-    m.restart = m.bytes[951];
-    for (size_t k = 0; k < 128; ++k) m.orders[k] = m.bytes[952 + k];
+    m.songLength = m.bytes[mod_layout::kSongLength];
+    m.restart = m.bytes[mod_layout::kRestart];
+    for (size_t k = 0; k < mod_layout::kOrderCount; ++k) m.orders[k] = m.bytes[mod_layout::kOrders + k];
     m.highest = *std::max_element(m.orders.begin(), m.orders.end());
     for (size_t n = 0; n < 31; ++n) {
-        const size_t at = 20 + 30 * n;
-        m.samples[n].length_bytes = 2u * static_cast<uint32_t>(Word(m.bytes, at + 22));
-        m.samples[n].volume = m.bytes[at + 25];
-        m.samples[n].loopStart_bytes = 2u * static_cast<uint32_t>(Word(m.bytes, at + 26));
-        m.samples[n].loopLength_bytes = 2u * static_cast<uint32_t>(Word(m.bytes, at + 28));
+        const size_t at = mod_layout::kFirstSampleHeader + mod_layout::kSampleHeaderBytes * n;
+        m.samples[n].length_bytes = 2u * static_cast<uint32_t>(Word(m.bytes, at + mod_layout::kSampleLengthWord));
+        m.samples[n].volume = m.bytes[at + mod_layout::kSampleVolume];
+        m.samples[n].loopStart_bytes = 2u * static_cast<uint32_t>(Word(m.bytes, at + mod_layout::kSampleRepeatStartWord));
+        m.samples[n].loopLength_bytes = 2u * static_cast<uint32_t>(Word(m.bytes, at + mod_layout::kSampleRepeatLengthWord));
     }
     return m;
 }
@@ -219,7 +221,7 @@ TEST_P(DemoModule, HasTheLayoutTheLoaderReads) {
     const Slot slot = GetParam();
     const ModFile m = Load(slot.song);
     EXPECT_LE(m.bytes.size(), slot.size_bytes);
-    EXPECT_EQ(std::string(m.bytes.begin() + 1080, m.bytes.begin() + 1084), "M.K.");
+    EXPECT_EQ(std::string(m.bytes.begin() + mod_layout::kTag, m.bytes.begin() + mod_layout::kHeaderBytes), "M.K.");
     EXPECT_GE(m.songLength, 1);
     EXPECT_LE(m.songLength, 128);
     EXPECT_GE(m.restart, m.songLength) << "the restart byte must not be usable, so the song plays once";
@@ -236,7 +238,7 @@ TEST_P(DemoModule, HasTheLayoutTheLoaderReads) {
             EXPECT_LE(s.loopStart_bytes + s.loopLength_bytes, s.length_bytes) << "sample " << n + 1;
         }
     }
-    EXPECT_EQ(m.bytes.size(), 1084 + static_cast<size_t>(m.highest + 1) * 1024 + sampleBytes);
+    EXPECT_EQ(m.bytes.size(), mod_layout::kHeaderBytes + static_cast<size_t>(m.highest + 1) * mod_layout::kPatternBytes + sampleBytes);
 }
 
 TEST_P(DemoModule, PlaysOnceForItsLengthAndEndsSilent) {

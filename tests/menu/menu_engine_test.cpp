@@ -7,61 +7,60 @@
 
 #include "container/container.h"
 #include "flow/visit.h"
-#include "machine_run.h"
+#include "harness/fixture_container.h"
 #include "menu/menu.h"
+#include "menu/menu_screen.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
 
 namespace {
 
+namespace fixture = harness::fixture;
+
 constexpr uint32_t kScreenOffset = 0x100;
 constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
-constexpr run::Key Grey(uint8_t code) { return {code, true}; }
-constexpr run::Key Plain(uint8_t code) { return {code, false}; }
+constexpr menutest::Key Grey(uint8_t code) { return {code, true}; }
+constexpr menutest::Key Plain(uint8_t code) { return {code, false}; }
 
 struct Step {
-    run::Key key;
+    menutest::Key key;
     int item_after; // where the bar stands after the key (unused after Enter / Esc)
 };
 
 struct EngineCase {
     const char* name;
-    fixture::Geometry geometry; // screen_offset unused
+    MenuSpecRecord geometry; // screenOffset unused
     int entry_item;
     int entry_column;
-    std::vector<run::TimedKey> during_fade_in;
+    std::vector<menutest::TimedKey> during_fade_in;
     int item_after_fade_in; // where the bar stands when the engine first waits
     std::vector<Step> steps;
     int result;
     int column_after;
 };
 
-const EngineCase* g_case;
-uint8_t g_result, g_column_after;
-uint8_t g_text_after[4000];
+// What the engine left: the item, the column and the text screen.
+struct EngineSeen {
+    uint8_t result = 0, column_after = 0;
+    uint8_t text_after[4000] = {};
+};
 
-void EngineEntry() {
+void EngineEntry(const EngineCase& c, EngineSeen* seen) {
     ReadTextPalette(); // as the visit does at its start
-    const fixture::Geometry& g = g_case->geometry;
-    MenuSpec = {kScreenOffset,
-                static_cast<uint8_t>(g.item_count),
-                static_cast<uint8_t>(g.items_per_column),
-                static_cast<uint8_t>(g.first_row),
-                static_cast<uint8_t>(g.first_column),
-                static_cast<uint16_t>(g.bar_width),
-                static_cast<uint16_t>(g.row_step)};
-    MenuSelection = static_cast<uint8_t>(g_case->entry_item);
-    MenuColumn = static_cast<uint8_t>(g_case->entry_column);
+    MenuSpec = c.geometry;
+    MenuSpec.screenOffset = kScreenOffset;
+    MenuSelection = static_cast<uint8_t>(c.entry_item);
+    MenuColumn = static_cast<uint8_t>(c.entry_column);
     RunMenu();
-    g_result = MenuSelection;
-    g_column_after = MenuColumn;
-    for (int i = 0; i < 4000; ++i) g_text_after[i] = RealPointer(kTextSegment, 0)[i];
+    seen->result = MenuSelection;
+    seen->column_after = MenuColumn;
+    for (int i = 0; i < 4000; ++i) seen->text_after[i] = RealPointer(kTextSegment, 0)[i];
     DosExit(0);
 }
 
 // A menu screen whose cells carry characters of their own; the cells of
 // item 1's bar have a red background with blink, which erasing turns black.
-std::vector<uint8_t> ScreenFor(const fixture::Geometry& g) {
+std::vector<uint8_t> ScreenFor(const MenuSpecRecord& g) {
     std::vector<uint8_t> screen(4000);
     for (int cell = 0; cell < 2000; ++cell) {
         screen[cell * 2] = static_cast<uint8_t>(0x41 + cell % 26);
@@ -69,14 +68,14 @@ std::vector<uint8_t> ScreenFor(const fixture::Geometry& g) {
     }
     int row, column;
     fixture::ItemPlace(g, 1, &row, &column);
-    for (int k = 0; k < g.bar_width; ++k) screen[(row * 80 + column + k) * 2 + 1] = 0xCE;
+    for (int k = 0; k < g.barWidth; ++k) screen[(row * 80 + column + k) * 2 + 1] = 0xCE;
     return screen;
 }
 
-void ExpectBarOn(const run::Bar& bar, const fixture::Geometry& g, int item, const std::string& where) {
+void ExpectBarOn(const menutest::Bar& bar, const MenuSpecRecord& g, int item, const std::string& where) {
     int row, column;
     fixture::ItemPlace(g, item, &row, &column);
-    EXPECT_EQ(bar.cells, g.bar_width) << where;
+    EXPECT_EQ(bar.cells, g.barWidth) << where;
     EXPECT_TRUE(bar.contiguous) << where;
     EXPECT_EQ(bar.row, row) << where << " (item " << item << ")";
     EXPECT_EQ(bar.column, column) << where << " (item " << item << ")";
@@ -88,23 +87,23 @@ class MenuEngine : public testing::TestWithParam<EngineCase> {};
 
 TEST_P(MenuEngine, MovesTheBarAndGivesTheItem) {
     const EngineCase& c = GetParam();
-    g_case = &c;
     const std::vector<uint8_t> screen = ScreenFor(c.geometry);
     std::vector<uint8_t> container(kScreenOffset + screen.size(), 0xEE);
     std::copy(screen.begin(), screen.end(), container.begin() + kScreenOffset);
 
-    run::Config config;
-    config.machine.directory = fixture::WriteContainer(container);
-    for (const Step& step : c.steps) config.script.push_back(step.key);
-    config.timed = c.during_fade_in;
-    config.settle_s = 0.3;
-    config.limit_s = 60;
-    const run::Result result = run::Run(config, EngineEntry);
+    menutest::Run run;
+    run.config.container = &container;
+    for (const Step& step : c.steps) run.script.push_back(step.key);
+    run.config.keys = c.during_fade_in;
+    run.settle_s = 0.3;
+    run.config.limit_s = 60;
+    EngineSeen seen;
+    const menutest::Result result = menutest::RunScript(run, [&] { EngineEntry(c, &seen); });
 
     ASSERT_EQ(result.exit_code, 0);
     ASSERT_EQ(result.keys_sent, c.steps.size());
-    EXPECT_EQ(g_result, c.result);
-    EXPECT_EQ(g_column_after, c.column_after);
+    EXPECT_EQ(seen.result, c.result);
+    EXPECT_EQ(seen.column_after, c.column_after);
 
     // The bar stands where each key put it, measured just before the next key.
     // The bar is painted on the entry item first, also when a key waiting
@@ -119,7 +118,7 @@ TEST_P(MenuEngine, MovesTheBarAndGivesTheItem) {
 
     // No bar while the palette fades, in or out.
     ASSERT_GE(result.at_palette.size(), 128u);
-    for (const run::Snapshot& s : result.at_palette) EXPECT_EQ(s.bar.cells, 0) << "at t=" << s.t_ns;
+    for (const menutest::Snapshot& s : result.at_palette) EXPECT_EQ(s.bar.cells, 0) << "at t=" << s.t_ns;
 
     // The screen stays as stored, but the cells that the bar has covered
     // are left on a black background.
@@ -127,16 +126,16 @@ TEST_P(MenuEngine, MovesTheBarAndGivesTheItem) {
     for (int item : painted) {
         int row, column;
         fixture::ItemPlace(c.geometry, item, &row, &column);
-        for (int k = 0; k < c.geometry.bar_width; ++k) expected[(row * 80 + column + k) * 2 + 1] &= 0x0F;
+        for (int k = 0; k < c.geometry.barWidth; ++k) expected[(row * 80 + column + k) * 2 + 1] &= 0x0F;
     }
-    EXPECT_EQ(std::vector<uint8_t>(g_text_after, g_text_after + 4000), expected);
+    EXPECT_EQ(std::vector<uint8_t>(seen.text_after, seen.text_after + 4000), expected);
 }
 
-const fixture::Geometry kOneColumn{0, 6, 6, 5, 10, 12, 1};
-const fixture::Geometry kElevenBySix{0, 11, 6, 12, 17, 23, 1};
-const fixture::Geometry kElevenBySixStep2{0, 11, 6, 3, 2, 20, 2};
-const fixture::Geometry kThirteenBySix{0, 13, 6, 11, 17, 23, 1};
-const fixture::Geometry kFifteenByEight{0, 15, 8, 10, 17, 23, 1};
+const MenuSpecRecord kOneColumn{0, 6, 6, 5, 10, 12, 1};
+const MenuSpecRecord kElevenBySix{0, 11, 6, 12, 17, 23, 1};
+const MenuSpecRecord kElevenBySixStep2{0, 11, 6, 3, 2, 20, 2};
+const MenuSpecRecord kThirteenBySix{0, 13, 6, 11, 17, 23, 1};
+const MenuSpecRecord kFifteenByEight{0, 15, 8, 10, 17, 23, 1};
 
 const EngineCase kCases[] = {
     {"OneColumn", kOneColumn, 1, 0, {}, 1,

@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "flow/visit.h"
-#include "machine_run.h"
+#include "harness/fixture_container.h"
+#include "harness/golden.h"
+#include "harness/trace.h"
 #include "menu/menu.h"
+#include "menu/menu_screen.h"
 #include "platform/dos.h"
 
 namespace {
 
+namespace fixture = harness::fixture;
 using fixture::Menu;
-constexpr run::Key kEnter{0x1C}, kEsc{0x01}, kSpace{0x39}, kKeyA{0x1E};
-constexpr run::Key kUp{0x48, true}, kDown{0x50, true}, kLeft{0x4B, true}, kRight{0x4D, true};
+constexpr menutest::Key kEnter{0x1C}, kEsc{0x01}, kSpace{0x39}, kKeyA{0x1E};
+constexpr menutest::Key kUp{0x48, true}, kDown{0x50, true}, kLeft{0x4B, true}, kRight{0x4D, true};
 
 void TreeEntry() {
     ReadTextPalette(); // as the visit does at its start
@@ -22,17 +27,16 @@ void TreeEntry() {
     DosExit(0);
 }
 
-run::Result RunTree(const std::vector<run::Key>& script) {
-    static const std::string directory = fixture::WriteContainer();
-    run::Config config;
-    config.machine.directory = directory;
-    config.script = script;
-    return run::Run(config, TreeEntry);
+menutest::Result RunTree(const std::vector<menutest::Key>& script) {
+    menutest::Run run;
+    run.config.container = &fixture::Container();
+    run.script = script;
+    return menutest::RunScript(run, TreeEntry);
 }
 
-bool IsMenuScreen(const run::ContentRead& read) {
-    for (const fixture::Geometry& g : fixture::kMenus)
-        if (read.offset == g.screen_offset) return true;
+bool IsMenuScreen(const harness::ContentRead& read) {
+    for (int m = 0; m < fixture::kMenuCount; ++m)
+        if (read.offset == fixture::Geometry(static_cast<Menu>(m)).screenOffset) return true;
     return false;
 }
 
@@ -57,10 +61,40 @@ TEST(Catalogue, TheArticlesFillTheirPlaceBackToBackExactlyOnce) {
     EXPECT_EQ(next, 0x184E52u);
 }
 
+// The whole menu table, one line per menu and per item: screen, geometry,
+// the column reset, and each item's action with its offsets.
+std::string CatalogueDump() {
+    static const char* const kKinds[] = {"menu", "article", "picture"};
+    std::string dump;
+    char line[128];
+    for (int k = 0; k < kMenuCount; ++k) {
+        const MenuEntry& menu = MenuTable[k];
+        const MenuSpecRecord& g = menu.spec;
+        std::snprintf(line, sizeof line,
+                      "menu %2d: screen %06X items %2d per column %d row %2d column %2d bar %2d step %d reset %d\n", k,
+                      g.screenOffset, g.itemCount, g.itemsPerColumn, g.firstRow, g.firstColumn, g.barWidth,
+                      g.rowStep, menu.resetsColumn);
+        dump += line;
+        for (int i = 0; i < g.itemCount; ++i) {
+            const MenuAction& action = menu.actions[i];
+            const char* kind = action.kind < 3 ? kKinds[action.kind] : "?";
+            if (action.kind == ActionSubmenu) {
+                std::snprintf(line, sizeof line, "  item %2d: %s %u\n", i + 1, kind, action.target);
+            } else {
+                std::snprintf(line, sizeof line, "  item %2d: %s %06X %06X\n", i + 1, kind, action.target,
+                              action.extra);
+            }
+            dump += line;
+        }
+    }
+    return dump;
+}
+
+TEST(Catalogue, TableHoldsTheGoldenCatalogue) { harness::ExpectGoldenText("menu_catalogue.txt", CatalogueDump()); }
+
 TEST(Catalogue, MenuScreensAndGalleryPicturesLieBackToBack) {
     for (int k = 0; k < kMenuCount; ++k) {
         EXPECT_EQ(MenuTable[k].spec.screenOffset, 0x189C72u + 4000u * k) << "menu " << k;
-        EXPECT_EQ(MenuTable[k].spec.screenOffset, fixture::kMenus[k].screen_offset) << "menu " << k;
     }
     const MenuEntry& gallery = MenuTable[fixture::kGallery];
     ASSERT_EQ(gallery.spec.itemCount, 8);
@@ -69,7 +103,7 @@ TEST(Catalogue, MenuScreensAndGalleryPicturesLieBackToBack) {
         EXPECT_EQ(gallery.actions[k].target, 0x233276u + 307968u * k);
         EXPECT_EQ(gallery.actions[k].extra, gallery.actions[k].target + 307200u);
     }
-    EXPECT_EQ(gallery.actions[7].extra + 768u, fixture::kContainerSize);
+    EXPECT_EQ(gallery.actions[7].extra + 768u, kContainerBytes);
 }
 
 // ---- every article and picture through its menu and item ---------------------------
@@ -81,8 +115,8 @@ struct LeafCase {
     std::vector<int> path_items; // the item chosen in each menu of path
 };
 
-std::vector<run::Key> Choose(int from_item, int item) {
-    std::vector<run::Key> keys;
+std::vector<menutest::Key> Choose(int from_item, int item) {
+    std::vector<menutest::Key> keys;
     for (int i = from_item; i < item; ++i) keys.push_back(kDown);
     keys.push_back(kEnter);
     return keys;
@@ -94,49 +128,50 @@ class CatalogueReach : public testing::TestWithParam<LeafCase> {};
 
 TEST_P(CatalogueReach, EveryItemReadsItsContent) {
     const LeafCase& c = GetParam();
-    const fixture::Geometry& leaf = fixture::kMenus[c.menu];
+    const MenuSpecRecord& leaf = fixture::Geometry(c.menu);
+    const std::vector<fixture::Picture> pictures = fixture::GalleryPictures();
     const std::vector<fixture::Place> articles = fixture::ArticlesOf(c.menu);
     const bool gallery = c.menu == fixture::kGallery;
 
-    std::vector<run::Key> script;
+    std::vector<menutest::Key> script;
     std::vector<std::pair<uint32_t, uint32_t>> expected; // (offset, count) of every container read
-    expected.push_back({fixture::kMenus[fixture::kMain].screen_offset, 4000});
+    expected.push_back({fixture::Geometry(fixture::kMain).screenOffset, 4000});
     for (size_t level = 0; level < c.path.size(); ++level) {
-        for (const run::Key& key : Choose(1, c.path_items[level])) script.push_back(key);
+        for (const menutest::Key& key : Choose(1, c.path_items[level])) script.push_back(key);
         const Menu next = level + 1 < c.path.size() ? c.path[level + 1] : c.menu;
-        expected.push_back({fixture::kMenus[next].screen_offset, 4000});
+        expected.push_back({fixture::Geometry(next).screenOffset, 4000});
     }
-    for (int item = 1; item <= leaf.item_count; ++item) {
+    for (int item = 1; item <= leaf.itemCount; ++item) {
         script.push_back(kEnter);
         if (gallery) {
             script.push_back(kSpace);
-            expected.push_back({fixture::kGalleryPictures[item - 1].pixels, 5 * fixture::kSliceBytes});
-            expected.push_back({fixture::kGalleryPictures[item - 1].palette, 768});
+            expected.push_back({pictures[item - 1].pixels, 5 * fixture::kSliceBytes});
+            expected.push_back({pictures[item - 1].palette, 768});
         } else {
             script.push_back(kEsc);
             expected.push_back({articles[item - 1].offset, articles[item - 1].length});
         }
-        expected.push_back({leaf.screen_offset, 4000});
+        expected.push_back({leaf.screenOffset, 4000});
         script.push_back(kDown);
     }
     for (size_t level = c.path.size(); level-- > 0;) {
         script.push_back(kEsc);
-        if (level > 0) expected.push_back({fixture::kMenus[c.path[level]].screen_offset, 4000});
+        if (level > 0) expected.push_back({fixture::Geometry(c.path[level]).screenOffset, 4000});
     }
     // The last Esc leaves the main menu itself.
-    expected.push_back({fixture::kMenus[fixture::kMain].screen_offset, 4000});
+    expected.push_back({fixture::Geometry(fixture::kMain).screenOffset, 4000});
     script.push_back(kEsc);
 
-    const run::Result result = RunTree(script);
+    const menutest::Result result = RunTree(script);
     ASSERT_EQ(result.exit_code, 0);
     ASSERT_EQ(result.keys_sent, script.size());
 
-    const std::vector<run::ContentRead> reads = run::ContentReads(result.events);
+    const std::vector<harness::ContentRead> reads = harness::ContentReads(result.trace);
     ASSERT_EQ(reads.size(), expected.size());
     for (size_t i = 0; i < reads.size(); ++i) {
         EXPECT_EQ(reads[i].offset, expected[i].first) << std::hex << "read " << std::dec << i;
         EXPECT_EQ(reads[i].count, expected[i].second) << "read " << i;
-        const uint32_t available = std::min<uint32_t>(expected[i].second, fixture::kContainerSize - expected[i].first);
+        const uint32_t available = std::min<uint32_t>(expected[i].second, kContainerBytes - expected[i].first);
         EXPECT_EQ(reads[i].got, available) << "read " << i;
         if (!IsMenuScreen(reads[i]) && expected[i].second == 5 * fixture::kSliceBytes) {
             // 65,535 + 1 bytes for each of the five windows.
@@ -171,7 +206,7 @@ struct Seen {
 
 struct TreeCase {
     const char* name;
-    std::vector<std::pair<run::Key, Seen>> steps; // a key, and what the screen showed just before it
+    std::vector<std::pair<menutest::Key, Seen>> steps; // a key, and what the screen showed just before it
     std::vector<std::pair<uint32_t, uint32_t>> content; // reads other than menu screens, in order
 };
 
@@ -181,15 +216,15 @@ class TreeBehaviour : public testing::TestWithParam<TreeCase> {};
 
 TEST_P(TreeBehaviour, ShowsTheExpectedMenuAndItem) {
     const TreeCase& c = GetParam();
-    std::vector<run::Key> script;
+    std::vector<menutest::Key> script;
     for (const auto& step : c.steps) script.push_back(step.first);
-    const run::Result result = RunTree(script);
+    const menutest::Result result = RunTree(script);
     ASSERT_EQ(result.exit_code, 0);
     ASSERT_EQ(result.before_key.size(), c.steps.size());
 
     for (size_t i = 0; i < c.steps.size(); ++i) {
         const Seen& seen = c.steps[i].second;
-        const run::Snapshot& shot = result.before_key[i];
+        const menutest::Snapshot& shot = result.before_key[i];
         const std::string where = "before key " + std::to_string(i + 1);
         if (seen.menu == kPicture) {
             EXPECT_TRUE(shot.graphics) << where;
@@ -199,14 +234,14 @@ TEST_P(TreeBehaviour, ShowsTheExpectedMenuAndItem) {
         if (seen.menu == kArticle) continue;
         EXPECT_EQ(shot.marker, 'a' + seen.menu) << where;
         int row, column;
-        fixture::ItemPlace(fixture::kMenus[seen.menu], seen.item, &row, &column);
+        fixture::ItemPlace(fixture::Geometry(static_cast<Menu>(seen.menu)), seen.item, &row, &column);
         EXPECT_EQ(shot.bar.cells, 23) << where;
         EXPECT_EQ(shot.bar.row, row) << where << ", item " << seen.item;
         EXPECT_EQ(shot.bar.column, column) << where << ", item " << seen.item;
     }
 
     std::vector<std::pair<uint32_t, uint32_t>> content;
-    for (const run::ContentRead& read : run::ContentReads(result.events))
+    for (const harness::ContentRead& read : harness::ContentReads(result.trace))
         if (!IsMenuScreen(read)) content.push_back({read.offset, read.count});
     EXPECT_EQ(content, c.content);
 }

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "flow/visit.h"
-#include "machine_dir.h"
+#include "in_machine.h"
+#include "platform/memory.h"
 #include "module_builder.h"
 #include "music/module.h"
 
 namespace {
 
 using musictest::LargestFree;
-using musictest::MachineDir;
 using musictest::ModuleBuilder;
 using musictest::RunInMachine;
 
@@ -79,12 +79,11 @@ Loaded Take() {
 }
 
 Loaded Load(const std::vector<uint8_t>& file, uint32_t offset = 0, uint32_t memory_kb = 640) {
-    MachineDir dir;
-    dir.Write("SONG.MOD", file);
+    harness::Machine machine;
+    machine.OwnDirectory();
+    machine.WriteFile("SONG.MOD", file);
     Loaded l;
-    RunInMachine(
-        dir.path(),
-        [&] {
+    RunInMachine(machine, [&] {
             ModuleOffset = offset;
             LoadModule("SONG.MOD");
             l = Take();
@@ -351,8 +350,9 @@ TEST(LoadModule, AShortFileIsNoFailureAndLoadsWhatIsThere) {
 }
 
 TEST(LoadModule, MissingFileFailsAtOnce) {
-    MachineDir dir;
-    RunInMachine(dir.path(), [] {
+    harness::Machine machine;
+    machine.OwnDirectory();
+    RunInMachine(machine, [] {
         const uint16_t free_before = LargestFree();
         ModuleOffset = 0;
         SongLength = 9;
@@ -367,9 +367,10 @@ TEST(LoadModule, MissingFileFailsAtOnce) {
 }
 
 TEST(LoadModule, NamesAreFoundWithoutRegardToCase) {
-    MachineDir dir;
-    dir.Write("song1.mod", TwoSampleModule().Bytes());
-    RunInMachine(dir.path(), [] {
+    harness::Machine machine;
+    machine.OwnDirectory();
+    machine.WriteFile("song1.mod", TwoSampleModule().Bytes());
+    RunInMachine(machine, [] {
         ModuleOffset = 0;
         LoadModule("SONG1.MOD");
         EXPECT_EQ(ModuleLoadFailed, 0);
@@ -378,10 +379,9 @@ TEST(LoadModule, NamesAreFoundWithoutRegardToCase) {
 }
 
 TEST(LoadModule, TooLittleMemoryForASampleKeepsEarlierBlocksUntilFreeModule) {
-    MachineDir dir;
-    RunInMachine(
-        dir.path(),
-        [&] {
+    harness::Machine machine;
+    machine.OwnDirectory();
+    RunInMachine(machine, [&] {
             const uint16_t free_before = LargestFree();
             const size_t quarter = size_t(free_before) * 16 / 4 & ~size_t(1);
             ModuleBuilder b;
@@ -390,7 +390,7 @@ TEST(LoadModule, TooLittleMemoryForASampleKeepsEarlierBlocksUntilFreeModule) {
             b.Sample(3, Bytes(quarter, 3));
             b.Sample(4, Bytes(std::min<size_t>(quarter * 2, 65534), 4));
             b.Sample(5, Bytes(20, 5));
-            dir.Write("BIG.MOD", b.Bytes());
+            machine.WriteFile("BIG.MOD", b.Bytes());
             ModuleOffset = 0;
             LoadModule("BIG.MOD");
             EXPECT_EQ(ModuleLoadFailed, 1);
@@ -409,14 +409,13 @@ TEST(LoadModule, TooLittleMemoryForASampleKeepsEarlierBlocksUntilFreeModule) {
 }
 
 TEST(LoadModule, TooLittleMemoryForThePatterns) {
-    MachineDir dir;
+    harness::Machine machine;
+    machine.OwnDirectory();
     ModuleBuilder b;
     b.orders[0] = 255;
     b.Sample(1, Bytes(20, 5));
-    dir.Write("WIDE.MOD", b.Bytes());
-    RunInMachine(
-        dir.path(),
-        [] {
+    machine.WriteFile("WIDE.MOD", b.Bytes());
+    RunInMachine(machine, [] {
             const uint16_t free_before = LargestFree();
             ASSERT_LT(free_before, 256 * 64);
             ModuleOffset = 0;
@@ -432,9 +431,10 @@ TEST(LoadModule, TooLittleMemoryForThePatterns) {
 }
 
 TEST(FreeModule, LeavesEveryByteOfTheStateZero) {
-    MachineDir dir;
-    dir.Write("SONG.MOD", TwoSampleModule().Bytes());
-    RunInMachine(dir.path(), [] {
+    harness::Machine machine;
+    machine.OwnDirectory();
+    machine.WriteFile("SONG.MOD", TwoSampleModule().Bytes());
+    RunInMachine(machine, [] {
         const uint16_t free_before = LargestFree();
         ModuleOffset = 0;
         LoadModule("SONG.MOD");
@@ -453,8 +453,9 @@ TEST(FreeModule, LeavesEveryByteOfTheStateZero) {
 }
 
 TEST(FreeModule, OnAClearedStateFreesNothing) {
-    MachineDir dir;
-    RunInMachine(dir.path(), [] {
+    harness::Machine machine;
+    machine.OwnDirectory();
+    RunInMachine(machine, [] {
         const DosResult other = DosAllocate(100);
         ASSERT_FALSE(other.carry);
         ClearModule();
@@ -465,9 +466,10 @@ TEST(FreeModule, OnAClearedStateFreesNothing) {
 }
 
 TEST(LoadModule, ClearsThePreviousStateButFreesNothing) {
-    MachineDir dir;
-    dir.Write("SONG.MOD", TwoSampleModule().Bytes());
-    RunInMachine(dir.path(), [] {
+    harness::Machine machine;
+    machine.OwnDirectory();
+    machine.WriteFile("SONG.MOD", TwoSampleModule().Bytes());
+    RunInMachine(machine, [] {
         ModuleOffset = 0;
         LoadModule("SONG.MOD");
         const uint16_t first_patterns = PatternSegment;

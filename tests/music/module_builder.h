@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "music/mod_layout.h"
+
 namespace musictest {
 
 struct Cell {
@@ -68,33 +70,35 @@ public:
         return size_t(highest) + 1;
     }
 
+    static void PutWord(uint8_t* at, uint16_t value) {
+        at[0] = uint8_t(value >> 8);
+        at[1] = uint8_t(value);
+    }
+
     std::vector<uint8_t> Bytes() const {
-        const int sample_count = fifteen_samples ? 15 : 31;
-        std::vector<uint8_t> out(20, 0);
+        const int sample_count = fifteen_samples ? mod_layout::kOldSamples : mod_layout::kSamples;
+        std::vector<uint8_t> out(mod_layout::kTitleBytes, 0);
         const char title[] = "test module";
         for (size_t i = 0; i + 1 < sizeof title; ++i) out[i] = uint8_t(title[i]);
         for (int n = 0; n < sample_count; ++n) {
             const SampleSpec& s = samples[n];
-            std::vector<uint8_t> header(30, 0);
-            header[22] = uint8_t(s.length_words >> 8);
-            header[23] = uint8_t(s.length_words);
-            header[24] = s.finetune;
-            header[25] = s.volume;
-            header[26] = uint8_t(s.repeat_start_words >> 8);
-            header[27] = uint8_t(s.repeat_start_words);
-            header[28] = uint8_t(s.repeat_length_words >> 8);
-            header[29] = uint8_t(s.repeat_length_words);
+            std::vector<uint8_t> header(mod_layout::kSampleHeaderBytes, 0);
+            PutWord(&header[mod_layout::kSampleLengthWord], s.length_words);
+            header[mod_layout::kSampleFinetune] = s.finetune;
+            header[mod_layout::kSampleVolume] = s.volume;
+            PutWord(&header[mod_layout::kSampleRepeatStartWord], s.repeat_start_words);
+            PutWord(&header[mod_layout::kSampleRepeatLengthWord], s.repeat_length_words);
             out.insert(out.end(), header.begin(), header.end());
         }
         out.push_back(song_length);
         out.push_back(restart);
         out.insert(out.end(), orders.begin(), orders.end());
         if (!fifteen_samples)
-            for (int i = 0; i < 4; ++i) out.push_back(i < int(tag.size()) ? uint8_t(tag[i]) : 0);
+            for (uint32_t i = 0; i < mod_layout::kTagBytes; ++i) out.push_back(i < tag.size() ? uint8_t(tag[i]) : 0);
         for (size_t p = 0; p < PatternCount(); ++p) {
-            for (int i = 0; i < 64 * 4; ++i) {
-                out.resize(out.size() + 4);
-                PutCell(out.data() + out.size() - 4, p < patterns.size() ? patterns[p][i] : Cell{});
+            for (uint32_t i = 0; i < mod_layout::kRows * mod_layout::kChannels; ++i) {
+                out.resize(out.size() + mod_layout::kCellBytes);
+                PutCell(out.data() + out.size() - mod_layout::kCellBytes, p < patterns.size() ? patterns[p][i] : Cell{});
             }
         }
         for (int n = 0; n < sample_count; ++n) {

@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "machine_dir.h"
+#include "harness/machine.h"
 #include "module_builder.h"
 #include "flow/visit.h"
 #include "render.h"
 
 namespace {
 
-using musictest::MachineDir;
 using musictest::ModuleBuilder;
 
 // One pattern with a looped note on row 0: 64 rows of 6 ticks of 320 samples.
@@ -34,7 +33,7 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 TEST(Render, RunsUntilTheSongHasEndedPlusOneSecond) {
-    MachineDir dir;
+    harness::TempDirectory dir;
     dir.Write("one.mod", OnePattern().Bytes());
     const nubro_render::Outcome out = nubro_render::Render({dir.path() / "one.mod", 0, {}});
     ASSERT_TRUE(out.loaded) << out.failure;
@@ -48,7 +47,7 @@ TEST(Render, RunsUntilTheSongHasEndedPlusOneSecond) {
 }
 
 TEST(Render, SecondsGiveExactlyThatManySamples) {
-    MachineDir dir;
+    harness::TempDirectory dir;
     dir.Write("ONE.MOD", OnePattern().Bytes());
     for (uint32_t count : {0u, 1u, 1023u, 1024u, 40000u, 200000u}) {
         const nubro_render::Outcome out = nubro_render::Render({dir.path() / "ONE.MOD", 0, count});
@@ -58,7 +57,7 @@ TEST(Render, SecondsGiveExactlyThatManySamples) {
 }
 
 TEST(Render, ASongThatNeverEndsStopsAfter20Minutes) {
-    MachineDir dir;
+    harness::TempDirectory dir;
     ModuleBuilder b = OnePattern();
     b.restart = 0;
     dir.Write("LOOP.MOD", b.Bytes());
@@ -73,7 +72,7 @@ TEST(Render, ReadsTheSongsOfAContainerAtTheirOffsets) {
     EXPECT_EQ(ModuleOffsetForSong(2), 0x1C85C2u);
     EXPECT_EQ(ModuleOffsetForSong(3), 0x1E7922u);
     EXPECT_EQ(ModuleOffsetForSong(4), 0x20352Eu);
-    MachineDir dir;
+    harness::TempDirectory dir;
     ModuleBuilder b = OnePattern();
     const std::vector<uint8_t> module = b.Bytes();
     std::vector<uint8_t> container(ModuleOffsetForSong(3), 0x55);
@@ -85,7 +84,7 @@ TEST(Render, ReadsTheSongsOfAContainerAtTheirOffsets) {
 }
 
 TEST(Render, AShortModuleLoadsWithAWarning) {
-    MachineDir dir;
+    harness::TempDirectory dir;
     std::vector<uint8_t> bytes = OnePattern().Bytes();
     bytes.resize(bytes.size() - 100);
     dir.Write("CUT.MOD", bytes);
@@ -97,8 +96,8 @@ TEST(Render, AShortModuleLoadsWithAWarning) {
 }
 
 TEST(Render, AFileFarTooShortLoadsWithWarnings) {
-    MachineDir dir;
-    dir.Write("TINY.MOD", {1, 2, 3});
+    harness::TempDirectory dir;
+    dir.Write("TINY.MOD", std::vector<uint8_t>{1, 2, 3});
     const auto out = nubro_render::Render({dir.path() / "TINY.MOD", 0, 100u});
     ASSERT_TRUE(out.loaded); // a short read is no failure
     ASSERT_EQ(out.warnings.size(), 2u);
@@ -108,7 +107,7 @@ TEST(Render, AFileFarTooShortLoadsWithWarnings) {
 }
 
 TEST(Render, FailureSaysWhereTheLoadStopped) {
-    MachineDir dir;
+    harness::TempDirectory dir;
     const auto missing = nubro_render::Render({dir.path() / "NONE.MOD", 0, {}});
     EXPECT_FALSE(missing.loaded);
     EXPECT_EQ(missing.failure, "cannot open: No such file or directory");
@@ -129,7 +128,7 @@ std::string Text(const std::filesystem::path& path) {
 }
 
 TEST(Tool, WritesTheWavOfAModuleGivenWithADirectory) {
-    MachineDir dir;
+    harness::TempDirectory dir;
     std::filesystem::create_directories(dir.path() / "sub");
     dir.Write("sub/song.mod", OnePattern().Bytes());
     const auto wav = dir.path() / "out.wav";
@@ -145,7 +144,7 @@ TEST(Tool, WritesTheWavOfAModuleGivenWithADirectory) {
 }
 
 TEST(Tool, ReadsASongOfAContainerAndAModuleAtAnOffset) {
-    MachineDir dir;
+    harness::TempDirectory dir;
     const std::vector<uint8_t> module = OnePattern().Bytes();
     std::vector<uint8_t> container(ModuleOffsetForSong(4), 0);
     container.insert(container.end(), module.begin(), module.end());
@@ -168,7 +167,7 @@ TEST(Tool, ReadsASongOfAContainerAndAModuleAtAnOffset) {
 }
 
 TEST(Tool, ALoadFailureWritesNothingAndExitsWith1) {
-    MachineDir dir;
+    harness::TempDirectory dir;
     const auto wav = dir.path() / "out.wav";
     const auto err = dir.path() / "err.txt";
     EXPECT_EQ(RunTool("'" + (dir.path() / "missing.mod").string() + "' -o '" + wav.string() + "'", err), 1);

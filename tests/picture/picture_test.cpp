@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-#include "../menu/machine_run.h"
 #include "container/container.h"
 #include "flow/visit.h"
+#include "harness/fixture_container.h"
+#include "harness/trace.h"
+#include "menu/menu_screen.h"
 #include "picture/picture.h"
 #include "platform/display.h"
 #include "platform/dos.h"
@@ -15,48 +17,50 @@
 
 namespace {
 
-constexpr run::Key kSpace{0x39}, kEsc{0x01}, kKeyA{0x1E};
+namespace fixture = harness::fixture;
 
-fixture::Picture g_picture;
-int g_times = 1;
-bool g_key_left_waiting;
-platform::DisplayState g_display_after;
-std::vector<uint8_t> g_text_after;
-uint64_t g_returned_us;
+constexpr menutest::Key kSpace{0x39}, kEsc{0x01}, kKeyA{0x1E};
 
-void PictureEntry() {
-    for (int i = 0; i < g_times; ++i) {
-        PictureRef.pixelOffset = g_picture.pixels;
-        PictureRef.paletteOffset = g_picture.palette;
+// A run of the picture viewer and what the viewer left when it returned.
+struct Shown : menutest::Result {
+    std::vector<nlohmann::json> events; // the trace, parsed
+    bool key_left_waiting = true;
+    platform::DisplayState display_after;
+    std::vector<uint8_t> text_after;
+    uint64_t returned_us = 0;
+};
+
+void PictureEntry(const fixture::Picture& picture, int times, Shown* shown) {
+    for (int i = 0; i < times; ++i) {
+        PictureRef.pixelOffset = picture.pixels;
+        PictureRef.paletteOffset = picture.palette;
         ShowPicture();
     }
-    g_returned_us = platform::NowNs() / 1000;
-    g_key_left_waiting = KeyQueued();
-    g_display_after = platform::CurrentDisplay();
+    shown->returned_us = platform::NowNs() / 1000;
+    shown->key_left_waiting = KeyQueued();
+    shown->display_after = platform::CurrentDisplay();
     const uint8_t* text = RealPointer(kTextSegment, 0);
-    g_text_after.assign(text, text + 4000);
+    shown->text_after.assign(text, text + 4000);
     DosExit(0);
 }
 
-const std::string& Directory() {
-    static const std::string directory = fixture::WriteContainer();
-    return directory;
-}
-
-run::Result ShowOnce(const fixture::Picture& picture, std::vector<run::Key> script,
-                     uint16_t granularity_kb = 64, std::vector<run::TimedKey> timed = {}) {
-    g_picture = picture;
+// Shows the picture `times` times over.
+Shown ShowOnce(const fixture::Picture& picture, std::vector<menutest::Key> script, uint16_t granularity_kb = 64,
+               std::vector<menutest::TimedKey> timed = {}, int times = 1) {
     GranularityWarned = 0;
-    run::Config config;
-    config.machine.directory = Directory();
-    config.machine.vesa_granularity_kb = granularity_kb;
-    config.script = std::move(script);
-    config.timed = std::move(timed);
-    config.limit_s = 60;
-    return run::Run(config, PictureEntry);
+    menutest::Run run;
+    run.config.container = &fixture::Container();
+    run.config.machine.vesa_granularity_kb = granularity_kb;
+    run.script = std::move(script);
+    run.config.keys = std::move(timed);
+    run.config.limit_s = 60;
+    Shown shown;
+    static_cast<menutest::Result&>(shown) = menutest::RunScript(run, [&] { PictureEntry(picture, times, &shown); });
+    shown.events = harness::Events(shown.trace);
+    return shown;
 }
 
-std::vector<int> WindowPositions(const run::Result& result) {
+std::vector<int> WindowPositions(const Shown& result) {
     std::vector<int> positions;
     for (const auto& event : result.events)
         if (event.value("ev", "") == "window") positions.push_back(event.at("position").get<int>());
@@ -67,7 +71,7 @@ std::vector<int> WindowPositions(const run::Result& result) {
 void ExpectFrameShows(const platform::Frame& frame, const fixture::Picture& picture) {
     ASSERT_EQ(frame.width_px, 640);
     ASSERT_EQ(frame.height_px, 480);
-    const std::vector<uint8_t>& bytes = fixture::ContainerBytes();
+    const std::vector<uint8_t>& bytes = fixture::Container();
     int wrong = 0;
     for (uint32_t i = 0; i < fixture::kPictureBytes && wrong < 5; ++i) {
         const uint8_t index = bytes[picture.pixels + i];
@@ -85,7 +89,7 @@ void ExpectFrameShows(const platform::Frame& frame, const fixture::Picture& pict
 }
 
 std::vector<uint8_t> ContainerSlice(uint32_t offset, uint32_t count) {
-    const std::vector<uint8_t>& bytes = fixture::ContainerBytes();
+    const std::vector<uint8_t>& bytes = fixture::Container();
     return {bytes.begin() + offset, bytes.begin() + offset + count};
 }
 
@@ -97,11 +101,11 @@ struct GranularityCase {
 TEST(Picture, GranularitiesSixtyFourFourAndOneGiveTheSamePicture) {
     const GranularityCase cases[] = {
         {64, {0, 1, 2, 3, 4}}, {4, {0, 16, 32, 48, 64}}, {1, {0, 64, 128, 192, 256}}};
-    const fixture::Picture picture = fixture::kGalleryPictures[0];
+    const fixture::Picture picture = fixture::GalleryPictures()[0];
     std::vector<platform::Frame> frames;
     for (const GranularityCase& c : cases) {
         SCOPED_TRACE("granularity " + std::to_string(c.granularity_kb));
-        const run::Result result = ShowOnce(picture, {kSpace}, c.granularity_kb);
+        const Shown result = ShowOnce(picture, {kSpace}, c.granularity_kb);
         ASSERT_EQ(result.exit_code, 0);
         ASSERT_EQ(result.frames.size(), 1u);
         EXPECT_EQ(WindowPositions(result), c.positions);
@@ -114,8 +118,8 @@ TEST(Picture, GranularitiesSixtyFourFourAndOneGiveTheSamePicture) {
 }
 
 TEST(Picture, LastGalleryPictureReadsIntoTheEndOfTheFileAndIsComplete) {
-    const fixture::Picture picture = fixture::kGalleryPictures[7];
-    const run::Result result = ShowOnce(picture, {kSpace});
+    const fixture::Picture picture = fixture::GalleryPictures()[7];
+    const Shown result = ShowOnce(picture, {kSpace});
     ASSERT_EQ(result.exit_code, 0);
     ASSERT_EQ(result.frames.size(), 1u);
     ExpectFrameShows(result.frames[0], picture);
@@ -124,11 +128,11 @@ TEST(Picture, LastGalleryPictureReadsIntoTheEndOfTheFileAndIsComplete) {
     const std::vector<uint8_t>& video = result.video[0];
     ASSERT_EQ(video.size(), 5 * fixture::kSliceBytes);
     EXPECT_TRUE(std::equal(video.begin(), video.begin() + fixture::kPictureBytes + 768,
-                           fixture::ContainerBytes().begin() + picture.pixels));
+                           fixture::Container().begin() + picture.pixels));
     EXPECT_TRUE(std::all_of(video.begin() + fixture::kPictureBytes + 768, video.end(),
                             [](uint8_t b) { return b == 0; }));
 
-    const std::vector<run::ContentRead> reads = run::ContentReads(result.events);
+    const std::vector<harness::ContentRead> reads = harness::ContentReads(result.trace);
     ASSERT_EQ(reads.size(), 2u);
     EXPECT_EQ(reads[0].gots, (std::vector<uint32_t>{65535, 1, 65535, 1, 65535, 1, 65535, 1, 45824, 0}));
     EXPECT_EQ(reads[1].offset, picture.palette);
@@ -136,10 +140,10 @@ TEST(Picture, LastGalleryPictureReadsIntoTheEndOfTheFileAndIsComplete) {
 }
 
 TEST(Picture, KeyDuringTheBlackPauseFadesThePictureOutAtOnce) {
-    const run::Result result =
-        ShowOnce(fixture::kGalleryPictures[2], {}, 64, {{0.3, kKeyA, 0.05}});
+    const Shown result =
+        ShowOnce(fixture::GalleryPictures()[2], {}, 64, {{0.3, kKeyA, 0.05}});
     ASSERT_EQ(result.exit_code, 0);
-    EXPECT_FALSE(g_key_left_waiting);
+    EXPECT_FALSE(result.key_left_waiting);
 
     // The palette writes: black, the black pause with the reads, then the
     // 64 steps of the fade-in followed at once by the 64 of the fade-out.
@@ -157,16 +161,16 @@ TEST(Picture, KeyDuringTheBlackPauseFadesThePictureOutAtOnce) {
 }
 
 TEST(Picture, AnyKeyEndsItAndLeavesAnEmptyTextScreenWithoutCursor) {
-    const run::Result result = ShowOnce(fixture::kGalleryPictures[1], {kKeyA});
+    const Shown result = ShowOnce(fixture::GalleryPictures()[1], {kKeyA});
     ASSERT_EQ(result.exit_code, 0);
     ASSERT_EQ(result.keys_sent, 1u);
     EXPECT_TRUE(result.before_key[0].graphics);
-    EXPECT_FALSE(g_key_left_waiting); // the key does not reach whatever runs next
-    EXPECT_FALSE(g_display_after.graphics);
-    EXPECT_FALSE(g_display_after.cursor_visible);
+    EXPECT_FALSE(result.key_left_waiting); // the key does not reach whatever runs next
+    EXPECT_FALSE(result.display_after.graphics);
+    EXPECT_FALSE(result.display_after.cursor_visible);
     for (int cell = 0; cell < 2000; ++cell) {
-        ASSERT_TRUE(g_text_after[cell * 2] == 0x20 || g_text_after[cell * 2] == 0x00) << "cell " << cell;
-        ASSERT_EQ(g_text_after[cell * 2 + 1], g_text_after[1]) << "cell " << cell;
+        ASSERT_TRUE(result.text_after[cell * 2] == 0x20 || result.text_after[cell * 2] == 0x00) << "cell " << cell;
+        ASSERT_EQ(result.text_after[cell * 2 + 1], result.text_after[1]) << "cell " << cell;
     }
     // The last mode set is the text mode, and the cursor goes off after it.
     int last_mode = -1;
@@ -184,16 +188,14 @@ TEST(Picture, AnyKeyEndsItAndLeavesAnEmptyTextScreenWithoutCursor) {
     EXPECT_EQ(last_mode, 3);
     EXPECT_TRUE(cursor_off_after);
     // The empty text screen stays for the pause of 15 to 16 ticks before the viewer returns.
-    EXPECT_GE(g_returned_us - last_mode_us, 800'000u);
-    EXPECT_LE(g_returned_us - last_mode_us, 900'000u);
+    EXPECT_GE(result.returned_us - last_mode_us, 800'000u);
+    EXPECT_LE(result.returned_us - last_mode_us, 900'000u);
 }
 
-TEST(Picture, UnusableGranularityPlacesAsSixtyFourAndWarnsOnce) {
-    for (uint16_t granularity : {uint16_t{0}, uint16_t{3}, uint16_t{128}}) {
+TEST(Picture, GranularityWithoutAStepPlacesAsSixtyFourAndWarnsOnce) {
+    for (uint16_t granularity : {uint16_t{0}, uint16_t{256}, uint16_t{512}}) {
         SCOPED_TRACE("granularity " + std::to_string(granularity));
-        g_times = 2;
-        const run::Result result = ShowOnce(fixture::kGalleryPictures[0], {kSpace, kSpace}, granularity);
-        g_times = 1;
+        const Shown result = ShowOnce(fixture::GalleryPictures()[0], {kSpace, kSpace}, granularity, {}, 2);
         ASSERT_EQ(result.exit_code, 0);
         EXPECT_EQ(WindowPositions(result), (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4}));
         ASSERT_EQ(result.warnings.size(), 1u);
@@ -201,27 +203,60 @@ TEST(Picture, UnusableGranularityPlacesAsSixtyFourAndWarnsOnce) {
     }
 }
 
+// A granularity that does not divide 64 KB still follows 64 div its low
+// byte: slice k lands at (step x k) x granularity KB, later slices over the
+// end of earlier ones or leaving gaps, and the picture is sheared, not black.
+TEST(Picture, GranularityThatDoesNotDivideSixtyFourShearsThePicture) {
+    struct Case {
+        uint16_t granularity_kb;
+        int step;
+    };
+    const fixture::Picture picture = fixture::GalleryPictures()[0];
+    const std::vector<uint8_t>& bytes = fixture::Container();
+    for (const Case c : {Case{3, 21}, Case{5, 12}, Case{12, 5}, Case{48, 1}, Case{100, 0}, Case{128, 0}}) {
+        SCOPED_TRACE("granularity " + std::to_string(c.granularity_kb));
+        const Shown result = ShowOnce(picture, {kSpace}, c.granularity_kb);
+        ASSERT_EQ(result.exit_code, 0);
+        std::vector<int> positions;
+        std::vector<uint8_t> expected(5 * fixture::kSliceBytes, 0);
+        for (int k = 0; k < 5; ++k) {
+            positions.push_back(c.step * k);
+            const uint64_t at = static_cast<uint64_t>(c.step * k) * c.granularity_kb * 1024;
+            for (uint32_t i = 0; i < fixture::kSliceBytes && at + i < expected.size(); ++i)
+                expected[at + i] = bytes[picture.pixels + k * fixture::kSliceBytes + i];
+        }
+        EXPECT_EQ(WindowPositions(result), positions);
+        ASSERT_EQ(result.video.size(), 1u);
+        EXPECT_TRUE(result.video[0] == expected) << "video memory is not the sheared picture";
+        // Most of the picture is there, only displaced.
+        const auto lit = std::count_if(result.video[0].begin(), result.video[0].begin() + fixture::kPictureBytes,
+                                       [](uint8_t b) { return b != 0; });
+        if (c.step != 0) EXPECT_GT(lit, static_cast<long>(fixture::kPictureBytes / 2));
+        ASSERT_EQ(result.warnings.size(), 1u);
+        EXPECT_NE(result.warnings[0].find("sheared"), std::string::npos) << result.warnings[0];
+    }
+}
+
 // ---- the visit opens with the title pictures ----------------------------------------
 
-void VisitEntry() { NubroMain(); }
-
 TEST(TitlePictures, BThenAThenTheIntroductoryArticle) {
-    run::Config config;
-    config.machine.directory = Directory();
-    config.machine.command_tail = "nosb";
-    config.script = {kSpace, kSpace, kEsc, kEsc};
-    config.limit_s = 120;
-    const run::Result result = run::Run(config, VisitEntry);
+    menutest::Run run;
+    run.config.container = &fixture::Container();
+    run.config.machine.command_tail = "nosb";
+    run.script = {kSpace, kSpace, kEsc, kEsc};
+    run.config.limit_s = 120;
+    const menutest::Result result = menutest::RunScript(run, NubroMain);
     ASSERT_EQ(result.exit_code, 0);
     ASSERT_EQ(result.keys_sent, 4u);
 
     std::vector<std::pair<uint32_t, uint32_t>> reads;
-    for (const run::ContentRead& read : run::ContentReads(result.events)) reads.push_back({read.offset, read.count});
+    for (const harness::ContentRead& read : harness::ContentReads(result.trace)) reads.push_back({read.offset, read.count});
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
         {fixture::kTitleB.pixels, 327680}, {fixture::kTitleB.palette, 768},
         {fixture::kTitleA.pixels, 327680}, {fixture::kTitleA.palette, 768},
-        {0x0A0A72, 12160},                 {0x189C72, 4000},
-        {0x184E52, 20000}};
+        {fixture::kIntro.offset, fixture::kIntro.length},
+        {fixture::Geometry(fixture::kMain).screenOffset, fixture::kMenuScreenBytes},
+        {fixture::kClosing.offset, fixture::kClosing.length}};
     EXPECT_EQ(reads, expected);
     ExpectFrameShows(result.frames[0], fixture::kTitleB);
     ExpectFrameShows(result.frames[1], fixture::kTitleA);

@@ -1,11 +1,13 @@
 // DOS file and memory services, print and exit.
 #include <cstring>
 
-#include "machine_fixture.h"
+#include "harness/machine_test.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
 
 namespace platform_test {
+
+using harness::MachineTest;
 namespace {
 
 using DosFiles = MachineTest;
@@ -222,7 +224,7 @@ void PrintAndExit() {
 
 TEST_F(DosProgram, PrintStopsAtDollarAndExitUnwinds) {
     Boot();
-    EXPECT_EQ(platform::Run(PrintAndExit), 7);
+    EXPECT_EQ(machine_.Run(PrintAndExit), 7);
     EXPECT_EQ(host_.console, "Hello");
 }
 
@@ -230,7 +232,7 @@ void ReturnWithoutExit() {}
 
 TEST_F(DosProgram, ReturningProgramEndsWithZero) {
     Boot();
-    EXPECT_EQ(platform::Run(ReturnWithoutExit), 0);
+    EXPECT_EQ(machine_.Run(ReturnWithoutExit), 0);
 }
 
 TEST(DosConfig, ProgramMustFit) {

@@ -1,6 +1,6 @@
 // Interrupt delivery: the timer tick and its count, vectors, the
 // controller's mask and end of interrupt, the processor's flag.
-#include "machine_fixture.h"
+#include "harness/machine_test.h"
 #include "platform/bios.h"
 #include "platform/cpu.h"
 #include "platform/device.h"
@@ -8,6 +8,8 @@
 #include "platform/ports.h"
 
 namespace platform_test {
+
+using harness::MachineTest;
 namespace {
 
 constexpr uint64_t kTickNs = 54'925'493; // 65,536 / 1,193,182 s, rounded down
@@ -155,7 +157,7 @@ TEST_F(Interrupts, PriorityServesTheLowerLineFirst) {
     WaitNs(kTickNs + 1000); // line 0 asks too
     PortOut(0x20, 0x0A);
     EXPECT_EQ(PortIn(0x20) & 0x21, 0x21);
-    host_.trace_on = true;
+    host_.config.trace = true;
     Boot(); // trace from a fresh machine
     PortOut(0x21, 0x00);
     DisableInterrupts();

@@ -1,12 +1,14 @@
 // The keyboard controller, typematic repeat and the BIOS keystroke queue.
 #include <algorithm>
 
-#include "machine_fixture.h"
+#include "harness/machine_test.h"
 #include "platform/bios.h"
 #include "platform/cpu.h"
 #include "platform/ports.h"
 
 namespace platform_test {
+
+using harness::MachineTest;
 namespace {
 
 void WaitNs(uint64_t ns) {
@@ -62,7 +64,7 @@ TEST_F(Keyboard, StatusBitWhileTheBiosHasNotReadTheByte) {
 }
 
 TEST_F(Keyboard, GreyKeysComeWithThePrefix) {
-    host_.trace_on = true;
+    host_.config.trace = true;
     Boot();
     platform::KeyDown(0x48, true);
     WaitNs(5'000'000);
@@ -75,7 +77,7 @@ TEST_F(Keyboard, GreyKeysComeWithThePrefix) {
 }
 
 TEST_F(Keyboard, TypematicRepeatsAfterHalfASecond) {
-    host_.trace_on = true;
+    host_.config.trace = true;
     Boot();
     platform::KeyDown(0x50, true);
     WaitNs(499'000'000);

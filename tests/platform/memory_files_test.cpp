@@ -2,11 +2,13 @@
 // files in a directory.
 #include <cstring>
 
-#include "machine_fixture.h"
+#include "harness/machine_test.h"
 #include "platform/dos.h"
 #include "platform/memory_files.h"
 
 namespace platform_test {
+
+using harness::MachineTest;
 namespace {
 
 // What a fixed walk of DOS calls answers, as text, so that the two kinds of
@@ -49,7 +51,7 @@ using MemoryFilesTest = MachineTest;
 TEST_F(MemoryFilesTest, AnswersAsTheSameFilesInADirectoryDo) {
     const std::string bytes = "0123456789";
     WriteFile("DATA.BIN", bytes);
-    host_.trace_on = true;
+    host_.config.trace = true;
     Boot();
     const std::string from_directory = Walk();
     const std::vector<std::string> directory_trace = host_.trace;

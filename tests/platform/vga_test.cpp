@@ -1,7 +1,7 @@
 // Display timing and latching, the DAC, the video BIOS and the VESA window.
 #include <cstring>
 
-#include "machine_fixture.h"
+#include "harness/machine_test.h"
 #include "platform/bios.h"
 #include "platform/display.h"
 #include "platform/memory.h"
@@ -9,6 +9,8 @@
 #include "platform/vga_fonts.h"
 
 namespace platform_test {
+
+using harness::MachineTest;
 namespace {
 
 // Polls until bit 3 of 3DAh rises; returns the time of the first poll that saw it.
@@ -121,7 +123,7 @@ TEST_F(Vga, DacWriteIndexAdvancesAfterBlue) {
 }
 
 TEST_F(Vga, DacIndexWrapsAndAPartEntryIsNotStored) {
-    host_.trace_on = true;
+    host_.config.trace = true;
     Boot();
     PortOut(0x3C8, 0xFF);
     PortOut(0x3C9, 10);

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "container/container.h"
-#include "flow/reader_fixture.h"
+#include "harness/fixture_container.h"
+#include "harness/machine.h"
+#include "harness/trace.h"
 #include "platform/bios.h"
 #include "platform/display.h"
 #include "platform/dos.h"
@@ -21,7 +24,8 @@
 
 namespace {
 
-using reader_fixture::kNsPerSecond;
+using harness::kNsPerSecond;
+namespace fixture = harness::fixture;
 
 // The DAC as it stands now, read back through its ports (the display
 // snapshot is taken only at each retrace).
@@ -43,78 +47,82 @@ void FillPattern(uint8_t* palette) {
     for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i % 64);
 }
 
-void RunEntry(void (*entry)(), const platform::Config& config = {}) {
-    reader_fixture::Recorder host;
-    ASSERT_EQ(reader_fixture::RunMachine(config, &host, entry), 0);
+void RunEntry(const std::function<void()>& entry, harness::Config config = {}) {
+    harness::Machine machine(std::move(config));
+    ASSERT_EQ(machine.Run(entry), 0);
 }
+
+// What the fade entries hand back.
+struct FadeSeen {
+    std::vector<std::vector<uint8_t>> steps;
+    std::vector<int16_t> levels;
+    std::vector<uint8_t> current;
+    uint64_t elapsed_ns = 0;
+};
 
 // ---- Fades ------------------------------------------------------------------
 
-std::vector<std::vector<uint8_t>> g_steps;
-std::vector<int16_t> g_levels;
-std::vector<uint8_t> g_current;
-uint64_t g_elapsed_ns;
-
-void FadeInEntry() {
+void FadeInEntry(FadeSeen* seen) {
     FillPattern(TargetPalette);
     FadeLevel = 0;
     StepDelay = 3000;
-    g_steps.clear();
-    g_levels.clear();
     const uint64_t start = platform::NowNs();
     while (FadeLevel != 64) {
-        g_levels.push_back(FadeLevel);
+        seen->levels.push_back(FadeLevel);
         FadeStepUp();
-        g_steps.push_back(Dac());
+        seen->steps.push_back(Dac());
     }
-    g_elapsed_ns = platform::NowNs() - start;
-    g_current.assign(CurrentPalette, CurrentPalette + 768);
+    seen->elapsed_ns = platform::NowNs() - start;
+    seen->current.assign(CurrentPalette, CurrentPalette + 768);
     DosExit(0);
 }
 
 TEST(Fade, TextScreenFadeInWrites64LevelsAndEndsOneStepShort) {
-    RunEntry(FadeInEntry);
-    ASSERT_EQ(g_steps.size(), 64u);
+    FadeSeen seen;
+    RunEntry([&] { FadeInEntry(&seen); });
+    const auto& steps = seen.steps;
+    ASSERT_EQ(steps.size(), 64u);
     uint8_t stored[768];
     FillPattern(stored);
     for (int level = 0; level < 64; ++level) {
-        EXPECT_EQ(g_levels[level], level);
-        ASSERT_EQ(g_steps[level], Levelled(stored, level)) << "level " << level;
+        EXPECT_EQ(seen.levels[level], level);
+        ASSERT_EQ(steps[level], Levelled(stored, level)) << "level " << level;
     }
     // The brightest level is 63: stored 63 shows 62, stored 1 shows 0.
-    EXPECT_EQ(g_steps.back()[63], 62);
-    EXPECT_EQ(g_steps.back()[1], 0);
-    EXPECT_EQ(g_steps.back()[0], 0);
-    EXPECT_EQ(g_current, Levelled(stored, 63));
+    EXPECT_EQ(steps.back()[63], 62);
+    EXPECT_EQ(steps.back()[1], 0);
+    EXPECT_EQ(steps.back()[0], 0);
+    EXPECT_EQ(seen.current, Levelled(stored, 63));
     // Each step waits its 3000 us before it writes.
-    EXPECT_GE(g_elapsed_ns, 64ull * 3'000'000ull);
+    EXPECT_GE(seen.elapsed_ns, 64ull * 3'000'000ull);
 }
 
-void FadeOutEntry() {
+void FadeOutEntry(FadeSeen* seen) {
     FillPattern(TargetPalette);
     StepDelay = 3000;
     FadeLevel = 10; // an interrupted fade-in at level 10
     FadeStepUp();
-    g_steps = {Dac()};
+    seen->steps = {Dac()};
     for (int i = 0; i < 768; ++i) CurrentPalette[i] = 0x55;
     FadeOut();
-    g_levels = {FadeLevel};
-    g_current.assign(CurrentPalette, CurrentPalette + 768);
+    seen->levels = {FadeLevel};
+    seen->current.assign(CurrentPalette, CurrentPalette + 768);
     DosExit(0);
 }
 
 TEST(Fade, FadeOutJumpsToLevel63ThenFadesToBlack) {
-    reader_fixture::Recorder host;
-    host.want_trace = true;
-    ASSERT_EQ(reader_fixture::RunMachine({}, &host, FadeOutEntry), 0);
+    harness::Machine machine;
+    machine.config.trace = true;
+    FadeSeen seen;
+    ASSERT_EQ(machine.Run([&] { FadeOutEntry(&seen); }), 0);
     uint8_t stored[768];
     FillPattern(stored);
-    EXPECT_EQ(g_steps[0], Levelled(stored, 10));
-    EXPECT_EQ(g_levels[0], -1);
-    EXPECT_EQ(g_current, std::vector<uint8_t>(768, 0));
+    EXPECT_EQ(seen.steps[0], Levelled(stored, 10));
+    EXPECT_EQ(seen.levels[0], -1);
+    EXPECT_EQ(seen.current, std::vector<uint8_t>(768, 0));
     // The palette writes: level 10 of the interrupted fade-in, then straight
     // to 63 and every level down to black, 64 writes.
-    const auto written = reader_fixture::TracedPalettes(host.trace);
+    const auto written = harness::TracedPalettes(machine.trace);
     auto at10 = std::find(written.begin(), written.end(), Levelled(stored, 10));
     ASSERT_NE(at10, written.end());
     std::vector<std::vector<uint8_t>> after(at10 + 1, written.end());
@@ -124,84 +132,85 @@ TEST(Fade, FadeOutJumpsToLevel63ThenFadesToBlack) {
 
 // The fade's product is 16 bits of component times level: components above
 // 63 (a foreign palette) wrap as the 16-bit arithmetic does.
-void WideComponentEntry() {
+void WideComponentEntry(FadeSeen* seen) {
     for (uint8_t& component : TargetPalette) component = 0xFF;
     FadeLevel = 63;
     StepDelay = 0;
     FadeStepUp();
-    g_steps = {Dac()};
-    g_current.assign(CurrentPalette, CurrentPalette + 768);
+    seen->steps = {Dac()};
+    seen->current.assign(CurrentPalette, CurrentPalette + 768);
     DosExit(0);
 }
 
 TEST(Fade, ProductIsComponentTimesLevelShiftedBySix) {
-    RunEntry(WideComponentEntry);
-    EXPECT_EQ(g_current[0], (255 * 63) >> 6 & 0xFF); // 251
+    FadeSeen seen;
+    RunEntry([&] { WideComponentEntry(&seen); });
+    EXPECT_EQ(seen.current[0], (255 * 63) >> 6 & 0xFF); // 251
 }
 
-void FadeFromContainerEntry() {
+void FadeFromContainerEntry(FadeSeen* seen) {
     PaletteHandle = OpenContainer();
-    SeekContainer(PaletteHandle, reader_fixture::kTitleAPalette);
+    SeekContainer(PaletteHandle, fixture::kTitleA.palette);
     StepDelay = 3000;
     FadeInFromContainer();
-    g_steps = {Dac()};
-    g_levels = {FadeLevel};
+    seen->steps = {Dac()};
+    seen->levels = {FadeLevel};
     // The handle is closed: closing it again fails.
-    g_levels.push_back(DosClose(PaletteHandle).carry ? 1 : 0);
-    g_current.assign(TargetPalette, TargetPalette + 768);
+    seen->levels.push_back(DosClose(PaletteHandle).carry ? 1 : 0);
+    seen->current.assign(TargetPalette, TargetPalette + 768);
     DosExit(0);
 }
 
 TEST(Fade, FadeInFromContainerReadsThePaletteAndClosesTheHandle) {
-    platform::Config config;
-    config.directory = reader_fixture::Directory(reader_fixture::Container());
-    RunEntry(FadeFromContainerEntry, config);
-    const auto& container = reader_fixture::Container();
-    const uint8_t* stored = container.data() + reader_fixture::kTitleAPalette;
-    EXPECT_EQ(g_current, std::vector<uint8_t>(stored, stored + 768));
-    EXPECT_EQ(g_steps[0], Levelled(stored, 63));
-    EXPECT_EQ(g_levels[0], 64);
-    EXPECT_EQ(g_levels[1], 1);
-}
-
-void BlackEntry() {
-    BlackPalette();
-    g_steps = {Dac()};
-    // The write index is back at entry 0.
-    PortOut(0x3C9, 11);
-    PortOut(0x3C9, 22);
-    PortOut(0x3C9, 33);
-    g_steps.push_back(Dac());
-    DosExit(0);
+    harness::Config config;
+    config.container = &fixture::Container();
+    FadeSeen seen;
+    RunEntry([&] { FadeFromContainerEntry(&seen); }, config);
+    const uint8_t* stored = fixture::Container().data() + fixture::kTitleA.palette;
+    EXPECT_EQ(seen.current, std::vector<uint8_t>(stored, stored + 768));
+    EXPECT_EQ(seen.steps[0], Levelled(stored, 63));
+    EXPECT_EQ(seen.levels[0], 64);
+    EXPECT_EQ(seen.levels[1], 1);
 }
 
 TEST(Palette, BlackPaletteClearsAll768Components) {
-    RunEntry(BlackEntry);
-    EXPECT_EQ(g_steps[0], std::vector<uint8_t>(768, 0));
-    EXPECT_EQ(g_steps[1][0], 11);
-    EXPECT_EQ(g_steps[1][1], 22);
-    EXPECT_EQ(g_steps[1][2], 33);
+    std::vector<std::vector<uint8_t>> steps;
+    RunEntry([&] {
+        BlackPalette();
+        steps = {Dac()};
+        // The write index is back at entry 0.
+        PortOut(0x3C9, 11);
+        PortOut(0x3C9, 22);
+        PortOut(0x3C9, 33);
+        steps.push_back(Dac());
+        DosExit(0);
+    });
+    EXPECT_EQ(steps[0], std::vector<uint8_t>(768, 0));
+    EXPECT_EQ(steps[1][0], 11);
+    EXPECT_EQ(steps[1][1], 22);
+    EXPECT_EQ(steps[1][2], 33);
 }
 
 // ---- Text mode, font, cursor ---------------------------------------------------
 
-uint8_t g_font_switch;
-std::vector<uint8_t> g_font;
-bool g_cursor_after_mode, g_cursor_after_hide;
-uint8_t g_character_height;
+struct TextModeSeen {
+    std::vector<uint8_t> font;
+    bool cursor_after_mode = false, cursor_after_hide = true;
+    uint8_t character_height = 0;
+};
 
-void TextModeEntry() {
-    FontSwitch = g_font_switch;
+void TextModeEntry(uint8_t font_switch, TextModeSeen* seen) {
+    FontSwitch = font_switch;
     SetTextMode();
     WaitForRetrace(); // the display's snapshot is taken as the retrace starts
     const platform::DisplayState display = platform::CurrentDisplay();
-    g_font.assign(display.font, display.font + 256 * 32);
-    g_cursor_after_mode = display.cursor_visible;
+    seen->font.assign(display.font, display.font + 256 * 32);
+    seen->cursor_after_mode = display.cursor_visible;
     PortOut(0x3D4, 0x09);
-    g_character_height = static_cast<uint8_t>((PortIn(0x3D5) & 0x1F) + 1);
+    seen->character_height = static_cast<uint8_t>((PortIn(0x3D5) & 0x1F) + 1);
     HideCursor();
     WaitForRetrace();
-    g_cursor_after_hide = platform::CurrentDisplay().cursor_visible;
+    seen->cursor_after_hide = platform::CurrentDisplay().cursor_visible;
     FontSwitch = 1;
     DosExit(0);
 }
@@ -209,64 +218,62 @@ void TextModeEntry() {
 class FontSwitchCase : public ::testing::TestWithParam<uint8_t> {};
 
 TEST_P(FontSwitchCase, OnlyOneLoadsThe8x14ShapesIntoSixteenLineRows) {
-    g_font_switch = GetParam();
-    RunEntry(TextModeEntry);
+    TextModeSeen seen;
+    RunEntry([&] { TextModeEntry(GetParam(), &seen); });
     const bool fourteen = GetParam() == 1;
     for (int glyph = 0; glyph < 256; ++glyph) {
         for (int line = 0; line < 16; ++line) {
             const uint8_t expected = fourteen ? (line < 14 ? platform::kFont8x14[glyph * 14 + line] : 0)
                                               : platform::kFont8x16[glyph * 16 + line];
-            ASSERT_EQ(g_font[glyph * 32 + line], expected) << "glyph " << glyph << " line " << line;
+            ASSERT_EQ(seen.font[glyph * 32 + line], expected) << "glyph " << glyph << " line " << line;
         }
     }
-    EXPECT_EQ(g_character_height, 16);
-    EXPECT_TRUE(g_cursor_after_mode);
-    EXPECT_FALSE(g_cursor_after_hide);
+    EXPECT_EQ(seen.character_height, 16);
+    EXPECT_TRUE(seen.cursor_after_mode);
+    EXPECT_FALSE(seen.cursor_after_hide);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, FontSwitchCase, ::testing::Values(0, 1, 2, 255));
 
 // ---- Waits ---------------------------------------------------------------------
 
-bool g_in_retrace_after;
-void RetraceEntry() {
-    WaitForRetrace();
-    g_in_retrace_after = PortIn(0x3DA) & 0x08;
-    const uint64_t first = platform::NowNs();
-    WaitForRetrace();
-    g_elapsed_ns = platform::NowNs() - first;
-    DosExit(0);
-}
-
 TEST(Wait, RetraceWaitReturnsAtTheStartOfTheNextRetrace) {
-    RunEntry(RetraceEntry);
-    EXPECT_TRUE(g_in_retrace_after);
+    bool in_retrace_after = false;
+    uint64_t elapsed_ns = 0;
+    RunEntry([&] {
+        WaitForRetrace();
+        in_retrace_after = PortIn(0x3DA) & 0x08;
+        const uint64_t first = platform::NowNs();
+        WaitForRetrace();
+        elapsed_ns = platform::NowNs() - first;
+        DosExit(0);
+    });
+    EXPECT_TRUE(in_retrace_after);
     // One frame of the 70 Hz text timing lies between two starts.
-    EXPECT_GT(g_elapsed_ns, 13'000'000ull);
-    EXPECT_LT(g_elapsed_ns, 15'500'000ull);
-}
-
-uint32_t g_ticks_before, g_ticks_after;
-void TicksEntry() {
-    g_ticks_before = BiosTickCount();
-    const uint64_t start = platform::NowNs();
-    WaitTicks();
-    g_elapsed_ns = platform::NowNs() - start;
-    g_ticks_after = BiosTickCount();
-    DosExit(0);
+    EXPECT_GT(elapsed_ns, 13'000'000ull);
+    EXPECT_LT(elapsed_ns, 15'500'000ull);
 }
 
 class TickWait : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(TickWait, LastsSixteenTicksAlsoAcrossMidnight) {
-    platform::Config config;
-    config.start_ticks = GetParam();
-    RunEntry(TicksEntry, config);
+    harness::Config config;
+    config.machine.start_ticks = GetParam();
+    uint32_t ticks_before = 0, ticks_after = 0;
+    uint64_t elapsed_ns = 0;
+    RunEntry([&] {
+        ticks_before = BiosTickCount();
+        const uint64_t start = platform::NowNs();
+        WaitTicks();
+        elapsed_ns = platform::NowNs() - start;
+        ticks_after = BiosTickCount();
+        DosExit(0);
+    }, config);
     constexpr double kTick_ns = 65536.0 / 1193182.0 * 1e9;
-    EXPECT_GT(static_cast<double>(g_elapsed_ns), 15 * kTick_ns);
-    EXPECT_LE(static_cast<double>(g_elapsed_ns), 16 * kTick_ns + 1e6);
+    EXPECT_GT(static_cast<double>(elapsed_ns), 15 * kTick_ns);
+    EXPECT_LE(static_cast<double>(elapsed_ns), 16 * kTick_ns + 1e6);
     const uint32_t day = 0x1800B0;
-    EXPECT_EQ((g_ticks_after + day - g_ticks_before) % day, 16u);
+    EXPECT_EQ((ticks_after + day - ticks_before) % day, 16u);
 }
 
 INSTANTIATE_TEST_SUITE_P(StartCounts, TickWait,
@@ -275,26 +282,23 @@ INSTANTIATE_TEST_SUITE_P(StartCounts, TickWait,
                                            0x1800B0u - 1,               // wraps on the first tick
                                            0x1800B0u - 16));            // wraps on the last tick
 
-std::vector<uint64_t> g_waits_ns;
-void MicrosecondsEntry() {
-    for (uint32_t delay : {0u, 2250u, 3000u, 9000u, 70000u, 0x12345u}) {
-        StepDelay = delay;
-        const uint64_t start = platform::NowNs();
-        WaitMicroseconds();
-        g_waits_ns.push_back(platform::NowNs() - start);
-        if (StepDelay != delay) g_waits_ns.push_back(~0ull);
-    }
-    DosExit(0);
-}
-
 TEST(Wait, MicrosecondWaitTakesStepDelayWithItsHighWord) {
-    g_waits_ns.clear();
-    RunEntry(MicrosecondsEntry);
+    std::vector<uint64_t> waits_ns;
+    RunEntry([&] {
+        for (uint32_t delay : {0u, 2250u, 3000u, 9000u, 70000u, 0x12345u}) {
+            StepDelay = delay;
+            const uint64_t start = platform::NowNs();
+            WaitMicroseconds();
+            waits_ns.push_back(platform::NowNs() - start);
+            if (StepDelay != delay) waits_ns.push_back(~0ull);
+        }
+        DosExit(0);
+    });
     const std::vector<uint64_t> delays_us = {0, 2250, 3000, 9000, 70000, 0x12345};
-    ASSERT_EQ(g_waits_ns.size(), delays_us.size());
+    ASSERT_EQ(waits_ns.size(), delays_us.size());
     for (size_t i = 0; i < delays_us.size(); ++i) {
-        EXPECT_GE(g_waits_ns[i], delays_us[i] * 1000) << i;
-        EXPECT_LT(g_waits_ns[i], delays_us[i] * 1000 + 1'100'000) << i; // the BIOS counts in 976 us steps at most
+        EXPECT_GE(waits_ns[i], delays_us[i] * 1000) << i;
+        EXPECT_LT(waits_ns[i], delays_us[i] * 1000 + 1'100'000) << i; // the BIOS counts in 976 us steps at most
     }
 }
 
@@ -305,34 +309,31 @@ struct KeySeen {
     uint8_t scan_while_held = 0, scan_after_release = 0;
     bool busy_at_rest = true;
 };
-KeySeen g_keys;
-
-void KeyboardEntry() {
-    g_keys.queued_before = KeyQueued();
-    g_keys.busy_at_rest = ControllerBusy();
+void KeyboardEntry(KeySeen* seen) {
+    KeySeen& keys = *seen;
+    keys.queued_before = KeyQueued();
+    keys.busy_at_rest = ControllerBusy();
     while (platform::NowNs() < kNsPerSecond / 5) (void)LastScanCode();
-    g_keys.queued_after_press = KeyQueued();
-    g_keys.scan_while_held = LastScanCode();
+    keys.queued_after_press = KeyQueued();
+    keys.scan_while_held = LastScanCode();
     TakeKey();
-    g_keys.queued_after_take = KeyQueued();
+    keys.queued_after_take = KeyQueued();
     while (platform::NowNs() < kNsPerSecond / 2) (void)LastScanCode();
-    g_keys.scan_after_release = LastScanCode();
+    keys.scan_after_release = LastScanCode();
     DosExit(0);
 }
 
 TEST(Keyboard, QueueSaysAKeyCameAndTheDataPortWhichAndWhenLetGo) {
-    platform::Config config;
-    reader_fixture::Recorder host;
-    g_keys = {};
-    ASSERT_EQ(reader_fixture::RunMachine(config, &host, KeyboardEntry,
-                                         [] { reader_fixture::PressAt(0.1, 0x48, true, 0.2); }),
-              0);
-    EXPECT_FALSE(g_keys.queued_before);
-    EXPECT_FALSE(g_keys.busy_at_rest);
-    EXPECT_TRUE(g_keys.queued_after_press);
-    EXPECT_EQ(g_keys.scan_while_held, 0x48);
-    EXPECT_FALSE(g_keys.queued_after_take);
-    EXPECT_EQ(g_keys.scan_after_release, 0xC8);
+    harness::Machine machine;
+    machine.Press(0.1, {0x48, true}, 0.2);
+    KeySeen keys;
+    ASSERT_EQ(machine.Run([&] { KeyboardEntry(&keys); }), 0);
+    EXPECT_FALSE(keys.queued_before);
+    EXPECT_FALSE(keys.busy_at_rest);
+    EXPECT_TRUE(keys.queued_after_press);
+    EXPECT_EQ(keys.scan_while_held, 0x48);
+    EXPECT_FALSE(keys.queued_after_take);
+    EXPECT_EQ(keys.scan_after_release, 0xC8);
 }
 
 } // namespace

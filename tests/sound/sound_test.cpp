@@ -3,15 +3,16 @@
 // told, and that the card plays exactly the mixer's stream after one silent
 // pass through the ring.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "flow/visit.h"
+#include "harness/machine.h"
+#include "harness/trace.h"
 #include "music/mixer.h"
 #include "music/module.h"
 #include "music/module_builder.h"
@@ -25,27 +26,7 @@
 
 namespace {
 
-struct SoundHost : platform::Host {
-    std::vector<uint8_t> samples;
-    uint32_t rate_hz = 0;
-    std::string console;
-    std::vector<std::string> details; // lines a verbose host would show
-    std::vector<nlohmann::json> writes; // the "out" events of the trace
-    void OnSample(uint8_t sample, uint32_t rate) override {
-        samples.push_back(sample);
-        rate_hz = rate;
-    }
-    void OnConsole(const std::string& text) override { console += text; }
-    void OnVerbose(const std::string& text) override { details.push_back(text); }
-    void OnTrace(const std::string& line) override {
-        auto event = nlohmann::json::parse(line);
-        if (event["ev"] == "out") writes.push_back(event);
-    }
-    bool WantsTrace() const override { return true; }
-    void OnWarning(const std::string&) override {}
-};
-
-// Values the test entries hand back (entries take no arguments).
+// Values the test entries hand back.
 struct Outcome {
     bool detected = false;
     uint16_t port = 0;
@@ -56,17 +37,15 @@ struct Outcome {
     int passes = 1;
     uint32_t play_ms = 0;
 };
-Outcome g_outcome;
-
 constexpr uint8_t kProbeVectors[4] = {0x0A, 0x0B, 0x0D, 0x0F};
 
-void DetectEntry() {
-    g_outcome.mask_before = PortIn(0x21);
-    for (int i = 0; i < 4; ++i) g_outcome.vectors_before[i] = ReadVector(kProbeVectors[i]);
+void DetectEntry(Outcome* outcome) {
+    outcome->mask_before = PortIn(0x21);
+    for (int i = 0; i < 4; ++i) outcome->vectors_before[i] = ReadVector(kProbeVectors[i]);
     DetectSoundBlaster();
-    g_outcome.detected = true;
-    g_outcome.port = SbBasePort;
-    g_outcome.irq = SbIrq;
+    outcome->detected = true;
+    outcome->port = SbBasePort;
+    outcome->irq = SbIrq;
     DosExit(0);
 }
 
@@ -77,18 +56,18 @@ void Wait(uint32_t ms) {
 
 // One or two passes as the visit runs them: detect, load, start, hook, play,
 // unhook, stop, free.
-void PlayEntry() {
+void PlayEntry(Outcome* outcome) {
     ShrinkMemory(); // DOS gives a starting program all memory; the module needs some back
-    for (int pass = 0; pass < g_outcome.passes; ++pass) {
+    for (int pass = 0; pass < outcome->passes; ++pass) {
         DetectSoundBlaster();
         ModuleOffset = 0;
         LoadModule("SONG.MOD");
         if (ModuleLoadFailed) DosExit(1);
         MixRate = 16000;
         StartPlayback();
-        g_outcome.ring_start = DmaBufferStart;
+        outcome->ring_start = DmaBufferStart;
         InstallTickHook();
-        Wait(g_outcome.play_ms);
+        Wait(outcome->play_ms);
         RemoveTickHook();
         StopPlayback();
         FreeModule();
@@ -103,6 +82,8 @@ struct TickSeen {
     uint16_t half_before;
     uint16_t half_after;
 };
+// An interrupt handler is a plain function of the program, as on the PC: it
+// takes no arguments, so what it sees goes to the program's own variable.
 std::vector<TickSeen> g_ticks;
 constexpr uint8_t kSpareVector = 0x60;
 
@@ -117,7 +98,7 @@ void WatchTick() {
     g_ticks.push_back(seen);
 }
 
-void WatchedPlayEntry() {
+void WatchedPlayEntry(uint32_t play_ms) {
     ShrinkMemory();
     DetectSoundBlaster();
     ModuleOffset = 0;
@@ -129,7 +110,7 @@ void WatchedPlayEntry() {
     WriteVector(kSpareVector, ReadVector(0x1C));
     WriteVector(0x1C, HandlerAddress(WatchTick));
     EnableInterrupts();
-    Wait(g_outcome.play_ms);
+    Wait(play_ms);
     WriteVector(0x1C, ReadVector(kSpareVector));
     RemoveTickHook();
     StopPlayback();
@@ -137,14 +118,13 @@ void WatchedPlayEntry() {
     DosExit(0);
 }
 
-std::vector<uint8_t> g_reference;
-void RenderEntry() {
+void RenderEntry(std::vector<uint8_t>* reference) {
     ShrinkMemory();
     ModuleOffset = 0;
     LoadModule("SONG.MOD");
     MixRate = 16000;
     InitPlayer();
-    for (size_t done = 0; done < g_reference.size(); done += 1024) FillSamples(&g_reference[done], 1024);
+    for (size_t done = 0; done < reference->size(); done += 1024) FillSamples(&(*reference)[done], 1024);
     FreeModule();
     DosExit(0);
 }
@@ -168,46 +148,38 @@ std::vector<uint8_t> TestModule() {
 
 class SoundTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("nubro-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                      std::to_string(::getpid()));
-        std::filesystem::create_directories(directory_);
-        config_.directory = directory_.string();
-        auto bytes = TestModule();
-        std::ofstream(directory_ / "SONG.MOD", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        g_outcome = Outcome{};
+    // A fresh machine for every run, with SONG.MOD in memory and the trace on.
+    int RunWith(const std::function<void()>& entry) {
+        machine_ = std::make_unique<harness::Machine>(config_);
+        machine_->config.trace = true;
+        machine_->AddFile("SONG.MOD", TestModule());
+        return machine_->Run(entry);
     }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
 
-    int RunWith(void (*entry)()) {
-        platform::Boot(config_, &host_);
-        return platform::Run(entry);
-    }
+    // The "out" events of the trace.
+    std::vector<nlohmann::json> Writes() const { return harness::Events(machine_->trace, "out"); }
 
     // The DSP bytes written to base + 0Ch, in order.
     std::vector<int> DspWrites(uint16_t base) const {
         std::vector<int> bytes;
-        for (const auto& w : host_.writes)
+        for (const auto& w : Writes())
             if (w["port"] == base + 0x0C) bytes.push_back(w["value"]);
         return bytes;
     }
 
+    // What the mixer makes of SONG.MOD, on a machine of its own without a card.
     std::vector<uint8_t> Reference(size_t count) {
-        g_reference.assign((count + 1023) / 1024 * 1024, 0);
-        SoundHost quiet;
-        platform::Config config = config_;
-        config.sb_present = false;
-        platform::Boot(config, &quiet);
-        platform::Run(RenderEntry);
-        g_reference.resize(count);
-        return g_reference;
+        std::vector<uint8_t> reference((count + 1023) / 1024 * 1024, 0);
+        harness::Machine quiet(config_);
+        quiet.config.machine.sb_present = false;
+        quiet.AddFile("SONG.MOD", TestModule());
+        quiet.Run([&] { RenderEntry(&reference); });
+        reference.resize(count);
+        return reference;
     }
 
-    std::filesystem::path directory_;
-    platform::Config config_;
-    SoundHost host_;
+    harness::Config config_;
+    std::unique_ptr<harness::Machine> machine_;
 };
 
 const char kNotFound[] =
@@ -238,23 +210,23 @@ TEST_F(SoundTest, DetectionFindsPortAndLineOrPrintsTheHint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_outcome = Outcome{};
-        host_ = SoundHost{};
-        config_.sb_present = c.present;
-        config_.sb_port = c.port;
-        config_.sb_irq = c.irq;
-        if (!platform::CheckConfig(config_).empty()) continue; // the host refuses such a card
-        EXPECT_EQ(RunWith(DetectEntry), 0);
-        EXPECT_EQ(g_outcome.detected, c.found);
+        Outcome outcome;
+        config_.machine.sb_present = c.present;
+        config_.machine.sb_port = c.port;
+        config_.machine.sb_irq = c.irq;
+        if (!platform::CheckConfig(config_.machine).empty()) continue; // the host refuses such a card
+        EXPECT_EQ(RunWith([&] { DetectEntry(&outcome); }), 0);
+        const harness::Machine& machine = *machine_;
+        EXPECT_EQ(outcome.detected, c.found);
         if (c.found) {
-            EXPECT_EQ(g_outcome.port, c.port);
-            EXPECT_EQ(g_outcome.irq, c.irq == 9 ? 2 : c.irq);
-            EXPECT_EQ(host_.console, "");
+            EXPECT_EQ(outcome.port, c.port);
+            EXPECT_EQ(outcome.irq, c.irq == 9 ? 2 : c.irq);
+            EXPECT_EQ(machine.console, "");
             // The found-at line goes to the host only, never to the console.
-            EXPECT_EQ(host_.details, std::vector<std::string>{c.detail});
+            EXPECT_EQ(machine.details, std::vector<std::string>{c.detail});
         } else {
-            EXPECT_EQ(host_.console, kNotFound);
-            EXPECT_TRUE(host_.details.empty());
+            EXPECT_EQ(machine.console, kNotFound);
+            EXPECT_TRUE(machine.details.empty());
         }
         // The scan resets the candidates in order and stops at the first DSP
         // that answers, whether or not its interrupt then comes.
@@ -262,26 +234,28 @@ TEST_F(SoundTest, DetectionFindsPortAndLineOrPrintsTheHint) {
         std::vector<int> expected_pulses;
         for (int base = 0x210; base <= (answers ? c.port : 0x260); base += 0x10) expected_pulses.push_back(base + 6);
         std::vector<int> pulses;
-        for (const auto& w : host_.writes)
+        for (const auto& w : Writes())
             if (w["value"] == 1 && (w["port"].get<int>() & 0x0F) == 0x06) pulses.push_back(w["port"]);
         EXPECT_EQ(pulses, expected_pulses);
         // Mask and vectors are as they were, found or not.
-        EXPECT_EQ(PortIn(0x21), g_outcome.mask_before);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadVector(kProbeVectors[i]), g_outcome.vectors_before[i]);
+        EXPECT_EQ(PortIn(0x21), outcome.mask_before);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadVector(kProbeVectors[i]), outcome.vectors_before[i]);
     }
 }
 
 TEST_F(SoundTest, StartTellsTheDspTheTimeConstantAndABlockOf65536) {
-    g_outcome.play_ms = 100;
-    ASSERT_EQ(RunWith(PlayEntry), 0);
+    Outcome outcome;
+    outcome.play_ms = 100;
+    ASSERT_EQ(RunWith([&] { PlayEntry(&outcome); }), 0);
     const std::vector<int> expected = {0xF2, 0xD1, 0x40, 0xC2, 0x14, 0xFF, 0xFF, 0xD0, 0xD3};
     EXPECT_EQ(DspWrites(0x220), expected);
-    EXPECT_EQ(host_.rate_hz, 16129u);
+    EXPECT_EQ(machine_->sample_rate_hz, 16129u);
 }
 
 TEST_F(SoundTest, RingMovesToTheBoundaryOnlyWhenItWouldCrossIt) {
     // Where the ring area lies relative to the program segment prefix.
-    platform::Boot(config_, &host_);
+    harness::Machine layout_machine(config_);
+    layout_machine.Boot();
     const ProgramLayout layout = Program();
     const uint32_t area_from_psp =
         (layout.data_segment - layout.psp_segment) * 16u + layout.data_size_bytes - 4096u;
@@ -302,17 +276,16 @@ TEST_F(SoundTest, RingMovesToTheBoundaryOnlyWhenItWouldCrossIt) {
         // Choose the segment prefix so that the area starts c.distance before a boundary.
         const uint32_t area_physical = 0x30000 - c.distance;
         ASSERT_EQ((area_physical - area_from_psp) % 16, 0u);
-        config_.psp_segment = static_cast<uint16_t>((area_physical - area_from_psp) / 16);
-        host_ = SoundHost{};
-        g_outcome = Outcome{};
-        g_outcome.play_ms = 10;
-        ASSERT_EQ(RunWith(PlayEntry), 0);
+        config_.machine.psp_segment = static_cast<uint16_t>((area_physical - area_from_psp) / 16);
+        Outcome outcome;
+        outcome.play_ms = 10;
+        ASSERT_EQ(RunWith([&] { PlayEntry(&outcome); }), 0);
         const uint16_t expected_start =
             static_cast<uint16_t>(area_offset + (c.moves ? c.distance : 0));
-        EXPECT_EQ(g_outcome.ring_start, expected_start);
+        EXPECT_EQ(outcome.ring_start, expected_start);
         const uint32_t physical = c.moves ? 0x30000 : area_physical;
         std::vector<int> address, page;
-        for (const auto& w : host_.writes) {
+        for (const auto& w : Writes()) {
             if (w["port"] == 0x02) address.push_back(w["value"]);
             if (w["port"] == 0x83) page.push_back(w["value"]);
         }
@@ -324,8 +297,7 @@ TEST_F(SoundTest, RingMovesToTheBoundaryOnlyWhenItWouldCrossIt) {
 
 TEST_F(SoundTest, EachTickFillsAtMostTheHalfTheCardHasJustLeft) {
     g_ticks.clear();
-    g_outcome.play_ms = 2000;
-    ASSERT_EQ(RunWith(WatchedPlayEntry), 0);
+    ASSERT_EQ(RunWith([] { WatchedPlayEntry(2000); }), 0);
     ASSERT_GT(g_ticks.size(), 30u);
     // The first fill waits until the card plays the second half, and fills the first.
     size_t first_fill = 0;
@@ -348,15 +320,17 @@ TEST_F(SoundTest, EachTickFillsAtMostTheHalfTheCardHasJustLeft) {
 }
 
 TEST_F(SoundTest, CardPlaysOneSilentPassThenExactlyTheMixerStream) {
-    g_outcome.play_ms = 1500;
-    g_outcome.passes = 2; // the second start behaves like the first
-    ASSERT_EQ(RunWith(PlayEntry), 0);
-    const size_t per_pass = host_.samples.size() / 2;
+    Outcome outcome;
+    outcome.play_ms = 1500;
+    outcome.passes = 2; // the second start behaves like the first
+    ASSERT_EQ(RunWith([&] { PlayEntry(&outcome); }), 0);
+    const std::vector<uint8_t>& samples = machine_->samples;
+    const size_t per_pass = samples.size() / 2;
     ASSERT_GT(per_pass, 20000u); // about 1.5 s at 16,129 samples a second each
     const auto reference = Reference(per_pass);
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        const uint8_t* played = host_.samples.data() + pass * per_pass;
+        const uint8_t* played = samples.data() + pass * per_pass;
         for (size_t i = 0; i < 2048; ++i) ASSERT_EQ(played[i], 0x80) << "sample " << i;
         size_t first_difference = per_pass;
         for (size_t i = 2048; i < per_pass; ++i) {

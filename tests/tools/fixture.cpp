@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "music/mod_layout.h"
+
 #include <stdlib.h>
 
 #include <array>
@@ -40,24 +42,24 @@ std::string ReadFile(const fs::path& path) {
 
 std::string MakeModule(const std::string& tag, int patterns, uint32_t sample_bytes, uint8_t seed) {
     bool tagged = !tag.empty();
-    size_t header = tagged ? 1084 : 600;
-    size_t song_length_at = tagged ? 950 : 470;
+    size_t header = tagged ? mod_layout::kHeaderBytes : mod_layout::kOldHeaderBytes;
+    size_t song_length_at = tagged ? mod_layout::kSongLength : mod_layout::kOldSongLength;
     std::string module(header, '\0');
     module.replace(0, 12, "fixture song");
     // Sample 1: its length in words, volume 64, a loop over the whole sample.
-    size_t sample = 20;
+    size_t sample = mod_layout::kFirstSampleHeader;
     module.replace(sample, 8, "fixture1");
-    module[sample + 22] = char((sample_bytes / 2) >> 8);
-    module[sample + 23] = char((sample_bytes / 2) & 0xFF);
-    module[sample + 25] = 64;
-    module[sample + 28] = char((sample_bytes / 2) >> 8);
-    module[sample + 29] = char((sample_bytes / 2) & 0xFF);
+    module[sample + mod_layout::kSampleLengthWord] = char((sample_bytes / 2) >> 8);
+    module[sample + mod_layout::kSampleLengthWord + 1] = char((sample_bytes / 2) & 0xFF);
+    module[sample + mod_layout::kSampleVolume] = 64;
+    module[sample + mod_layout::kSampleRepeatLengthWord] = char((sample_bytes / 2) >> 8);
+    module[sample + mod_layout::kSampleRepeatLengthWord + 1] = char((sample_bytes / 2) & 0xFF);
     module[song_length_at] = char(patterns);
     module[song_length_at + 1] = 127;
     for (int p = 0; p < patterns; ++p) module[song_length_at + 2 + size_t(p)] = char(p);
-    if (tagged) module.replace(1080, 4, tag);
+    if (tagged) module.replace(mod_layout::kTag, mod_layout::kTagBytes, tag);
     for (int p = 0; p < patterns; ++p) {
-        std::string pattern(1024, '\0');
+        std::string pattern(mod_layout::kPatternBytes, '\0');
         // Row 0, channel 1: sample 1 at period 428 (C-2); then a speed setting.
         pattern[0] = 0x01;
         pattern[1] = char(0xAC);

@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "layout/layout.h"
+#include "music/mod_layout.h"
 #include "nubro-pack/error.h"
 #include "nubro-pack/manifest.h"
 #include "nubro-pack/pack.h"
@@ -61,8 +62,10 @@ std::string ModuleWithOrder(uint8_t pattern) {
 std::string ModuleWithLongSamples() {
     std::string module = MakeModule("M.K.", 1, 100, 1);
     for (int n = 0; n < 31; ++n) {
-        module[20 + 30 * size_t(n) + 22] = char(0x7F);
-        module[20 + 30 * size_t(n) + 23] = char(0xFF);
+        const size_t length = mod_layout::kFirstSampleHeader + mod_layout::kSampleHeaderBytes * size_t(n) +
+                              mod_layout::kSampleLengthWord;
+        module[length] = char(0x7F);
+        module[length + 1] = char(0xFF);
     }
     return module;
 }

@@ -1,9 +1,10 @@
 // The article viewer on the emulated PC: positions, limits, the status line
-// and its marker, leaving, the automatic mode, refusals and short reads.
+// and its marker, leaving, the automatic mode, refusals and short reads, and
+// the article page as the display shows it, against golden images.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
+#include <cstdio>
 #include <functional>
 #include <cstring>
 #include <string>
@@ -11,37 +12,39 @@
 #include <vector>
 
 #include "container/container.h"
-#include "flow/reader_fixture.h"
 #include "flow/visit.h"
+#include "harness/fixture_container.h"
+#include "harness/golden.h"
+#include "harness/machine.h"
 #include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/vga_defaults.h"
-#include "platform/vga_fonts.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "viewer/viewer.h"
 
 namespace {
 
-using reader_fixture::kNsPerSecond;
+using harness::kNsPerSecond;
+namespace fixture = harness::fixture;
 using Position = std::pair<int, int>; // (TopRow, ScanLine)
 
 constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kSpace = 0x39;
 constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
 
-// The status line as the reader sees it, cell by cell.
 struct Cell {
     uint8_t character, attribute;
 };
-std::vector<Cell> ExpectedTemplate() {
-    std::vector<Cell> cells = {{0xFA, 0x01}, {0xF9, 0x09}, {0xFE, 0x03}, {'[', 0x0B}};
-    for (int i = 0; i < 71; ++i) cells.push_back({0xC4, 0x08});
-    cells.insert(cells.end(), {{']', 0x0B}, {0xFE, 0x03}, {0xF9, 0x09}, {0xFA, 0x01}, {0x20, 0x00}});
+// The status line's template and marker as the viewer's tables hold them
+// (their cells are checked against a golden file below).
+std::vector<Cell> TemplateCells() {
+    std::vector<Cell> cells;
+    for (int column = 0; column < 80; ++column) cells.push_back({StatusTemplate[column * 2], StatusTemplate[column * 2 + 1]});
     return cells;
 }
-const Cell kMarker[5] = {{0xCD, 0x07}, {')', 0x0F}, {'*', 0x0F}, {'(', 0x0F}, {0xCD, 0x07}};
+Cell MarkerCell(int cell) { return {PositionMarker[cell * 2], PositionMarker[cell * 2 + 1]}; }
 
 // ---- What the test entry hands over ----------------------------------------
 
@@ -61,34 +64,31 @@ struct Outcome {
     std::vector<uint8_t> row0_before;
     std::vector<uint8_t> row0_after;
 };
-Order g_order;
-Outcome g_outcome;
-
 std::vector<uint8_t> TextRowNow(int row) {
     const uint8_t* at = RealPointer(kTextSegment, static_cast<uint16_t>(row * 160));
     return std::vector<uint8_t>(at, at + 160);
 }
 
-void ViewerEntry() {
+void ViewerEntry(const Order& order, Outcome* outcome) {
     SoundDisabled = 1; // no hook to remove when the container is missing
     ReadTextPalette();
-    if (g_order.wait_for_key_first) {
+    if (order.wait_for_key_first) {
         while (!KeyQueued()) {
         }
         TakeKey();
     }
-    g_outcome.row0_before = TextRowNow(0);
-    ArticleRef = g_order.article;
-    AutoScroll = g_order.autoScroll;
+    outcome->row0_before = TextRowNow(0);
+    ArticleRef = order.article;
+    AutoScroll = order.autoScroll;
     ShowArticle();
-    g_outcome.returned = true;
-    g_outcome.top_row = TopRow;
-    g_outcome.scan_line = ScanLine;
-    g_outcome.auto_scroll = AutoScroll;
-    g_outcome.key_left_in_queue = KeyQueued();
-    g_outcome.returned_ns = platform::NowNs();
-    g_outcome.display = platform::CurrentDisplay();
-    g_outcome.row0_after = TextRowNow(0);
+    outcome->returned = true;
+    outcome->top_row = TopRow;
+    outcome->scan_line = ScanLine;
+    outcome->auto_scroll = AutoScroll;
+    outcome->key_left_in_queue = KeyQueued();
+    outcome->returned_ns = platform::NowNs();
+    outcome->display = platform::CurrentDisplay();
+    outcome->row0_after = TextRowNow(0);
     DosExit(0);
 }
 
@@ -99,6 +99,7 @@ struct Seen {
     int exit_code = -1;
     std::string console;
     std::vector<std::string> warnings;
+    Outcome outcome; // what the entry handed back
 };
 
 struct Probe {
@@ -106,40 +107,42 @@ struct Probe {
     std::function<void()> look;
 };
 
-Seen RunViewer(const Order& order, const std::vector<std::function<void()>>& keys,
-               const std::vector<Probe>& probes = {}, const std::string& directory = {},
-               bool watch_status_row = false) {
-    g_order = order;
-    g_outcome = Outcome{};
+// The fixture container with a scratch article of 202 rows (tag 'S', the
+// most text memory holds) at the start of the menus' articles.
+const std::vector<uint8_t>& ScratchContainer() {
+    static const std::vector<uint8_t> bytes =
+        fixture::ContainerBuilder(fixture::Container()).Put(fixture::kScratchOffset, fixture::ArticleCells('S', 202)).Take();
+    return bytes;
+}
+
+// Runs the viewer on order with keys and looks at times; container null: a
+// machine without files.
+Seen RunViewer(const Order& order, const std::vector<harness::TimedKey>& keys, const std::vector<Probe>& probes = {},
+               const std::vector<uint8_t>* container = &ScratchContainer(), bool watch_status_row = false) {
     Seen seen;
-    reader_fixture::Recorder host;
-    host.on_time = [&](uint64_t) {
+    harness::Config config;
+    config.container = container;
+    config.keys = keys;
+    harness::Machine machine(std::move(config));
+    machine.EachTime([&](uint64_t) {
         const Position now{TopRow, ScanLine};
         if (seen.positions.empty() || seen.positions.back() != now) seen.positions.push_back(now);
         if (watch_status_row) seen.status_rows.push_back(TextRowNow(0));
-    };
-    platform::Config config;
-    config.directory = directory.empty() ? reader_fixture::Directory(reader_fixture::Container()) : directory;
-    seen.exit_code = reader_fixture::RunMachine(config, &host, ViewerEntry, [&] {
-        for (const auto& key : keys) key();
-        for (const auto& probe : probes) {
-            platform::At(static_cast<uint64_t>(probe.at_s * kNsPerSecond), probe.look);
-        }
     });
-    seen.console = host.console;
-    seen.warnings = host.warnings;
+    for (const auto& probe : probes) machine.At(probe.at_s, probe.look);
+    seen.exit_code = machine.Run([&] { ViewerEntry(order, &seen.outcome); });
+    seen.console = machine.console;
+    seen.warnings = machine.warnings;
     return seen;
 }
 
-std::function<void()> Press(double at_s, uint8_t code, double hold_s, bool extended = false) {
-    return [=] { reader_fixture::PressAt(at_s, code, extended, hold_s); };
+harness::TimedKey Press(double at_s, uint8_t code, double hold_s, bool extended = false) {
+    return {at_s, {code, extended}, hold_s};
 }
 
-ArticleRefRecord Intro() {
-    return {reader_fixture::kIntroOffset, static_cast<uint16_t>(reader_fixture::kIntroRows * 160)};
-}
+ArticleRefRecord Intro() { return {fixture::kIntro.offset, static_cast<uint16_t>(fixture::kIntro.length)}; }
 ArticleRefRecord Scratch(int rows) {
-    return {reader_fixture::kScratchOffset, static_cast<uint16_t>(rows * 160)};
+    return {fixture::kScratchOffset, static_cast<uint16_t>(rows * 160)};
 }
 
 // Probe snapshot of the viewer and the display at one moment.
@@ -176,10 +179,10 @@ Cell CellOf(const std::vector<uint8_t>& row, int column) {
 
 // The expected status line for a marker column, from the tables.
 std::vector<Cell> ExpectedStatus(int marker_column) {
-    std::vector<Cell> cells = ExpectedTemplate();
+    std::vector<Cell> cells = TemplateCells();
     for (int cell = 0; cell < 5; ++cell) {
         const int column = marker_column + cell;
-        if (column >= 4 && column <= 74) cells[column] = kMarker[cell];
+        if (column >= 4 && column <= 74) cells[column] = MarkerCell(cell);
     }
     return cells;
 }
@@ -200,17 +203,26 @@ constexpr double kFadedIn_s = 1.6;
 
 // ---- Constants and the marker arithmetic, without a machine ---------------
 
-TEST(StatusLine, TemplateHoldsTheBracketedBarCellByCell) {
-    const std::vector<Cell> expected = ExpectedTemplate();
-    ASSERT_EQ(expected.size(), 80u);
+// The template and the marker cell by cell, one line each: column (or
+// marker cell), character and attribute in hexadecimal.
+std::string CellDump() {
+    std::string dump;
+    char line[64];
     for (int column = 0; column < 80; ++column) {
-        EXPECT_EQ(StatusTemplate[column * 2], expected[column].character) << "column " << column;
-        EXPECT_EQ(StatusTemplate[column * 2 + 1], expected[column].attribute) << "column " << column;
+        std::snprintf(line, sizeof line, "template %2d: %02X %02X\n", column, StatusTemplate[column * 2],
+                      StatusTemplate[column * 2 + 1]);
+        dump += line;
     }
     for (int cell = 0; cell < 5; ++cell) {
-        EXPECT_EQ(PositionMarker[cell * 2], kMarker[cell].character);
-        EXPECT_EQ(PositionMarker[cell * 2 + 1], kMarker[cell].attribute);
+        std::snprintf(line, sizeof line, "marker %d: %02X %02X\n", cell, PositionMarker[cell * 2],
+                      PositionMarker[cell * 2 + 1]);
+        dump += line;
     }
+    return dump;
+}
+
+TEST(StatusLine, TemplateHoldsTheBracketedBarCellByCell) {
+    harness::ExpectGoldenText("viewer_status_line.txt", CellDump());
 }
 
 struct MarkerCase {
@@ -263,9 +275,9 @@ TEST(Viewer, StartsTwoScanLinesIntoTheFirstRowWithTheStatusLineBelow) {
     EXPECT_EQ(at_start.marker_column, 2);
     ExpectStatusRow(at_start.row0, 2);
     // The article stands from memory row 1 on, exactly as stored.
-    const std::vector<uint8_t> cells = reader_fixture::ArticleCells('I', reader_fixture::kIntroRows);
+    const std::vector<uint8_t> cells = fixture::ArticleCells('I', fixture::kIntroRows);
     EXPECT_TRUE(std::equal(cells.begin(), cells.end(), at_start.text.begin() + 160));
-    EXPECT_TRUE(g_outcome.returned);
+    EXPECT_TRUE(seen.outcome.returned);
 }
 
 TEST(Viewer, TwoStepsBackShowTheFirstRowWholeAndAThirdChangesNothing) {
@@ -317,8 +329,8 @@ TEST_P(ForwardToTheEnd, StopsAtTheEndPositionAndNoFurther) {
     EXPECT_EQ(at_end.start_address, 80 * (end_row + 1));
     EXPECT_EQ(at_end.marker_column, 72);
     ExpectStatusRow(at_end.row0, 72);
-    EXPECT_EQ(g_outcome.top_row, end_row);
-    EXPECT_EQ(g_outcome.scan_line, 0);
+    EXPECT_EQ(seen.outcome.top_row, end_row);
+    EXPECT_EQ(seen.outcome.scan_line, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ForwardToTheEnd,
@@ -339,18 +351,18 @@ class LeaveKey : public ::testing::TestWithParam<uint8_t> {};
 TEST_P(LeaveKey, LeavesAndTakesTheEndingKeyFromTheQueue) {
     const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s + 0.2, GetParam(), 0.05)});
     ASSERT_EQ(seen.exit_code, 0);
-    ASSERT_TRUE(g_outcome.returned);
-    EXPECT_FALSE(g_outcome.key_left_in_queue);
-    EXPECT_EQ(g_outcome.auto_scroll, 0);
-    EXPECT_EQ(g_outcome.top_row, 0);
-    EXPECT_EQ(g_outcome.scan_line, 2);
+    ASSERT_TRUE(seen.outcome.returned);
+    EXPECT_FALSE(seen.outcome.key_left_in_queue);
+    EXPECT_EQ(seen.outcome.auto_scroll, 0);
+    EXPECT_EQ(seen.outcome.top_row, 0);
+    EXPECT_EQ(seen.outcome.scan_line, 2);
     // Fade-out (64 x 3 ms and the writes), four retraces: well within half a second.
-    EXPECT_LT(g_outcome.returned_ns, static_cast<uint64_t>((kFadedIn_s + 0.7) * kNsPerSecond));
+    EXPECT_LT(seen.outcome.returned_ns, static_cast<uint64_t>((kFadedIn_s + 0.7) * kNsPerSecond));
     // Text mode, screen cleared, cursor hidden, the mode's palette.
-    EXPECT_FALSE(g_outcome.display.graphics);
-    EXPECT_FALSE(g_outcome.display.cursor_visible);
-    EXPECT_EQ(0, std::memcmp(g_outcome.display.dac, platform::kDefaultTextDac, 768));
-    EXPECT_EQ(g_outcome.row0_after[0], 0x20);
+    EXPECT_FALSE(seen.outcome.display.graphics);
+    EXPECT_FALSE(seen.outcome.display.cursor_visible);
+    EXPECT_EQ(0, std::memcmp(seen.outcome.display.dac, platform::kDefaultTextDac, 768));
+    EXPECT_EQ(seen.outcome.row0_after[0], 0x20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, LeaveKey, ::testing::Values(kEsc, kEnter, kSpace));
@@ -368,11 +380,11 @@ TEST(Viewer, EscWhileAnArrowIsHeldLeavesWithoutWaitingForAnotherKey) {
         const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kDown, 2.0, true), Press(esc_s, kEsc, 0.05)},
                                     {{esc_s + 0.1, [&] { queue_empty_before_leaving = !KeyQueued(); }}});
         ASSERT_EQ(seen.exit_code, 0);
-        ASSERT_TRUE(g_outcome.returned);
+        ASSERT_TRUE(seen.outcome.returned);
         if (queue_empty_before_leaving) ++taken_by_the_loop;
-        EXPECT_FALSE(g_outcome.key_left_in_queue);
+        EXPECT_FALSE(seen.outcome.key_left_in_queue);
         // The fade-out and four retraces: well within half a second of the Esc.
-        EXPECT_LT(g_outcome.returned_ns, static_cast<uint64_t>((esc_s + 0.5) * kNsPerSecond));
+        EXPECT_LT(seen.outcome.returned_ns, static_cast<uint64_t>((esc_s + 0.5) * kNsPerSecond));
     }
     // The sweep holds both cases: the Esc still queued, and taken by the loop.
     EXPECT_GT(taken_by_the_loop, 0);
@@ -384,11 +396,11 @@ TEST(Viewer, EnterStillHeldFromTheMenuLeavesAtOnce) {
     order.wait_for_key_first = true;
     const Seen seen = RunViewer(order, {Press(0.1, kEnter, 3.0)});
     ASSERT_EQ(seen.exit_code, 0);
-    ASSERT_TRUE(g_outcome.returned);
-    EXPECT_EQ(g_outcome.top_row, 0);
-    EXPECT_EQ(g_outcome.scan_line, 2);
+    ASSERT_TRUE(seen.outcome.returned);
+    EXPECT_EQ(seen.outcome.top_row, 0);
+    EXPECT_EQ(seen.outcome.scan_line, 2);
     // Set-up (about 1 s from the key), the fade-out, no scrolling pass between.
-    EXPECT_LT(g_outcome.returned_ns, static_cast<uint64_t>(1.6 * kNsPerSecond));
+    EXPECT_LT(seen.outcome.returned_ns, static_cast<uint64_t>(1.6 * kNsPerSecond));
 }
 
 TEST(Viewer, ReleasedArrowStopsOnTheNextPass) {
@@ -402,17 +414,17 @@ TEST(Viewer, ReleasedArrowStopsOnTheNextPass) {
 }
 
 TEST(AutomaticMode, ClosingTextScrollsToItsEndByItselfWithoutAStatusLine) {
-    Order order{{reader_fixture::kClosingOffset, static_cast<uint16_t>(reader_fixture::kClosingRows * 160)}, 1};
-    const Seen seen = RunViewer(order, {}, {}, {}, true);
+    Order order{{fixture::kClosing.offset, static_cast<uint16_t>(fixture::kClosing.length)}, 1};
+    const Seen seen = RunViewer(order, {}, {}, &ScratchContainer(), true);
     ASSERT_EQ(seen.exit_code, 0);
-    ASSERT_TRUE(g_outcome.returned);
-    EXPECT_EQ(g_outcome.top_row, reader_fixture::kClosingRows - 23);
-    EXPECT_EQ(g_outcome.scan_line, 0);
-    EXPECT_EQ(g_outcome.auto_scroll, 0);
+    ASSERT_TRUE(seen.outcome.returned);
+    EXPECT_EQ(seen.outcome.top_row, fixture::kClosingRows - 23);
+    EXPECT_EQ(seen.outcome.scan_line, 0);
+    EXPECT_EQ(seen.outcome.auto_scroll, 0);
     // 1,630 scan lines at 11.25 ms and more: at least 18 s, and it ends by itself.
-    EXPECT_GT(g_outcome.returned_ns, 18 * kNsPerSecond);
-    EXPECT_LT(g_outcome.returned_ns, 30 * kNsPerSecond);
-    ASSERT_EQ(seen.positions.back(), Position(reader_fixture::kClosingRows - 23, 0));
+    EXPECT_GT(seen.outcome.returned_ns, 18 * kNsPerSecond);
+    EXPECT_LT(seen.outcome.returned_ns, 30 * kNsPerSecond);
+    ASSERT_EQ(seen.positions.back(), Position(fixture::kClosingRows - 23, 0));
     // The bottom line stays as the mode set left it, all along.
     for (const auto& row : seen.status_rows) {
         for (int column = 0; column < 80; ++column) {
@@ -425,12 +437,12 @@ TEST(AutomaticMode, ClosingTextScrollsToItsEndByItselfWithoutAStatusLine) {
 class AutomaticLeaveKey : public ::testing::TestWithParam<uint8_t> {};
 
 TEST_P(AutomaticLeaveKey, HeldLeaveKeyEndsTheClosingTextAtOnce) {
-    Order order{{reader_fixture::kClosingOffset, static_cast<uint16_t>(reader_fixture::kClosingRows * 160)}, 1};
+    Order order{{fixture::kClosing.offset, static_cast<uint16_t>(fixture::kClosing.length)}, 1};
     const Seen seen = RunViewer(order, {Press(0.1, GetParam(), 3.0)});
     ASSERT_EQ(seen.exit_code, 0);
-    ASSERT_TRUE(g_outcome.returned);
-    EXPECT_EQ(g_outcome.top_row, 0);
-    EXPECT_LT(g_outcome.returned_ns, static_cast<uint64_t>(1.5 * kNsPerSecond));
+    ASSERT_TRUE(seen.outcome.returned);
+    EXPECT_EQ(seen.outcome.top_row, 0);
+    EXPECT_LT(seen.outcome.returned_ns, static_cast<uint64_t>(1.5 * kNsPerSecond));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AutomaticLeaveKey, ::testing::Values(kEsc, kEnter, kSpace));
@@ -441,12 +453,12 @@ class RefusedArticle : public ::testing::TestWithParam<int> {};
 
 TEST_P(RefusedArticle, LeavesAtOnceWithAWarningAndTouchesNothing) {
     const uint16_t length = static_cast<uint16_t>(GetParam());
-    const Seen seen = RunViewer({{reader_fixture::kScratchOffset, length}, 0}, {});
+    const Seen seen = RunViewer({{fixture::kScratchOffset, length}, 0}, {});
     ASSERT_EQ(seen.exit_code, 0);
-    ASSERT_TRUE(g_outcome.returned);
-    EXPECT_EQ(g_outcome.auto_scroll, 0);
-    EXPECT_LT(g_outcome.returned_ns, kNsPerSecond / 10);
-    EXPECT_EQ(g_outcome.row0_after, g_outcome.row0_before);
+    ASSERT_TRUE(seen.outcome.returned);
+    EXPECT_EQ(seen.outcome.auto_scroll, 0);
+    EXPECT_LT(seen.outcome.returned_ns, kNsPerSecond / 10);
+    EXPECT_EQ(seen.outcome.row0_after, seen.outcome.row0_before);
     ASSERT_EQ(seen.warnings.size(), 1u);
     const std::string& warning = seen.warnings[0];
     EXPECT_NE(warning.find("refused"), std::string::npos) << warning;
@@ -458,13 +470,12 @@ INSTANTIATE_TEST_SUITE_P(Lengths, RefusedArticle,
                          ::testing::Values(0, 23 * 160, 203 * 160, 24 * 160 + 1, 12161, 65535));
 
 TEST(Viewer, ShortContainerLeavesTheMissingRowsBlank) {
-    std::vector<uint8_t> bytes(reader_fixture::Container().begin(),
-                               reader_fixture::Container().begin() + reader_fixture::kIntroOffset + 30 * 160 + 80);
+    const std::vector<uint8_t> bytes(fixture::Container().begin(),
+                                     fixture::Container().begin() + fixture::kIntro.offset + 30 * 160 + 80);
     Snapshot loaded;
-    const Seen seen = RunViewer({Intro()}, {Press(2.0, kEsc, 0.05)}, {{kFadedIn_s, Take(&loaded)}},
-                                reader_fixture::Directory(bytes));
+    const Seen seen = RunViewer({Intro()}, {Press(2.0, kEsc, 0.05)}, {{kFadedIn_s, Take(&loaded)}}, &bytes);
     ASSERT_EQ(seen.exit_code, 0);
-    const std::vector<uint8_t> cells = reader_fixture::ArticleCells('I', reader_fixture::kIntroRows);
+    const std::vector<uint8_t> cells = fixture::ArticleCells('I', fixture::kIntroRows);
     // 30 whole rows and half of row 31 arrived; the rest is blank.
     EXPECT_TRUE(std::equal(cells.begin(), cells.begin() + 30 * 160 + 80, loaded.text.begin() + 160));
     for (size_t i = 160 + 30 * 160 + 80; i < 160 * 78; i += 2) {
@@ -474,9 +485,9 @@ TEST(Viewer, ShortContainerLeavesTheMissingRowsBlank) {
 }
 
 TEST(Viewer, MissingContainerEndsWithTheMessage) {
-    const Seen seen = RunViewer({Intro()}, {}, {}, reader_fixture::EmptyDirectory());
+    const Seen seen = RunViewer({Intro()}, {}, {}, nullptr);
     EXPECT_EQ(seen.exit_code, 0);
-    EXPECT_FALSE(g_outcome.returned);
+    EXPECT_FALSE(seen.outcome.returned);
     EXPECT_EQ(seen.console,
               "ERROR \xC4\xC4 File \"NUBRO.EXE\" Not Found... Please run\r\n"
               " from the directory that it is currently in.");
@@ -484,68 +495,8 @@ TEST(Viewer, MissingContainerEndsWithTheMessage) {
 
 // ---- The picture the reader sees -------------------------------------------
 
-// The colour of attribute colour c at the fade's brightest level, 63.
-std::array<uint8_t, 3> ShownColour(int colour) {
-    const int entry = platform::kDefaultAttributePalette[colour] & 0x3F;
-    std::array<uint8_t, 3> rgb{};
-    for (int k = 0; k < 3; ++k) {
-        const int stored = platform::kDefaultTextDac[entry * 3 + k];
-        const int shown = (stored * 63) >> 6;
-        rgb[k] = static_cast<uint8_t>((shown << 2) | (shown >> 4));
-    }
-    return rgb;
-}
-
-// Checks every pixel of a text frame: the window from memory row top + 1
-// onwards at scan line `scan`, then the status row; cells come from `cells`
-// (rows of 80 cells, index 0 = memory row 0).
-int CountWrongPixels(const platform::Frame& frame, const std::vector<uint8_t>& memory, int top, int scan) {
-    int wrong = 0;
-    for (int y = 0; y < 400; ++y) {
-        int row, line;
-        if (y < 384) {
-            const int source = (top + 1) * 16 + scan + y;
-            row = source / 16;
-            line = source % 16;
-        } else {
-            row = 0;
-            line = y - 384;
-        }
-        for (int x = 0; x < 720; ++x) {
-            const int column = x / 9, dot = x % 9;
-            const uint8_t character = memory[row * 160 + column * 2];
-            const uint8_t attribute = memory[row * 160 + column * 2 + 1];
-            const uint8_t bits = line < 14 ? platform::kFont8x14[character * 14 + line] : 0;
-            bool on;
-            if (dot < 8) {
-                on = (bits >> (7 - dot)) & 1;
-            } else {
-                on = character >= 0xC0 && character <= 0xDF && (bits & 1);
-            }
-            const auto rgb = ShownColour(on ? attribute & 0x0F : (attribute >> 4) & 0x07);
-            const uint8_t* pixel = &frame.rgba[(static_cast<size_t>(y) * 720 + x) * 4];
-            if (pixel[0] != rgb[0] || pixel[1] != rgb[1] || pixel[2] != rgb[2]) ++wrong;
-        }
-    }
-    return wrong;
-}
-
-std::vector<uint8_t> ExpectedMemory(int marker_column) {
-    std::vector<uint8_t> memory(32768, 0);
-    for (size_t i = 0; i < memory.size(); i += 2) {
-        memory[i] = 0x20;
-        memory[i + 1] = 0x07;
-    }
-    const std::vector<Cell> status = ExpectedStatus(marker_column);
-    for (int column = 0; column < 80; ++column) {
-        memory[column * 2] = status[column].character;
-        memory[column * 2 + 1] = status[column].attribute;
-    }
-    const std::vector<uint8_t> cells = reader_fixture::ArticleCells('I', reader_fixture::kIntroRows);
-    std::copy(cells.begin(), cells.end(), memory.begin() + 160);
-    return memory;
-}
-
+// The frames at the start and at the end of the introductory article, as the
+// display shows them: glyphs, colours, the window and the status row below it.
 TEST(Screenshot, ArticlePageShowsTheExpectedGlyphsAndColours) {
     Snapshot at_start, at_end;
     const Seen seen = RunViewer({Intro()}, {Press(2.0, kDown, 6.0, true), Press(9.0, kEsc, 0.05)},
@@ -553,9 +504,14 @@ TEST(Screenshot, ArticlePageShowsTheExpectedGlyphsAndColours) {
     ASSERT_EQ(seen.exit_code, 0);
     ASSERT_EQ(at_start.frame.width_px, 720);
     ASSERT_EQ(at_start.frame.height_px, 400);
-    EXPECT_EQ(CountWrongPixels(at_start.frame, ExpectedMemory(2), 0, 2), 0);
+    ASSERT_EQ(at_start.position, Position(0, 2));
+    ExpectStatusRow(at_start.row0, 2);
+    harness::ExpectGoldenFrame("viewer_article_start.png", at_start.frame.width_px, at_start.frame.height_px,
+                               at_start.frame.rgba);
     ASSERT_EQ(at_end.position, Position(53, 0));
-    EXPECT_EQ(CountWrongPixels(at_end.frame, ExpectedMemory(72), 53, 0), 0);
+    ExpectStatusRow(at_end.row0, 72);
+    harness::ExpectGoldenFrame("viewer_article_end.png", at_end.frame.width_px, at_end.frame.height_px,
+                               at_end.frame.rgba);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "common/quote.h"
 
 #include "nubro-pack/error.h"
-#include "nubro-pack/module_check.h"
+#include "layout/module_check.h"
 #include "nubro-pack/built_in_program.h"
 #include "nubro-pack/text_formats.h"
 

@@ -6,10 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/files.h"
+#include <cstdio>
 
+#include "common/files.h"
 #include "flow/visit.h"
+#include "layout/module_check.h"
 #include "music/mixer.h"
+#include "music/mod_layout.h"
 #include "music/module.h"
 #include "music/replay.h"
 #include "platform/machine.h"
@@ -21,7 +24,7 @@ namespace {
 uint32_t PatternBytes() {
     uint32_t highest = 0;
     for (uint8_t order : OrderTable) highest = std::max<uint32_t>(highest, order);
-    return (highest + 1) * 1024;
+    return (highest + 1) * mod_layout::kPatternBytes;
 }
 
 std::string Failure(const std::string& name) {
@@ -45,19 +48,21 @@ std::string Failure(const std::string& name) {
     }
 }
 
-bool TagIs(const char* tag) { return std::equal(tag, tag + 4, ModuleHeader + 1080); }
-
-uint16_t HeaderWord(size_t at) { return static_cast<uint16_t>(ModuleHeader[at] << 8 | ModuleHeader[at + 1]); }
-
 // A module that loads may still not be what its header says: the loader
 // counts a file that ends early as read, and plays what is missing as silence.
 void Warnings(const Request& request, Outcome& outcome) {
-    const bool has_tag = TagIs("M.K.") || TagIs("FLT4");
-    uint64_t needed = (has_tag ? 1084 : 600) + uint64_t{PatternBytes()};
-    for (int n = 1; n <= 31; ++n) needed += 2u * HeaderWord(20 + 30 * (n - 1) + 22);
+    // The header as the loader reads it: what the file has, zeros after.
+    std::string head(mod_layout::kHeaderBytes, '\0');
     std::error_code error;
     const uint64_t size = std::filesystem::file_size(request.file, error);
     const uint64_t available = !error && size > request.offset ? size - request.offset : 0;
+    if (std::FILE* file = std::fopen(request.file.c_str(), "rb")) {
+        if (std::fseek(file, static_cast<long>(request.offset), SEEK_SET) == 0)
+            head.resize(std::fread(head.data(), 1, head.size(), file));
+        std::fclose(file);
+        head.resize(mod_layout::kHeaderBytes, '\0');
+    }
+    const uint64_t needed = tools::InspectModule(head).length;
     if (available < needed)
         outcome.warnings.push_back("the file ends " + std::to_string(needed - available) +
                                    " bytes before the module does (" + std::to_string(needed) +

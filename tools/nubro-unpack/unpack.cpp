@@ -10,7 +10,7 @@
 #include "layout/layout.h"
 #include "nubro-pack/error.h"
 #include "nubro-pack/manifest.h"
-#include "nubro-pack/module_check.h"
+#include "layout/module_check.h"
 #include "nubro-pack/pack.h"
 #include "nubro-pack/png_io.h"
 #include "nubro-unpack/text_sources.h"
@@ -58,7 +58,7 @@ std::string TextAsPng(std::string_view bytes, uint32_t rows) {
 // The module at its own length when its header gives one and nothing but
 // zeros follows it in the slot.
 std::string ModuleBytes(std::string_view bytes) {
-    pack::ModuleInfo info = pack::InspectModule(bytes);
+    ModuleInfo info = InspectModule(bytes);
     if (!info.readable || info.length > bytes.size()) return FromBytes(bytes);
     std::string_view rest = bytes.substr(size_t(info.length));
     if (std::any_of(rest.begin(), rest.end(), [](char c) { return c != 0; })) return FromBytes(bytes);
@@ -146,7 +146,7 @@ std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<
                 files.push_back({base + ".bin", FromBytes(bytes)});
                 manifest_files.push_back(base + ".bin");
                 if (notes)
-                    notes->push_back(slot.Name() + ": " + pack::InspectModule(bytes).problem +
+                    notes->push_back(slot.Name() + ": " + InspectModule(bytes).problem +
                                      "; kept as raw bytes in " + base + ".bin");
             }
             break;

@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/quote.h"
 #include "common/wav.h"
+#include "host/console_echo.h"
 #include "host/headless/key_script.h"
 #include "image/png.h"
 #include "platform/cp437.h"
@@ -56,14 +57,13 @@ public:
             }
         }
         // The program's own console text keeps out of a trace or WAV on standard output.
-        console_ = trace_.ToStandardOutput() || options_.wav_file == files::kStandardOutput ? stderr : stdout;
+        console_.SetStream(trace_.ToStandardOutput() || options_.wav_file == files::kStandardOutput ? stderr : stdout);
         return true;
     }
 
     void OnConsole(const std::string& cp437) override {
         std::string text = platform::Cp437ToUtf8(cp437, true);
-        std::fwrite(text.data(), 1, text.size(), console_);
-        std::fflush(console_);
+        console_.Write(text);
     }
     // Samples go straight to the WAV file; without --wav none is kept.
     void OnSample(uint8_t sample, uint32_t rate_hz) override {
@@ -90,6 +90,9 @@ public:
         if (options_.verbose) std::fprintf(stderr, "nubro: %s\n", text.c_str());
     }
 
+    // Closes the program's last console line on a terminal.
+    void EndConsole() { console_.Finish(); }
+
     bool Finish(std::string* error) {
         bool ok = true;
         std::string problem;
@@ -108,7 +111,7 @@ private:
     const HostOptions& options_;
     files::OutputFile trace_;
     files::WavWriter wav_;
-    FILE* console_ = stdout;
+    ConsoleEcho console_;
     uint32_t rate_hz_ = kSilentWavRateHz;
     bool rate_warned_ = false;
     bool full_warned_ = false;
@@ -262,6 +265,7 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
         std::fprintf(stderr, "nubro: strict check: %s\n", breach.what());
         status = kExitStrictBreach;
     }
+    host.EndConsole();
     host.OnVerbose("the run ended at " + SecondsText(platform::NowNs()) + " s of virtual time");
 
     return FinishRun(options, shots, stopped, status, &host);

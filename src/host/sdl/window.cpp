@@ -12,8 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "host/console_echo.h"
 #include "image/png.h"
 #include "host/sdl/audio_device.h"
+#include "host/sdl/display_output.h"
+#include "host/sdl/captures.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/layout.h"
 #include "platform/cp437.h"
@@ -27,8 +30,10 @@ using Clock = std::chrono::steady_clock;
 // When the emulation falls this far behind the wall clock (a slow machine,
 // a stopped process), it goes on from now instead of racing to catch up.
 constexpr auto kMaxLag = std::chrono::milliseconds(200);
-// Events are looked at about every millisecond, also while sleeping.
-constexpr auto kPumpInterval = std::chrono::milliseconds(1);
+// The emulation runs ahead of the wall clock by at most this much virtual
+// time before the host waits for the wall clock: the card's samples reach
+// the audio path at least this often (small against its 35 ms queue).
+constexpr uint64_t kSyncIntervalNs = 8'000'000;
 // Card samples go to the audio path in blocks of about 4 ms at most.
 constexpr size_t kAudioBlockSamples = 64;
 
@@ -62,7 +67,7 @@ private:
 class WindowHost final : public platform::Host {
 public:
     WindowHost(const WindowSettings& settings, platform::Host* trace_sink)
-        : settings_(settings), trace_sink_(trace_sink) {}
+        : settings_(settings), trace_sink_(trace_sink), captures_(settings.screenshot_folder, settings.recording_folder) {}
     ~WindowHost() override { Close(); }
 
     bool Open() {
@@ -91,22 +96,39 @@ public:
         SDL_Rect usable{0, 0, 1280, 1024};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
         const Size base = BaseSize(settings_.aspect);
-        const int scale = settings_.scale > 0 ? settings_.scale : FitScale({usable.w, usable.h}, settings_.aspect);
+        const int fit = FitScale({usable.w, usable.h}, settings_.aspect);
+        int scale = settings_.scale > 0 ? settings_.scale : fit;
+        if (scale > fit) {
+            // Deliberate: a window larger than the screen cannot be seen whole,
+            // so the scale asked for gives way to the largest that fits.
+            std::fprintf(stderr, "nubro: --scale %d would open a %d x %d window on a screen of %d x %d; using scale %d\n",
+                         scale, base.width_px * scale, base.height_px * scale, usable.w, usable.h, fit);
+            scale = fit;
+        }
+        OnVerbose("window " + std::to_string(base.width_px * scale) + " x " + std::to_string(base.height_px * scale) +
+                  " (scale " + std::to_string(scale) + (settings_.aspect ? ", a 4:3 picture" : ", square pixels") +
+                  ") on a screen of " + std::to_string(usable.w) + " x " + std::to_string(usable.h));
         window_ = SDL_CreateWindow("NUBRO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, base.width_px * scale,
-                                   base.height_px * scale, SDL_WINDOW_RESIZABLE);
+                                   base.height_px * scale,
+                                   SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!window_) {
             std::fprintf(stderr, "nubro: cannot open a window (%s); use --headless to run without one\n", SDL_GetError());
             return false;
         }
-        // No vertical sync: the emulated display's own retrace paces the frames.
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) {
-            std::fprintf(stderr, "nubro: cannot draw into the window (%s)\n", SDL_GetError());
+        std::string problem;
+        if (!output_.Open(window_, settings_.renderer, settings_.aspect, &problem)) {
+            std::fprintf(stderr, "nubro: cannot draw into the window (%s)\n", problem.c_str());
             return false;
         }
+        // The first (black) frame comes before anything that can wait.
+        output_.ShowBlack();
+        first_frame_ = std::chrono::system_clock::now();
         wall_start_ = Clock::now();
-        OpenAudio();
+        if (settings_.sound) {
+            OpenAudio();
+        } else {
+            OnVerbose("no audio device opened: the magazine plays no sound in this run");
+        }
         return true;
     }
 
@@ -114,51 +136,42 @@ public:
     void OnRetrace() override {
         const platform::DisplayState display = platform::CurrentDisplay();
         // A display whose memory and registers are as at the last frame shows
-        // the same picture: it is neither rendered nor drawn again (a page
-        // being read, a menu waiting), which keeps the window cheap while
-        // nothing moves.
-        if (SameAsShown(display) && !dirty_) {
+        // the same picture (the snapshot's change count says so): it is
+        // neither rendered nor drawn again (a page being read, a menu
+        // waiting), which keeps the window cheap while nothing moves.
+        if (display.change_count == shown_change_count_ && !dirty_) {
             MaybeShoot();
             return;
         }
+        shown_change_count_ = display.change_count;
         platform::RenderFrame(display, &shown_);
-        Present();
+        // The frame is shown when the wall clock reaches its retrace.
+        const uint64_t now_ns = platform::NowNs();
+        Sync(now_ns);
+        const double late_ms = std::chrono::duration<double, std::milli>(Clock::now() - WallFor(now_ns)).count();
+        max_late_ms_ = std::max(max_late_ms_, late_ms);
+        dirty_ = false;
+        output_.Show(shown_);
+        ++frames_shown_;
         MaybeShoot();
     }
 
+    // Virtual time advanced (about every millisecond of it). The host waits
+    // for the wall clock only every kSyncIntervalNs of virtual time or at a
+    // changed frame (OnRetrace): in between the emulation runs on.
     void OnTime(uint64_t now_ns) override {
-        FlushAudio();
-        if (!paced_) {
-            paced_ = true;
-            base_wall_ = Clock::now();
-            base_virtual_ns_ = now_ns;
-        }
-        for (;;) {
-            const auto now = Clock::now();
-            if (now >= next_pump_) {
-                PumpEvents();
-                next_pump_ = now + kPumpInterval;
-            }
-            const auto target = base_wall_ + std::chrono::nanoseconds(now_ns - base_virtual_ns_);
-            if (now >= target) {
-                if (now - target > kMaxLag) {
-                    base_wall_ = now;
-                    base_virtual_ns_ = now_ns;
-                }
-                return;
-            }
-            // Virtual time is ahead: sleep, waking for events.
-            std::this_thread::sleep_until(std::min(target, next_pump_));
-        }
+        if (paced_ && now_ns < next_sync_ns_) return;
+        Sync(now_ns);
     }
 
-    void OnConsole(const std::string& cp437) override {
-        const std::string text = platform::Cp437ToUtf8(cp437, true);
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
+    void OnConsole(const std::string& cp437) override { console_.Write(platform::Cp437ToUtf8(cp437, true)); }
+    void OnVerbose(const std::string& text) override {
+        if (settings_.verbose) std::fprintf(stderr, "nubro: %s\n", text.c_str());
     }
+    void EndConsole() { console_.Finish(); }
 
     void OnSample(uint8_t sample, uint32_t rate_hz) override {
+        captures_.OnSample(sample, rate_hz);
         if (!audio_.is_open()) return;
         if (rate_hz != pending_rate_hz_ || pending_count_ == kAudioBlockSamples) FlushAudio();
         if (pending_count_ == 0) {
@@ -187,13 +200,10 @@ private:
     };
 
     void Close() {
-        ReportAudio();
+        Tell(captures_.StopRecording());
+        ReportStats();
         audio_.Close();
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (scaled_) SDL_DestroyTexture(scaled_);
-        texture_ = scaled_ = nullptr;
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
+        output_.Close();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         if (video_) SDL_Quit();
@@ -202,8 +212,13 @@ private:
 
     // ---- Events ----------------------------------------------------------------------
     void PumpEvents() {
+        UpdateTitle();
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (SDL_PollEvent(&event)) HandleEvent(event);
+    }
+
+    void HandleEvent(const SDL_Event& event) {
+        {
             switch (event.type) {
             case SDL_QUIT:
                 throw platform::Stop{0};
@@ -211,8 +226,7 @@ private:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw platform::Stop{0};
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    dirty_ = true;
-                    if (!shown_.rgba.empty()) Present();
+                    output_.Redraw();
                 }
                 break;
             case SDL_KEYDOWN:
@@ -237,6 +251,14 @@ private:
             swallowed_.insert(code);
             return;
         }
+        // Ctrl+F5 keeps the frame on display, Ctrl+F6 starts and stops a
+        // recording of the sound card; neither key reaches the PC.
+        const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+        if (ctrl && !alt && (code == SDL_SCANCODE_F5 || code == SDL_SCANCODE_F6)) {
+            if (!key.repeat) Tell(code == SDL_SCANCODE_F5 ? captures_.SaveScreenshot(shown_) : captures_.ToggleRecording());
+            swallowed_.insert(code);
+            return;
+        }
         // The PC keyboard repeats by itself while a key is held.
         if (key.repeat) return;
         const auto pc = PcKeyFor(code);
@@ -253,110 +275,73 @@ private:
         if (held_.erase(*pc)) platform::KeyUp(pc->make_code, pc->extended);
     }
 
+    // A note of the captures: one line on stderr, and in the title for a while.
+    void Tell(const std::string& note) {
+        if (note.empty()) return;
+        std::fprintf(stderr, "nubro: %s\n", note.c_str());
+        UpdateTitle();
+    }
+
+    void UpdateTitle() {
+        if (!window_) return;
+        std::string title = captures_.Title(Clock::now());
+        if (title == title_) return;
+        title_ = std::move(title);
+        SDL_SetWindowTitle(window_, title_.c_str());
+    }
+
     void ToggleFullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         dirty_ = true;
     }
 
-    // ---- Picture ---------------------------------------------------------------------
-    // Compares what the renderer reads with the copy of the last frame's
-    // inputs, and keeps the new inputs when they differ.
-    bool SameAsShown(const platform::DisplayState& d) {
-        const auto append = [this](const void* data, size_t size) {
-            const auto* bytes = static_cast<const uint8_t*>(data);
-            if (bytes) next_inputs_.insert(next_inputs_.end(), bytes, bytes + size);
-            else next_inputs_.insert(next_inputs_.end(), size, 0);
-        };
-        next_inputs_.clear();
-        // The blink phases count only where something blinks: the cursor, or
-        // a character with attribute bit 7.
-        uint8_t phases = 0;
-        if (!d.graphics) {
-            if (d.cursor_visible) phases |= (d.frame_count >> 3) & 1;
-            if (d.text_memory) {
-                for (size_t i = 1; i < 32 * 1024; i += 2) {
-                    if (d.text_memory[i] & 0x80) {
-                        phases |= ((d.frame_count >> 4) & 1) << 1;
-                        break;
-                    }
+    // ---- Pacing ----------------------------------------------------------------------
+    Clock::time_point WallFor(uint64_t virtual_ns) const {
+        return base_wall_ + std::chrono::nanoseconds(virtual_ns - base_virtual_ns_);
+    }
+
+    // Hands the card's samples on, waits until the wall clock reaches
+    // virtual time now_ns (waking at once for window and key events, which
+    // are handled as they come), then takes the events that are left.
+    void Sync(uint64_t now_ns) {
+        FlushAudio();
+        next_sync_ns_ = now_ns + kSyncIntervalNs;
+        if (!paced_) {
+            paced_ = true;
+            base_wall_ = Clock::now();
+            base_virtual_ns_ = now_ns;
+        }
+        const auto target = WallFor(now_ns);
+        for (;;) {
+            const auto now = Clock::now();
+            if (now >= target) {
+                if (now - target > kMaxLag) {
+                    base_wall_ = now;
+                    base_virtual_ns_ = now_ns;
                 }
+                break;
+            }
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(target - now);
+            if (wait.count() >= 1) {
+                SDL_Event event;
+                if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) HandleEvent(event);
+            } else {
+                std::this_thread::sleep_until(target);
             }
         }
-        const uint8_t flags[] = {
-            static_cast<uint8_t>(d.graphics), static_cast<uint8_t>(d.cursor_visible), d.cursor_start, d.cursor_end,
-            static_cast<uint8_t>(d.cursor_address), static_cast<uint8_t>(d.cursor_address >> 8), phases};
-        append(flags, sizeof flags);
-        append(d.dac, 768);
-        if (d.graphics) {
-            append(d.video_memory, 640 * 480);
-        } else {
-            append(d.crtc, 25);
-            append(d.attribute_palette, 16);
-            append(d.font, 256 * 32);
-            append(d.text_memory, 32 * 1024);
-        }
-        if (next_inputs_ == shown_inputs_) return true;
-        shown_inputs_.swap(next_inputs_);
-        return false;
-    }
-
-    // The frame goes first to an integer multiple of its size with sharp
-    // pixels, then smoothly to its place in the window, so that a scale that
-    // is not whole (text lines stretched to 4:3) stays crisp without uneven
-    // lines.
-    void Present() {
-        dirty_ = false;
-        if (shown_.width_px <= 0 || shown_.height_px <= 0) return;
-        if (!texture_ || texture_size_.width_px != shown_.width_px || texture_size_.height_px != shown_.height_px) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, shown_.width_px,
-                                         shown_.height_px);
-            if (!texture_) return;
-            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-            texture_size_ = {shown_.width_px, shown_.height_px};
-        }
-        SDL_UpdateTexture(texture_, nullptr, shown_.rgba.data(), shown_.width_px * 4);
-        int window_w = 0, window_h = 0;
-        SDL_GetRendererOutputSize(renderer_, &window_w, &window_h);
-        const Rect place = FrameRect(texture_size_, {window_w, window_h}, settings_.aspect);
-        const SDL_Rect dst{place.x, place.y, place.width_px, place.height_px};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        const int mx = (place.width_px + texture_size_.width_px - 1) / texture_size_.width_px;
-        const int my = (place.height_px + texture_size_.height_px - 1) / texture_size_.height_px;
-        const bool whole = place.width_px == texture_size_.width_px * mx && place.height_px == texture_size_.height_px * my;
-        if (!whole && SDL_RenderTargetSupported(renderer_) && PrepareScaled(texture_size_.width_px * mx, texture_size_.height_px * my)) {
-            SDL_SetRenderTarget(renderer_, scaled_);
-            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            SDL_RenderCopy(renderer_, scaled_, nullptr, &dst);
-        } else {
-            SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        }
-        SDL_RenderPresent(renderer_);
-    }
-
-    bool PrepareScaled(int width_px, int height_px) {
-        if (scaled_ && scaled_size_.width_px == width_px && scaled_size_.height_px == height_px) return true;
-        if (scaled_) SDL_DestroyTexture(scaled_);
-        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_px, height_px);
-        if (!scaled_) return false;
-        SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-        scaled_size_ = {width_px, height_px};
-        return true;
+        PumpEvents();
     }
 
     void MaybeShoot() {
         if (settings_.shot_path.empty() || shot_taken_) return;
         if (std::chrono::duration<double>(Clock::now() - wall_start_).count() < settings_.shot_after_s) return;
         shot_taken_ = true;
-        Present();  // draw again: the last frame may have been skipped as unchanged
+        output_.Redraw();  // the window may not hold the frame yet (a skipped unchanged one)
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+        std::vector<uint8_t> pixels;
         std::string error;
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
+        if (!output_.ReadPixels(&w, &h, &pixels)) {
             std::fprintf(stderr, "nubro: cannot read the window's pixels: %s\n", SDL_GetError());
         } else if (!image::WritePngRgba(settings_.shot_path, w, h, pixels.data(), &error)) {
             std::fprintf(stderr, "nubro: %s\n", error.c_str());
@@ -381,10 +366,16 @@ private:
         pending_count_ = 0;
     }
 
-    // With NUBRO_AUDIO_STATS set, one line on stderr at the end of the run
-    // tells how the audio path went (for the benchmarks).
-    void ReportAudio() {
-        if (!audio_.is_open() || !std::getenv("NUBRO_AUDIO_STATS")) return;
+    // With NUBRO_HOST_STATS set, lines on stderr at the end of the run tell
+    // how the window and the audio path went (for the benchmarks).
+    void ReportStats() {
+        if (!std::getenv("NUBRO_HOST_STATS") || !window_) return;
+        const auto first_ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(first_frame_.time_since_epoch()).count();
+        std::fprintf(stderr, "nubro: window renderer=\"%s\" first_frame_unix_ns=%lld frames=%llu max_late_ms=%.2f\n",
+                     output_.description().c_str(), static_cast<long long>(first_ns),
+                     static_cast<unsigned long long>(frames_shown_), max_late_ms_);
+        if (!audio_.is_open()) return;
         const audio::AudioPathStats s = audio_.path()->Stats();
         std::fprintf(stderr,
                      "nubro: audio device_rate_hz=%u buffer_frames=%d pushed=%llu played=%llu dropped=%llu "
@@ -399,23 +390,28 @@ private:
 
     WindowSettings settings_;
     platform::Host* trace_sink_;
+    host::ConsoleEcho console_;
     bool video_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    SDL_Texture* scaled_ = nullptr;
-    Size texture_size_, scaled_size_;
+    DisplayOutput output_;
     platform::Frame shown_;
-    std::vector<uint8_t> shown_inputs_, next_inputs_;
-    bool dirty_ = true;
+    uint64_t shown_change_count_ = 0;
+    bool dirty_ = true;  // the next retrace shows its frame whatever the count says
     bool shot_taken_ = false;
+    std::chrono::system_clock::time_point first_frame_;
+    uint64_t frames_shown_ = 0;
+    double max_late_ms_ = 0;
 
     bool paced_ = false;
-    Clock::time_point wall_start_, base_wall_, next_pump_;
+    Clock::time_point wall_start_, base_wall_;
     uint64_t base_virtual_ns_ = 0;
+    uint64_t next_sync_ns_ = 0;
 
     std::set<PcKey, KeyOrder> held_;
     std::set<SDL_Scancode> swallowed_;
+
+    Captures captures_;
+    std::string title_ = "NUBRO";
 
     AudioDevice audio_;
     uint8_t pending_[kAudioBlockSamples] = {};
@@ -431,7 +427,9 @@ int RunWindow(const WindowSettings& settings, const platform::Config& config, vo
     WindowHost host(settings, trace_sink);
     if (!host.Open()) return 1;
     platform::Boot(config, &host);
-    return platform::Run(entry);
+    const int status = platform::Run(entry);
+    host.EndConsole();
+    return status;
 }
 
 } // namespace sdlhost

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "flow/visit.h"
 #include "host/sdl/window.h"
@@ -10,6 +12,11 @@ int RunWindowHost(const host::HostOptions& options) {
     sdlhost::WindowSettings settings;
     settings.scale = options.scale;
     settings.aspect = options.aspect;
+    settings.fullscreen = options.fullscreen;
+    settings.screenshot_folder = options.screenshot_folder;
+    settings.recording_folder = options.recording_folder;
+    // The option's own check lets only the three names through.
+    sdlhost::ParseRendererChoice(options.renderer, &settings.renderer);
     // NUBRO_WINDOW_SHOT=SECONDS=FILE.png: the window's contents after that
     // much wall time, for looking at the window where no one can.
     if (const char* text = std::getenv("NUBRO_WINDOW_SHOT")) {
@@ -21,9 +28,23 @@ int RunWindowHost(const host::HostOptions& options) {
         settings.shot_after_s = static_cast<double>(shot.at_ns) / 1e9;
         settings.shot_path = shot.path;
     }
-    if (!options.keys_file.empty() || !options.screenshots.empty() || !options.wav_file.empty() ||
-        !options.trace_file.empty()) {
-        std::fprintf(stderr, "nubro: --keys, --screenshot, --wav and --trace work with --headless only; the window ignores them\n");
+    std::string headless_only;
+    for (const auto& [given, name] : {std::pair{!options.keys_file.empty(), "--keys"},
+                                      std::pair{!options.screenshots.empty(), "--screenshot"},
+                                      std::pair{!options.wav_file.empty(), "--wav"},
+                                      std::pair{!options.trace_file.empty(), "--trace"}}) {
+        if (given) headless_only += std::string(headless_only.empty() ? "" : ", ") + name;
     }
+    if (!headless_only.empty()) {
+        std::fprintf(stderr,
+                     "nubro: %s: only with --headless, whose clock is exact; the window runs on the wall clock with "
+                     "keys from the keyboard. Add --headless to script the run\n",
+                     headless_only.c_str());
+        return host::kExitBadOptions;
+    }
+    settings.verbose = options.verbose;
+    // The program turns its sound off for a command line that starts with
+    // "nosb", and a PC without a card plays none either.
+    settings.sound = options.sb_present && options.command_tail.rfind("nosb", 0) != 0;
     return sdlhost::RunWindow(settings, options.MachineConfig(), NubroMain);
 }

@@ -1,0 +1,62 @@
+#include "harness/headless_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "harness/machine.h"
+
+namespace harness {
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One word for the shell, taken literally.
+std::string Quote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+} // namespace
+
+HeadlessOutcome RunHeadless(const HeadlessRun& run) {
+    HeadlessOutcome outcome;
+    const std::string work = KeptDirectory();
+    outcome.shots_directory = work;
+    const std::string keys = work + "/keys.txt";
+    std::ofstream(keys) << run.keys;
+    std::string command = Quote(std::string(NUBRO_BINARY_DIR) + "/nubro") + " --headless --dir " +
+                          Quote(run.directory) + " --keys " + Quote(keys) + " --trace " +
+                          Quote(work + "/trace.jsonl") + " --until " + std::to_string(run.until_s);
+    for (const auto& option : run.host_options) command += " " + option;
+    for (const auto& shot : run.screenshots) {
+        command += " --screenshot " + Quote(std::to_string(shot.at_s) + "=" + work + "/" + shot.name);
+    }
+    command += " --";
+    for (const auto& word : run.words) command += " " + Quote(word);
+    command += " >" + Quote(work + "/out.txt") + " 2>" + Quote(work + "/err.txt");
+    const int raw = std::system(command.c_str());
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = ReadText(work + "/out.txt");
+    outcome.err = ReadText(work + "/err.txt");
+    std::istringstream trace(ReadText(work + "/trace.jsonl"));
+    for (std::string line; std::getline(trace, line);) outcome.trace.push_back(line);
+    return outcome;
+}
+
+} // namespace harness

@@ -1,0 +1,107 @@
+#!/bin/sh
+# hotkeys_test.sh BUILD_DIR, under an X server (xvfb-run): the reader in its
+# window on the demo issue, with a settings file that names the screenshot
+# and recording folders; xdotool presses Ctrl+F5 and Ctrl+F6 as a person
+# would, and the PNG and the WAV must appear there, whole and of the right
+# size and length, with the window's title and stderr saying where they went.
+set -eu
+build=$1
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/err.txt" ] && sed 's/^/  /' "$work/err.txt" >&2
+    exit 1
+}
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is missing (scripts/install-deps installs it)"
+
+mkdir -p "$work/home" "$work/config/nubro"
+cat >"$work/config/nubro/nubro.toml" <<TOML
+scale = 1
+screenshots = "$work/shots"
+recordings = "$work/sound"
+TOML
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy
+
+# Waits up to $2 tenths of a second for the shell test $1 to hold.
+wait_for() {
+    n=0
+    until eval "$1"; do
+        n=$((n + 1))
+        [ "$n" -le "$2" ] || return 1
+        sleep 0.1
+    done
+}
+now() { date +%s.%N; }
+le16() { od -An -tu2 -j"$2" -N2 "$1" | tr -d ' '; }
+le32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }
+
+"$build/nubro" --dir "$build" >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+wait_for 'window=$(xdotool search --name "^NUBRO" 2>/dev/null | head -n 1); [ -n "$window" ]' 100 ||
+    fail "no window titled NUBRO"
+xdotool mousemove --window "$window" 20 20 || true
+sleep 1
+
+# Ctrl+F5: a PNG of the frame on display, at its native size.
+xdotool key ctrl+F5
+wait_for '[ -n "$(ls "$work/shots" 2>/dev/null)" ]' 50 || fail "Ctrl+F5 saved no screenshot in the screenshots folder"
+shot=$(ls "$work/shots"/*.png)
+[ "$(od -An -tx1 -N8 "$shot" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$shot is not a PNG"
+size="$(od -An -tu1 -j18 -N2 "$shot" | tr -s ' ' | sed 's/^ //') $(od -An -tu1 -j22 -N2 "$shot" | tr -s ' ' | sed 's/^ //')"
+case "$size" in
+    "2 128 1 224") ;;  # 640 x 480
+    "2 208 1 144") ;;  # 720 x 400
+    *) fail "the screenshot is not 640 x 480 or 720 x 400 (IHDR bytes $size)" ;;
+esac
+grep -q "saved to $shot" "$work/err.txt" || fail "no note on stderr that names $shot"
+wait_for 'xdotool getwindowname "$window" | grep -qF "$shot"' 20 || fail "the title does not say where the screenshot went"
+
+# Ctrl+F6 twice: a WAV of what the card played between the two presses.
+xdotool key ctrl+F6
+started=$(now)
+wait_for 'xdotool getwindowname "$window" | grep -q "recording.* to $work/sound/nubro-"' 20 ||
+    fail "the title does not say that the sound is being recorded"
+sleep 2
+xdotool key ctrl+F6
+stopped=$(now)
+wait_for '[ -n "$(ls "$work/sound"/*.wav 2>/dev/null)" ]' 50 || fail "Ctrl+F6 left no WAV in the recordings folder"
+wav=$(ls "$work/sound"/*.wav)
+[ "$(od -An -c -N4 "$wav" | tr -d ' ')" = RIFF ] || fail "$wav is no RIFF file"
+[ "$(od -An -c -j8 -N8 "$wav" | tr -d ' ')" = WAVEfmt ] || fail "$wav is no WAVE file"
+[ "$(le16 "$wav" 20)" = 1 ] && [ "$(le16 "$wav" 22)" = 1 ] && [ "$(le16 "$wav" 34)" = 8 ] ||
+    fail "$wav is not 8-bit PCM mono"
+rate=$(le32 "$wav" 24)
+[ "$rate" = 16129 ] || fail "$wav has the rate $rate, not the card's 16129 Hz"
+data=$(le32 "$wav" 40)
+file_size=$(stat -c %s "$wav")
+[ "$(le32 "$wav" 4)" = $((file_size - 8)) ] || fail "the RIFF size does not match the file"
+[ $((44 + data + data % 2)) = "$file_size" ] || fail "the data size $data does not match the file of $file_size bytes"
+# The card plays in real time: the recording is about as long as the time
+# between the presses (less when a busy machine made the emulation skip).
+awk -v d="$data" -v r="$rate" -v a="$started" -v b="$stopped" 'BEGIN {
+    got = d / r; want = b - a
+    printf "recorded %.2f s between presses %.2f s apart\n", got, want
+    exit !(got > 0.4 * want && got < want + 0.5)
+}' || fail "the recording's length does not match the time between the presses"
+seconds=$(awk -v d="$data" -v r="$rate" 'BEGIN { printf "%.1f", d / r }')
+grep -q "recorded $seconds s of sound to $wav" "$work/err.txt" || fail "no note of $seconds s recorded to $wav"
+
+# A recording that is running when the window closes is finished, whole.
+xdotool key ctrl+F6
+wait_for '[ "$(grep -c "recording the sound card" "$work/err.txt")" = 2 ]' 20 || fail "the second recording did not start"
+sleep 1
+kill -TERM "$pid"
+wait "$pid" || fail "the window ended with a fault"
+pid=""
+[ "$(ls "$work/sound"/*.wav | wc -l)" = 2 ] || fail "the recording running at the close was not kept"
+last=$(ls "$work/sound"/*.wav | sort | tail -n 1)
+[ $((44 + $(le32 "$last" 40) + $(le32 "$last" 40) % 2)) = "$(stat -c %s "$last")" ] || fail "$last is not whole"
+leftover=$(find "$work/shots" "$work/sound" -type f ! -name 'nubro-*.png' ! -name 'nubro-*.wav')
+[ -z "$leftover" ] || fail "files other than the screenshot and the recordings were left: $leftover"
+echo "hotkeys: $shot ($size) and $wav (${seconds} s) as they should be"
