@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "catalogue_places.h"
 #include "fixture.h"
 #include "layout/layout.h"
 #include "nubro-pack/built_in_program.h"
 #include "nubro-pack/manifest.h"
 #include "nubro-pack/pack.h"
+#include "reader_places.h"
 
 namespace {
 
@@ -108,9 +108,9 @@ TEST_F(PackedIssue, EveryTextStartsAtItsCatalogueOffset) {
         EXPECT_EQ(container()[p.offset + p.size - 1], 0x07) << slot->Name();
         ++checked;
     };
-    for (const auto& p : tools::places::kArticlePlaces) check(p);
-    for (const auto& p : tools::places::kFixedPlaces)
-        if (std::string_view(p.table) == "texts" || std::string_view(p.table) == "menus") check(p);
+    for (const auto& p : tools::places::ArticlePlaces()) check(p);
+    for (const auto& p : tools::places::FixedPlaces())
+        if (p.table == "texts" || p.table == "menus") check(p);
     EXPECT_EQ(checked, 58 + 2 + 12);
 }
 

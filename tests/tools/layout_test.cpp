@@ -2,10 +2,13 @@
 // looks for it, and the slots tiling the whole file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
+#include <string>
 
-#include "catalogue_places.h"
+#include "harness/golden.h"
 #include "layout/layout.h"
+#include "reader_places.h"
 
 namespace {
 
@@ -35,12 +38,27 @@ TEST(Layout, NamesAreUniqueAndFindable) {
     EXPECT_EQ(Find("menus", "section_f"), nullptr);
 }
 
-using tools::places::kArticlePlaces;
-using tools::places::kFixedPlaces;
 using tools::places::Place;
 
+// Every place the reader looks at, one line each: name, offset and size.
+std::string PlacesDump() {
+    std::string dump;
+    char line[96];
+    for (const auto* places : {&tools::places::FixedPlaces(), &tools::places::ArticlePlaces()}) {
+        for (const Place& p : *places) {
+            const std::string name = p.table + "." + p.key + (p.item ? "[" + std::to_string(p.item) + "]" : "");
+            std::snprintf(line, sizeof line, "%-24s %06X %7u\n", name.c_str(), p.offset, p.size);
+            dump += line;
+        }
+    }
+    return dump;
+}
+
+TEST(Layout, TheReaderLooksAtTheGoldenPlaces) { harness::ExpectGoldenText("reader_places.txt", PlacesDump()); }
+
 TEST(Layout, FixedPlacesMatchTheReader) {
-    for (const Place& p : kFixedPlaces) {
+    EXPECT_EQ(tools::places::FixedPlaces().size(), 1u + 2u + 2u + 12u + 4u + 8u);
+    for (const Place& p : tools::places::FixedPlaces()) {
         const Slot* slot = Find(p.table, p.key, p.item);
         ASSERT_NE(slot, nullptr) << p.table << "." << p.key;
         EXPECT_EQ(slot->offset, p.offset) << slot->Name();
@@ -50,7 +68,7 @@ TEST(Layout, FixedPlacesMatchTheReader) {
 
 TEST(Layout, ArticlesMatchTheCatalogue) {
     int count = 0;
-    for (const Place& p : kArticlePlaces) {
+    for (const Place& p : tools::places::ArticlePlaces()) {
         const Slot* slot = Find(p.table, p.key, p.item);
         ASSERT_NE(slot, nullptr) << p.key << "[" << p.item << "]";
         EXPECT_EQ(slot->offset, p.offset) << slot->Name();
