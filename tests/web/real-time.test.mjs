@@ -18,7 +18,7 @@ import { sourceDir, startServer, webBuild } from './serve.mjs';
 const run = promisify(execFile);
 const nativeBuild = process.env.NUBRO_NATIVE_BUILD || path.join(sourceDir, 'build');
 const nubro = process.env.NUBRO_NATIVE || path.join(nativeBuild, 'nubro');
-const fixtureTool = process.env.NUBRO_FIXTURE_TOOL || path.join(nativeBuild, 'tests/e2e/reader-fixture');
+const fixtureTool = process.env.NUBRO_FIXTURE_TOOL || path.join(nativeBuild, 'tests/harness/nubro-fixture-container');
 
 // The frame the native headless host shows at `at` seconds after `keys`.
 async function nativeShot(directory, keys, at, work, name) {
