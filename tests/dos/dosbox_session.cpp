@@ -1,0 +1,192 @@
+#include "dosbox_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace dosbox {
+namespace {
+
+bool OnPath(const std::string& tool) {
+    std::string output;
+    return RunWithTimeout("command -v " + tool + " >/dev/null", 10, &output);
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+std::string MissingTool() {
+    for (const char* tool : {"Xvfb", "dosbox", "xdotool", "import", "timeout"})
+        if (!OnPath(tool)) return tool;
+    return "";
+}
+
+void SleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+bool RunWithTimeout(const std::string& command, double timeout_s, std::string* output, const std::string& display) {
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%.1f", timeout_s);
+    std::string line = "timeout " + std::string(limit) + " sh -c '" + command + "'";
+    if (!display.empty()) line = "DISPLAY=" + display + " " + line;
+    FILE* pipe = popen(line.c_str(), "r");
+    if (pipe == nullptr) return false;
+    output->clear();
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, got);
+    const int status = pclose(pipe);
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Process::~Process() { Stop(); }
+
+bool Process::Start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_environment,
+                    const std::string& log_path, std::string* error) {
+    std::vector<std::string> arguments = argv;
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+    for (const std::string& e : extra_environment) environment.push_back(e);
+    std::vector<char*> argument_pointers = Pointers(arguments);
+    std::vector<char*> environment_pointers = Pointers(environment);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const int result = posix_spawnp(&pid_, argument_pointers[0], &actions, nullptr, argument_pointers.data(),
+                                    environment_pointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) {
+        *error = "cannot start " + argv[0] + ": " + std::strerror(result);
+        pid_ = -1;
+        return false;
+    }
+    ended_ = false;
+    return true;
+}
+
+bool Process::Ended(int* status) {
+    if (pid_ <= 0) return true;
+    if (!ended_) {
+        int s = 0;
+        if (waitpid(pid_, &s, WNOHANG) == pid_) {
+            ended_ = true;
+            status_ = s;
+        }
+    }
+    if (ended_ && status != nullptr) *status = status_;
+    return ended_;
+}
+
+bool Process::WaitForEnd(double timeout_s, int* status) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (!Ended(status)) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        SleepSeconds(0.1);
+    }
+    return true;
+}
+
+void Process::Stop() {
+    if (pid_ <= 0 || Ended()) return;
+    kill(pid_, SIGTERM);
+    if (!WaitForEnd(5)) {
+        kill(pid_, SIGKILL);
+        WaitForEnd(5);
+    }
+}
+
+bool VirtualScreen::Start(const std::string& log_path, std::string* error) {
+    // Xvfb writes the display number it chose to the descriptor named by
+    // -displayfd once it accepts clients.
+    int fds[2];
+    if (pipe(fds) != 0) {
+        *error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    const bool started = server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                                        "-nolisten", "tcp"},
+                                       {}, log_path, error);
+    close(fds[1]);
+    if (!started) {
+        close(fds[0]);
+        return false;
+    }
+    std::string number;
+    pollfd waiting{fds[0], POLLIN, 0};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until && number.find('\n') == std::string::npos) {
+        if (poll(&waiting, 1, 200) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1) break;
+            number += c;
+        }
+    }
+    close(fds[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
+    if (number.empty()) {
+        *error = "Xvfb did not report a display (see " + log_path + ")";
+        return false;
+    }
+    display_ = ":" + number;
+    return true;
+}
+
+bool Session::Tool(const std::string& command, std::string* output, std::string* error) {
+    if (RunWithTimeout(command, 15, output, display_)) return true;
+    *error = "failed: " + command;
+    return false;
+}
+
+bool Session::Start(const VirtualScreen& screen, const std::string& config_path, const std::string& work_folder,
+                    std::string* error) {
+    display_ = screen.display();
+    work_ = work_folder;
+    if (!dosbox_.Start({"dosbox", "-conf", config_path},
+                       {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "HOME=" + work_folder}, work_folder + "/dosbox.log",
+                       error))
+        return false;
+    std::string output;
+    if (!Tool("xdotool search --sync --class dosbox", &output, error)) return false;
+    window_ = output.substr(0, output.find('\n'));
+    if (window_.empty()) {
+        *error = "no DOSBox window";
+        return false;
+    }
+    // No window manager runs on the screen: give the window the focus, so
+    // that the keys xdotool types reach it.
+    return Tool("xdotool windowfocus --sync " + window_, &output, error);
+}
+
+bool Session::Key(const std::string& key, std::string* error) {
+    std::string output;
+    return Tool("xdotool key --delay 60 " + key, &output, error);
+}
+
+bool Session::Frame(image::Image* out, std::string* error) {
+    const std::string path = work_ + "/frame.png";
+    std::string output;
+    std::remove(path.c_str());
+    if (!Tool("import -window " + window_ + " -depth 8 PNG24:" + path, &output, error)) return false;
+    return image::ReadPngRgba(path, out, error);
+}
+
+} // namespace dosbox

@@ -1,0 +1,254 @@
+// The packed demo issue as a real DOS program: NUBRO.EXE run in DOSBox (a
+// Sound Blaster 16 at 220h, line 7, DMA 1), driven by keys, against the
+// native headless host's frames and nubro-render's output of song 1.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/wav.h"
+#include "dosbox_session.h"
+#include "frame_compare.h"
+#include "image/png.h"
+#include "sound_compare.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kBuild = NUBRO_BINARY_DIR;
+
+// Empty when DOSBox can run here; else why not.
+std::string WhyNotRunnable() {
+    const std::string tool = dosbox::MissingTool();
+    if (!tool.empty()) return tool + " is not installed (scripts/install-deps installs it)";
+    return "";
+}
+
+fs::path FreshFolder(const std::string& name) {
+    const fs::path folder = fs::path(kBuild) / "tests" / "dos" / "work" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// DOSBox as the test machine: an S3 with VESA, a Sound Blaster 16 at 220h
+// on line 7 with DMA 1, nothing else that makes sound, the folder `drive` as
+// C:, and the commands to run.
+std::string Config(const fs::path& drive, const fs::path& captures, const std::vector<std::string>& commands) {
+    std::string text =
+        "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nwaitonerror=false\n"
+        "[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=" + captures.string() + "\n"
+        "[render]\nframeskip=0\naspect=false\nscaler=none\n"
+        "[cpu]\ncore=auto\ncputype=auto\ncycles=max\n"
+        "[mixer]\nnosound=false\nrate=44100\n"
+        "[sblaster]\nsbtype=sb16\nsbbase=220\nirq=7\ndma=1\nhdma=5\noplmode=none\n"
+        "[gus]\ngus=false\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+        "[dos]\nxms=true\nems=false\numb=false\n"
+        "[autoexec]\nmount c \"" + drive.string() + "\"\nc:\n";
+    for (const std::string& command : commands) text += command + "\n";
+    return text;
+}
+
+struct Screen {
+    std::string name;
+    std::string native_shot;  // file of the native run
+    bool picture;             // mode 101h; else a text screen
+    bool status_line;         // an article's, below the split
+    std::vector<std::string> then_keys;
+};
+
+// The native host's frames of the same road: title B, title A, the
+// introductory article, the main menu, the gallery menu, gallery picture 1.
+const char kNativeKeys[] =
+    "5 tap Space\n+5 tap Space\n+5 tap Esc\n"
+    "+5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n"
+    "+1 tap Enter\n+5 tap Enter\n";
+
+const std::vector<Screen>& Road() {
+    static const std::vector<Screen> road = {
+        {"title picture B", "title_b.png", true, false, {"space"}},
+        {"title picture A", "title_a.png", true, false, {"space"}},
+        {"introductory article", "intro.png", false, true, {"Escape"}},
+        {"main menu", "main_menu.png", false, false, {"Down", "Down", "Down", "Down", "Down", "Return"}},
+        {"gallery menu", "gallery_menu.png", false, false, {"Return"}},
+        {"gallery picture 1", "gallery_1.png", true, false, {}},
+    };
+    return road;
+}
+
+void NativeFrames(const fs::path& folder) {
+    WriteFile(folder / "keys.txt", kNativeKeys);
+    const std::string command = kBuild + "/nubro --headless --dir " + kBuild + " --keys " + (folder / "keys.txt").string() +
+                                " --until 34 --screenshot 4=" + (folder / "title_b.png").string() +
+                                " --screenshot 9=" + (folder / "title_a.png").string() +
+                                " --screenshot 14=" + (folder / "intro.png").string() +
+                                " --screenshot 18=" + (folder / "main_menu.png").string() +
+                                " --screenshot 26=" + (folder / "gallery_menu.png").string() +
+                                " --screenshot 31=" + (folder / "gallery_1.png").string() + " >/dev/null 2>&1";
+    // Status 3: stopped at --until, as planned.
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << command;
+}
+
+// Polls DOSBox's window until it shows the native frame (within the DAC
+// tolerance) or the time is up; then keeps DOSBox's last frame beside ours.
+::testing::AssertionResult WaitForScreen(dosbox::Session& session, const Screen& screen, const fs::path& folder) {
+    image::Image native;
+    std::string error;
+    const std::string native_path = (folder / screen.native_shot).string();
+    if (!image::ReadPngRgba(native_path, &native, &error)) return ::testing::AssertionFailure() << error;
+    image::Image frame;
+    std::string detail = "no frame taken";
+    const auto until = Clock::now() + std::chrono::seconds(40);
+    while (Clock::now() < until) {
+        if (!session.Frame(&frame, &error)) {
+            detail = error;
+        } else if (screen.picture) {
+            const long differences = dosbox::PictureDifferences(frame, native);
+            if (differences == 0) return ::testing::AssertionSuccess();
+            detail = differences < 0 ? "the display is not in mode 101h"
+                                     : std::to_string(differences) + " pixels differ by more than the tolerance";
+        } else {
+            std::string first;
+            const int differences = dosbox::TextCellDifferences(frame, native, screen.status_line, &first);
+            if (differences == 0) return ::testing::AssertionSuccess();
+            detail = differences < 0 ? "the display is not an 80 x 25 text screen"
+                                     : std::to_string(differences) + " cells differ, first at " + first;
+        }
+        dosbox::SleepSeconds(0.5);
+    }
+    const std::string kept = (folder / ("dosbox_" + screen.native_shot)).string();
+    if (frame.width_px > 0) image::WritePngRgba(kept, frame.width_px, frame.height_px, frame.pixels.data(), &error);
+    return ::testing::AssertionFailure() << screen.name << " never appeared as the native host shows it (" << detail
+                                         << "): DOSBox's last frame " << kept << ", the native frame " << native_path;
+}
+
+class DosBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = WhyNotRunnable();
+        if (!why.empty()) GTEST_SKIP() << "DOSBox cannot run on this machine: " << why;
+        folder_ = FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        drive_ = folder_ / "c";
+        fs::create_directories(drive_);
+        fs::copy_file(kBuild + "/NUBRO.EXE", drive_ / "NUBRO.EXE");
+        std::string error;
+        if (!screen_.Start((folder_ / "xvfb.log").string(), &error))
+            GTEST_SKIP() << "DOSBox cannot run on this machine: no virtual X screen (" << error << ")";
+    }
+
+    // Starts DOSBox on the commands; skips when DOSBox itself cannot open its
+    // window, before the program has run at all.
+    bool StartDosBox(const std::vector<std::string>& commands) {
+        fs::create_directories(folder_ / "captures");
+        WriteFile(folder_ / "dosbox.conf", Config(drive_, folder_ / "captures", commands));
+        std::string error;
+        if (session_.Start(screen_, (folder_ / "dosbox.conf").string(), folder_.string(), &error)) return true;
+        skipped_ = "DOSBox cannot run on this machine: " + error + " (see " + (folder_ / "dosbox.log").string() + ")";
+        return false;
+    }
+
+    fs::path folder_;
+    fs::path drive_;
+    dosbox::VirtualScreen screen_;
+    dosbox::Session session_;
+    std::string skipped_;
+};
+
+TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
+    NativeFrames(folder_);
+    if (HasFatalFailure()) return;
+
+    // PAUSE holds the program back until the wave capture runs, so that the
+    // capture holds the song from its first sample.
+    if (!StartDosBox({"pause", "NUBRO.EXE", "if errorlevel 1 goto failed", "echo 0 > EXIT.TXT", "goto done", ":failed",
+                      "echo not 0 > EXIT.TXT", ":done", "exit"}))
+        GTEST_SKIP() << skipped_;
+    std::string error;
+    dosbox::SleepSeconds(2);
+    ASSERT_TRUE(session_.Key("ctrl+F6", &error)) << error;
+    dosbox::SleepSeconds(0.5);
+    ASSERT_TRUE(session_.Key("space", &error)) << error;
+    const auto started = Clock::now();
+
+    for (const Screen& screen : Road()) {
+        ASSERT_TRUE(WaitForScreen(session_, screen, folder_));
+        for (const std::string& key : screen.then_keys) {
+            ASSERT_TRUE(session_.Key(key, &error)) << error;
+            dosbox::SleepSeconds(0.4);
+        }
+    }
+
+    // A minute of the main pass's music, then back out: the gallery, the
+    // main menu, and Esc there to the closing text.
+    constexpr int kMusicSeconds = 60;
+    while (Clock::now() - started < std::chrono::seconds(kMusicSeconds + 4)) dosbox::SleepSeconds(0.5);
+    ASSERT_TRUE(session_.Key("ctrl+F6", &error)) << error;
+    for (const char* key : {"space", "Escape", "Escape"}) {
+        dosbox::SleepSeconds(3);
+        ASSERT_TRUE(session_.Key(key, &error)) << error;
+    }
+
+    // The closing text scrolls by itself to its end; the program returns to
+    // the prompt, whose batch file notes the exit code.
+    ASSERT_TRUE(session_.WaitForEnd(150)) << "DOSBox did not come back from the closing text to the prompt";
+    EXPECT_EQ(ReadFile(drive_ / "EXIT.TXT"), "0\r\n") << "the program's exit code";
+
+    // The card played song 1 as the reader's mixer makes it.
+    fs::path capture;
+    for (const auto& entry : fs::directory_iterator(folder_ / "captures"))
+        if (entry.path().extension() == ".wav") capture = entry.path();
+    ASSERT_FALSE(capture.empty()) << "DOSBox wrote no wave capture";
+    const fs::path song = folder_ / "song1.wav";
+    const std::string render = kBuild + "/nubro-render --container " + kBuild + "/NUBRO.EXE --song 1 --seconds " +
+                               std::to_string(kMusicSeconds + 10) + " -o " + song.string();
+    ASSERT_EQ(std::system(render.c_str()), 0) << render;
+    files::Wav played, rendered;
+    ASSERT_TRUE(files::ParseWav(ReadFile(capture), &played, &error)) << capture << ": " << error;
+    ASSERT_TRUE(files::ParseWav(ReadFile(song), &rendered, &error)) << song << ": " << error;
+    std::vector<uint8_t> samples(rendered.data.begin(), rendered.data.end());
+    dosbox::SoundMatch match;
+    ASSERT_TRUE(dosbox::CompareSound(played, samples, kMusicSeconds, &match, &error)) << error;
+    std::printf("song 1 starts %.3f s into the capture; median correlation %.3f over %d s, %d below 0.8\n",
+                match.start_s, match.median, match.seconds, match.poor);
+    EXPECT_GE(match.median, 0.9) << "capture " << capture << ", rendered " << song;
+    EXPECT_LE(match.poor, kMusicSeconds / 10) << "capture " << capture << ", rendered " << song;
+}
+
+TEST_F(DosBox, StartedFromAnotherFolderSaysTheContainerIsMissing) {
+    fs::create_directories(drive_ / "OTHER");
+    // With nosb the first access to the container is title picture B; with
+    // sound it is the module load, which has a message of its own.
+    // DONE.TXT is written only when both runs end with exit code 0.
+    if (!StartDosBox({"cd OTHER", "C:\\NUBRO.EXE nosb > C:\\NOSB.TXT", "if errorlevel 1 goto failed",
+                      "C:\\NUBRO.EXE > C:\\SOUND.TXT", "if errorlevel 1 goto failed", "echo done > C:\\DONE.TXT",
+                      ":failed", "exit"}))
+        GTEST_SKIP() << skipped_;
+    ASSERT_TRUE(session_.WaitForEnd(60)) << "DOSBox did not finish its commands";
+    EXPECT_EQ(ReadFile(drive_ / "NOSB.TXT"),
+              "ERROR \xC4\xC4 File \"NUBRO.EXE\" Not Found... Please run\r\n"
+              " from the directory that it is currently in.");
+    EXPECT_EQ(ReadFile(drive_ / "SOUND.TXT"), "Error loading Module file.\n\r");
+    EXPECT_TRUE(fs::exists(drive_ / "DONE.TXT")) << "a run ended with an exit code other than 0";
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// Frames of DOSBox against the native headless host's screenshots.
+#pragma once
+#include <string>
+
+#include "image/png.h"
+
+namespace dosbox {
+
+// DOSBox turns the DAC's 6-bit components into 8 bits its own way; ours
+// differ from its by at most this much.
+inline constexpr int kComponentTolerance = 3;
+
+// Pixels whose red, green or blue differ by more than the tolerance; -1
+// when the two frames are not the same size.
+long PictureDifferences(const image::Image& dosbox, const image::Image& native);
+
+// Text screens: 80 x 25 cells, 16 lines high, 8 dots wide in DOSBox's frame
+// (640 x 400) and 9 in ours (720 x 400). DOSBox draws with its own font, so
+// cells are compared by the colours their top 14 lines show (background,
+// and foreground where the character has dots), within the tolerance. Returns the number of
+// cells that differ (-1 when a frame is not a text screen) and describes the
+// first in *first.
+//
+// status_line: the screen is an article's, whose status line is the split
+// screen from line 384 on. Our renderer starts the split on the line compare
+// line itself (a deliberate choice, src/platform/renderer.cpp); a VGA, and
+// DOSBox, start it on the line after, so the last row is compared one line
+// lower in DOSBox's frame.
+int TextCellDifferences(const image::Image& dosbox, const image::Image& native, bool status_line, std::string* first);
+
+} // namespace dosbox
