@@ -138,7 +138,9 @@ using namespace platform;
 bool BiosKeyAvailable() {
     CheckService("INT 16h function 01h");
     Spend(kServiceCallNs);
-    return BiosWord(kHeadOffset) != BiosWord(kTailOffset);
+    const bool available = BiosWord(kHeadOffset) != BiosWord(kTailOffset);
+    SkipIdlePolls(IdlePoll::kKeyQueue, 0, available, kServiceCallNs);
+    return available;
 }
 
 uint16_t BiosReadKey() {

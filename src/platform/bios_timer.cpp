@@ -48,5 +48,6 @@ uint32_t BiosTickCount() {
     platform::Spend(platform::kMemoryLookNs);
     const uint32_t count = platform::ReadDword(PhysicalAddress(kBiosDataSegment, kTickCountOffset));
     platform::WatchPoll(platform::Poll::kTickCount, count);
+    platform::SkipIdlePolls(platform::IdlePoll::kTickCount, 0, count, platform::kMemoryLookNs);
     return count;
 }

@@ -2,9 +2,8 @@
 // the events that devices and hosts schedule on it.
 #include <algorithm>
 #include <limits>
-#include <map>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/machine_internal.h"
 
@@ -19,25 +18,70 @@ namespace {
 // often enough for a real-time host to keep pace with the wall clock.
 constexpr uint64_t kHostReportNs = 1'000'000;
 
+// An event id holds the event's serial number (which orders events due
+// together by the time they were scheduled) and the slot of its callback.
+constexpr int kSlotBits = 20;
+constexpr EventId kSlotMask = (EventId{1} << kSlotBits) - 1;
+
+struct Entry {
+    uint64_t due_ns;
+    EventId id;
+    // The heap's top is the earliest: due first, then the lower serial.
+    bool operator>(const Entry& other) const {
+        return due_ns != other.due_ns ? due_ns > other.due_ns : id > other.id;
+    }
+};
+
+struct Slot {
+    EventId id = 0;  // 0: free
+    std::function<void()> fn;
+};
+
+// A binary heap of (due, id) and a pool of callback slots: in steady state
+// neither allocates (a slot's callback is moved, not copied, and the small
+// callbacks the devices schedule fit inside std::function). A cancelled
+// event leaves its heap entry behind, recognised by its slot having moved
+// on, and dropped when it comes to the top.
 struct Clock {
-    // Events by (due time, id): ids grow, so events due together run in the
-    // order they were scheduled.
-    std::map<std::pair<uint64_t, EventId>, std::function<void()>> events;
-    std::unordered_map<EventId, uint64_t> due_by_id;
-    EventId next_id = 1;
+    std::vector<Entry> heap;
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free_slots;
+    EventId next_serial = 1;
     uint64_t next_host_report_ns = 0;
 };
 
 Clock g_clock;
+
+bool Live(const Entry& entry) { return g_clock.slots[entry.id & kSlotMask].id == entry.id; }
+
+void PopTop() {
+    std::pop_heap(g_clock.heap.begin(), g_clock.heap.end(), std::greater<>());
+    g_clock.heap.pop_back();
+}
+
+// Drops the cancelled entries at the top, so that the top is a live event.
+void DropCancelledTop() {
+    while (!g_clock.heap.empty() && !Live(g_clock.heap.front())) PopTop();
+}
+
+void FreeSlot(uint32_t slot) {
+    g_clock.slots[slot].id = 0;
+    g_clock.slots[slot].fn = nullptr;
+    g_clock.free_slots.push_back(slot);
+}
 
 } // namespace
 
 void RecomputeHorizon() { g_horizon_ns = std::min(NextEventNs(), g_clock.next_host_report_ns); }
 
 void ResetClock() {
-    g_clock.events.clear();
-    g_clock.due_by_id.clear();
-    g_clock.next_id = 1;
+    g_clock.heap.clear();
+    g_clock.slots.clear();
+    g_clock.free_slots.clear();
+    g_clock.heap.reserve(64);
+    g_clock.slots.reserve(64);
+    g_clock.free_slots.reserve(64);
+    g_clock.next_serial = 1;
     g_clock.next_host_report_ns = kHostReportNs;
     g_now_ns = 0;
     RecomputeHorizon();
@@ -46,16 +90,25 @@ void ResetClock() {
 uint64_t Now() { return g_now_ns; }
 
 uint64_t NextEventNs() {
-    return g_clock.events.empty() ? std::numeric_limits<uint64_t>::max()
-                                  : g_clock.events.begin()->first.first;
+    return g_clock.heap.empty() ? std::numeric_limits<uint64_t>::max() : g_clock.heap.front().due_ns;
 }
 
 EventId ScheduleAt(uint64_t at_ns, std::function<void()> fn) {
-    EventId id = g_clock.next_id++;
+    uint32_t slot;
+    if (!g_clock.free_slots.empty()) {
+        slot = g_clock.free_slots.back();
+        g_clock.free_slots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(g_clock.slots.size());
+        g_clock.slots.emplace_back();
+    }
+    const EventId id = g_clock.next_serial++ << kSlotBits | slot;
+    g_clock.slots[slot].id = id;
+    g_clock.slots[slot].fn = std::move(fn);
     // An event in the past runs at the next point where time passes.
-    uint64_t due = std::max(at_ns, g_now_ns);
-    g_clock.events.emplace(std::make_pair(due, id), std::move(fn));
-    g_clock.due_by_id.emplace(id, due);
+    const uint64_t due = std::max(at_ns, g_now_ns);
+    g_clock.heap.push_back(Entry{due, id});
+    std::push_heap(g_clock.heap.begin(), g_clock.heap.end(), std::greater<>());
     if (due < g_horizon_ns) g_horizon_ns = due;
     return id;
 }
@@ -65,23 +118,25 @@ EventId ScheduleIn(uint64_t delay_ns, std::function<void()> fn) {
 }
 
 void CancelEvent(EventId id) {
-    auto found = g_clock.due_by_id.find(id);
-    if (found == g_clock.due_by_id.end()) return;
-    g_clock.events.erase(std::make_pair(found->second, id));
-    g_clock.due_by_id.erase(found);
+    const EventId slot = id & kSlotMask;
+    if (id == 0 || slot >= g_clock.slots.size() || g_clock.slots[slot].id != id) return;
+    FreeSlot(static_cast<uint32_t>(slot));
+    DropCancelledTop();
     RecomputeHorizon();
 }
 
 void AdvanceTo(uint64_t target_ns) {
     // Events run one at a time, each taken off the list before it runs, so an
     // event (or an interrupt handler it sets off) may let time pass itself.
-    while (!g_clock.events.empty() && g_clock.events.begin()->first.first <= target_ns) {
-        auto first = g_clock.events.begin();
-        uint64_t due = first->first.first;
-        std::function<void()> fn = std::move(first->second);
-        g_clock.due_by_id.erase(first->first.second);
-        g_clock.events.erase(first);
+    while (!g_clock.heap.empty() && g_clock.heap.front().due_ns <= target_ns) {
+        const Entry first = g_clock.heap.front();
+        PopTop();
+        const auto slot = static_cast<uint32_t>(first.id & kSlotMask);
+        std::function<void()> fn = std::move(g_clock.slots[slot].fn);
+        FreeSlot(slot);
+        DropCancelledTop();
         RecomputeHorizon();
+        const uint64_t due = first.due_ns;
         if (due > g_now_ns) g_now_ns = due;
         fn();
         if (g_interrupt_ready) DeliverInterrupts();

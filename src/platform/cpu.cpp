@@ -155,6 +155,7 @@ uint16_t LookAtWord(const volatile uint16_t* variable) {
     Spend(kMemoryLookNs);
     const uint16_t value = *variable;
     WatchPoll(Poll::kInterruptVariable, value);
+    SkipIdlePolls(IdlePoll::kVariable, reinterpret_cast<uintptr_t>(variable), value, kMemoryLookNs);
     return value;
 }
 
@@ -162,5 +163,6 @@ uint8_t LookAtByte(const volatile uint8_t* variable) {
     Spend(kMemoryLookNs);
     const uint8_t value = *variable;
     WatchPoll(Poll::kInterruptVariable, value);
+    SkipIdlePolls(IdlePoll::kVariable, reinterpret_cast<uintptr_t>(variable) | 1u << 31, value, kMemoryLookNs);
     return value;
 }

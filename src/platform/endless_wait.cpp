@@ -69,6 +69,8 @@ const char* WaitName(Poll poll) {
 
 void ResetEndlessWait() { g_watch = Watch{}; }
 
+uint64_t EndlessWaitDeadlineNs() { return g_watch.active ? g_watch.since_ns + kEndlessAfterNs : UINT64_MAX; }
+
 void WatchPoll(Poll poll, uint32_t value) {
     if (!Blocked(poll)) {
         g_watch.active = false;

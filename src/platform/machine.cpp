@@ -61,6 +61,7 @@ void Boot(const Config& config, Host* host) {
     ResetClock();
     ResetContract(config);
     ResetEndlessWait();
+    ResetIdlePolls(config);
     ResetDevices(config);
     NoteProgramStart(); // again when Run starts the program
 }

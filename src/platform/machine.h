@@ -35,6 +35,11 @@ struct Config {
     // A breach of the execution-context rules throws ContractBreach instead
     // of a warning; also set by the environment variable NUBRO_STRICT=1.
     bool strict = false;
+    // A poll the program repeats while its answer cannot change before the
+    // next event goes straight to the poll that first sees the change, with
+    // the time of all the polls between (what the program sees is the same,
+    // to the nanosecond); false polls each time, for comparing the two.
+    bool skip_idle_polls = true;
 };
 
 // Empty when the machine can be built from config, else what is wrong.

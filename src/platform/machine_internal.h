@@ -164,6 +164,21 @@ void ResetEndlessWait();
 // interrupt unable to come, for a second of virtual time.
 void WatchPoll(Poll poll, uint32_t value);
 
+// Virtual time at which the poll being watched would stop the run, or
+// UINT64_MAX when no endless wait is being watched.
+uint64_t EndlessWaitDeadlineNs();
+
+// ---- Idle polls (idle_poll.cpp) ------------------------------------------------------------
+enum class IdlePoll : uint8_t { kInputStatus, kKeyQueue, kTickCount, kVariable };
+void ResetIdlePolls(const Config& config);
+// Called by a poll right after it looked, with what it saw, what one poll
+// costs and until when the answer cannot change other than by an event.
+// When the program repeats the same poll with the same answer (it spins),
+// lets the time of the polls that would still see that answer pass at once,
+// so that its next poll is the one that first can see a change.
+void SkipIdlePolls(IdlePoll poll, uintptr_t key, uint32_t answer, uint64_t cost_ns,
+                   uint64_t stable_until_ns = UINT64_MAX);
+
 // ---- Keyboard controller ------------------------------------------------------------------
 // The BIOS keyboard interrupt's read of port 60h: the byte, after which the
 // controller's output buffer is empty and the keyboard may send the next.

@@ -100,6 +100,19 @@ uint8_t InputStatus1() {
     return status;
 }
 
+// The first time after now at which InputStatus1 can give another value:
+// the next edge of the drawn part of a line, or the next frame.
+uint64_t NextInputStatusChangeNs() {
+    const Timing& timing = *g_video.timing;
+    const uint64_t dots = (g_now_ns - g_video.frame_start_ns) * timing.dot_clock_hz / 1'000'000'000u;
+    const uint64_t line_start = dots / timing.total_dots * timing.total_dots;
+    const uint64_t edge = dots - line_start < timing.display_dots ? line_start + timing.display_dots
+                                                                   : line_start + timing.total_dots;
+    // The first nanosecond at which the dot count reaches the edge.
+    const uint64_t at = g_video.frame_start_ns + (edge * 1'000'000'000u + timing.dot_clock_hz - 1) / timing.dot_clock_hz;
+    return at < g_video.next_frame_start_ns ? at : g_video.next_frame_start_ns;
+}
+
 uint64_t FrameCount() { return g_video.frames_shown; }
 
 void ResetVgaTiming(const Config&) {
@@ -109,7 +122,9 @@ void ResetVgaTiming(const Config&) {
         kInputStatus1Port, 1,
         [](uint16_t) -> uint8_t {
             ResetAttributeFlipFlop();
-            return InputStatus1();
+            const uint8_t status = InputStatus1();
+            SkipIdlePolls(IdlePoll::kInputStatus, kInputStatus1Port, status, kPortAccessNs, NextInputStatusChangeNs());
+            return status;
         },
         [](uint16_t, uint8_t) {}); // feature control: nothing on this card
 }

@@ -82,6 +82,8 @@ TEST_F(Interrupts, VectorSaveAndRestoreIsExact) {
 }
 
 TEST_F(Interrupts, LookSeesTheHandlersWrite) {
+    // This loop counts its looks, so every look must be one the program makes.
+    config_.skip_idle_polls = false;
     Boot();
     g_hook_calls = 0;
     WriteVector(0x1C, HandlerAddress(CountingHook));
@@ -90,6 +92,22 @@ TEST_F(Interrupts, LookSeesTheHandlersWrite) {
     // One look costs a microsecond: the first tick comes after about 54,925.
     EXPECT_GT(looks, 54'000u);
     EXPECT_LT(looks, 55'000u);
+}
+
+TEST_F(Interrupts, SkippedLooksEndAtTheSameLookAtTheSameTime) {
+    uint64_t end_ns[2] = {};
+    uint32_t looks[2] = {};
+    for (int skip = 0; skip < 2; ++skip) {
+        config_.skip_idle_polls = skip != 0;
+        Boot();
+        g_hook_calls = 0;
+        WriteVector(0x1C, HandlerAddress(CountingHook));
+        while (LookAtWord(const_cast<const volatile uint16_t*>(&g_hook_calls)) == 0) ++looks[skip];
+        end_ns[skip] = platform::NowNs();
+    }
+    EXPECT_EQ(end_ns[1], end_ns[0]);
+    // The same wait in a few dozen looks instead of tens of thousands.
+    EXPECT_LT(looks[1], 200u);
 }
 
 TEST_F(Interrupts, MaskedLineWaitsUntilUnmasked) {
