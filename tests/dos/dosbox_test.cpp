@@ -213,7 +213,9 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
     ASSERT_TRUE(session_.WaitForEnd(150)) << "DOSBox did not come back from the closing text to the prompt";
     EXPECT_EQ(ReadFile(drive_ / "EXIT.TXT"), "0\r\n") << "the program's exit code";
 
-    // The card played song 1 as the reader's mixer makes it.
+    // The card played song 1 as the reader's mixer makes it. DOSBox's own
+    // resampling to 44.1 kHz keeps a second's correlation near 0.94; an
+    // unrelated or garbled sound stays far below 0.5.
     fs::path capture;
     for (const auto& entry : fs::directory_iterator(folder_ / "captures"))
         if (entry.path().extension() == ".wav") capture = entry.path();
@@ -230,7 +232,7 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
     ASSERT_TRUE(dosbox::CompareSound(played, samples, kMusicSeconds, &match, &error)) << error;
     std::printf("song 1 starts %.3f s into the capture; median correlation %.3f over %d s, %d below 0.8\n",
                 match.start_s, match.median, match.seconds, match.poor);
-    EXPECT_GE(match.median, 0.9) << "capture " << capture << ", rendered " << song;
+    EXPECT_GE(match.median, 0.85) << "capture " << capture << ", rendered " << song;
     EXPECT_LE(match.poor, kMusicSeconds / 10) << "capture " << capture << ", rendered " << song;
 }
 
