@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -172,7 +174,11 @@ TEST(Tool, ALoadFailureWritesNothingAndExitsWith1) {
     const auto err = dir.path() / "err.txt";
     EXPECT_EQ(RunTool("'" + (dir.path() / "missing.mod").string() + "' -o '" + wav.string() + "'", err), 1);
     EXPECT_FALSE(std::filesystem::exists(wav));
-    EXPECT_EQ(Text(err).rfind("Error loading Module file.\n", 0), 0u) << Text(err);
+    // Only the tool's own message, naming the file; not the reader's.
+    const std::string said = Text(err);
+    EXPECT_EQ(said.rfind("nubro-render: " + (dir.path() / "missing.mod").string() + ": ", 0), 0u) << said;
+    EXPECT_EQ(said.find("Error loading Module file."), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 } // namespace

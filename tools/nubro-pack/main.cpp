@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "nubro-pack/pack.h"
@@ -17,11 +19,17 @@ int main(int argc, char** argv) {
     app.add_flag("--dither", dither, "dither true-colour pictures when reducing them to 256 colours");
     if (auto status = tools::ParseCommandLine(app, argc, argv)) return *status;
 
+    std::vector<std::string> notes;
+    auto print_notes = [&notes] {
+        for (const std::string& note : notes) std::cerr << "nubro-pack: note: " << note << "\n";
+    };
     try {
-        tools::pack::PackIssue(manifest_path, output_path, dither);
+        tools::pack::PackIssue(manifest_path, output_path, dither, &notes);
     } catch (const std::exception& e) {
+        print_notes();
         std::cerr << "nubro-pack: " << e.what() << "\n";
         return 1;
     }
+    print_notes();
     return 0;
 }

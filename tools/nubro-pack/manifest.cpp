@@ -41,6 +41,7 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
 
     std::vector<std::string> problems;
     std::map<std::string, std::vector<std::string>> given;  // "table.key" -> files
+    std::set<std::string> faulty;  // keys that are there but wrong, already reported
     Manifest manifest;
     manifest.folder = folder;
 
@@ -80,6 +81,7 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
             if (slot_key->count == 0) {
                 if (!node.is_string()) {
                     problems.push_back(name + " must be a file name in quotes");
+                    faulty.insert(name);
                     continue;
                 }
                 files.push_back(*node.value<std::string>());
@@ -91,11 +93,13 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
                 if (!all_strings) {
                     problems.push_back(name + " must be a list of " + std::to_string(slot_key->count) +
                                        " file names");
+                    faulty.insert(name);
                     continue;
                 }
                 if (int(array->size()) != slot_key->count) {
                     problems.push_back(name + " must list exactly " + std::to_string(slot_key->count) +
                                        " files, one for each item; it lists " + std::to_string(array->size()));
+                    faulty.insert(name);
                     continue;
                 }
                 for (const toml::node& element : *array) files.push_back(*element.value<std::string>());
@@ -114,7 +118,8 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
                 manifest.files.emplace_back();  // the built-in program
                 continue;
             }
-            if (slot.item <= 1) problems.push_back("missing slot " + name);
+            // A key that is there but wrong has its own message already.
+            if (slot.item <= 1 && !faulty.count(name)) problems.push_back("missing slot " + name);
             manifest.files.emplace_back();
             continue;
         }

@@ -27,7 +27,8 @@ std::string Extension(std::string_view file_name) {
 
 std::string Bytes(uint64_t count) { return std::to_string(count) + " bytes"; }
 
-std::vector<uint8_t> TextSlot(const Slot& slot, std::string_view extension, std::string_view contents) {
+std::vector<uint8_t> TextSlot(const Slot& slot, std::string_view extension, std::string_view contents,
+                              std::string* note) {
     uint32_t rows = slot.Rows();
     Cells cells;
     if (extension == ".bin") cells = ParseRawCells(contents, rows);
@@ -37,7 +38,14 @@ std::vector<uint8_t> TextSlot(const Slot& slot, std::string_view extension, std:
     if (cells.rows > rows)
         throw Error("the text has " + std::to_string(cells.rows) + " rows; the slot holds " + std::to_string(rows) +
                     " rows (" + Bytes(slot.size) + ")");
-    // Shorter texts are filled up with blank rows.
+    // Shorter texts are filled up with blank rows. A menu is one screen, but
+    // the article viewer scrolls to the end of a text's slot.
+    if (note && slot.kind == Kind::Text && cells.rows < rows) {
+        uint64_t blank = rows - cells.rows;
+        *note = "the text has " + std::to_string(cells.rows) + " rows; the slot holds " + std::to_string(rows) +
+                ", so it was filled up with " + std::to_string(blank) + " blank rows, which the reader scrolls through " +
+                "at its end. Write the text to " + std::to_string(rows) + " rows to use the whole slot";
+    }
     std::vector<uint8_t> out = std::move(cells.bytes);
     size_t used = out.size();
     out.resize(slot.size);
@@ -71,7 +79,8 @@ std::vector<uint8_t> ModuleSlot(const Slot& slot, std::string_view extension, st
 } // namespace
 
 std::vector<uint8_t> ConvertSlot(const Slot& slot, std::string_view file_name, std::string_view contents,
-                                 const PictureOptions& pictures) {
+                                 const PictureOptions& pictures, std::string* note) {
+    if (note) note->clear();
     std::string extension = Extension(file_name);
     switch (slot.kind) {
     case Kind::Program:
@@ -79,7 +88,7 @@ std::vector<uint8_t> ConvertSlot(const Slot& slot, std::string_view file_name, s
             throw Error("the program is " + Bytes(contents.size()) + "; it must be exactly " + Bytes(slot.size));
         return std::vector<uint8_t>(contents.begin(), contents.end());
     case Kind::Picture:
-        if (extension == ".png") return ConvertPng(contents, pictures);
+        if (extension == ".png") return ConvertPng(contents, pictures, note);
         if (extension == ".bin") {
             if (contents.size() != slot.size)
                 throw Error("a raw picture is exactly " + Bytes(slot.size) + " (pixels, then the palette); this one is " +
@@ -89,14 +98,14 @@ std::vector<uint8_t> ConvertSlot(const Slot& slot, std::string_view file_name, s
         throw Error("unknown kind of picture: name it .png or .bin (the slot's raw bytes)");
     case Kind::Text:
     case Kind::Menu:
-        return TextSlot(slot, extension, contents);
+        return TextSlot(slot, extension, contents, note);
     case Kind::Module:
         return ModuleSlot(slot, extension, contents);
     }
     throw Error("unknown slot kind");
 }
 
-std::vector<uint8_t> BuildContainer(const Manifest& manifest) {
+std::vector<uint8_t> BuildContainer(const Manifest& manifest, std::vector<std::string>* notes) {
     const std::vector<Slot>& slots = layout::Slots();
     std::vector<uint8_t> container(layout::kContainerSize, 0);
     for (size_t s = 0; s < slots.size(); ++s) {
@@ -110,7 +119,9 @@ std::vector<uint8_t> BuildContainer(const Manifest& manifest) {
                 const std::string outside = CheckManifestPath(manifest.folder, file);
                 if (!outside.empty()) throw Error(outside);
                 std::string contents = ReadWholeFile(manifest.folder / file);
-                bytes = ConvertSlot(slot, file, contents, manifest.pictures);
+                std::string note;
+                bytes = ConvertSlot(slot, file, contents, manifest.pictures, notes ? &note : nullptr);
+                if (!note.empty()) notes->push_back(slot.Name() + " (" + files::ShowPath(file) + "): " + note);
             } catch (const Error& e) {
                 throw Error(slot.Name() + " (" + files::ShowPath(file) + "): " + e.what());
             }
@@ -122,7 +133,8 @@ std::vector<uint8_t> BuildContainer(const Manifest& manifest) {
     return container;
 }
 
-void PackIssue(const std::filesystem::path& manifest_path, const std::filesystem::path& output, bool dither) {
+void PackIssue(const std::filesystem::path& manifest_path, const std::filesystem::path& output, bool dither,
+               std::vector<std::string>* notes) {
     // The output is checked before the work: a target that is a device or a
     // folder, or the manifest itself, is refused at once.
     std::string problem = files::CheckOutputTarget(output.string());
@@ -137,7 +149,7 @@ void PackIssue(const std::filesystem::path& manifest_path, const std::filesystem
                         ", a file the manifest names; an output never replaces an input");
     }
     if (dither) manifest.pictures.dither = true;
-    std::vector<uint8_t> container = BuildContainer(manifest);
+    std::vector<uint8_t> container = BuildContainer(manifest, notes);
     WriteFileAtomically(output, std::string_view(reinterpret_cast<const char*>(container.data()), container.size()));
 }
 

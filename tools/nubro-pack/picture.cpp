@@ -3,7 +3,9 @@
 #include <libimagequant.h>
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "image/png.h"
 #include "layout/layout.h"
@@ -43,6 +45,25 @@ bool ExactColours(const DecodedPng& png, std::vector<uint8_t>* out) {
         (*out)[p] = found->second;
     }
     return true;
+}
+
+size_t CountColours(const DecodedPng& png) {
+    std::unordered_set<uint32_t> colours;
+    for (size_t p = 0; p < kPixelBytes; ++p) {
+        const uint8_t* rgb = &png.pixels[3 * p];
+        colours.insert(uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2]);
+    }
+    return colours.size();
+}
+
+// 285038 as "285,038".
+std::string Thousands(size_t value) {
+    std::string digits = std::to_string(value), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 std::vector<uint8_t> Quantise(const DecodedPng& png, bool dither) {
@@ -86,7 +107,7 @@ std::vector<uint8_t> Quantise(const DecodedPng& png, bool dither) {
 
 } // namespace
 
-std::vector<uint8_t> ConvertPng(std::string_view png_file, const PictureOptions& options) {
+std::vector<uint8_t> ConvertPng(std::string_view png_file, const PictureOptions& options, std::string* note) {
     // The size the header declares is checked before anything is decoded:
     // a small file may declare a picture of gigabytes.
     image::PngHeader header;
@@ -107,6 +128,11 @@ std::vector<uint8_t> ConvertPng(std::string_view png_file, const PictureOptions&
     if (!options.quantise)
         throw Error("the picture has more than 256 colours and quantise = false; reduce it to 256 colours "
                     "or let the packer do it (quantise = true)");
+    if (note) {
+        *note = "the picture has " + Thousands(CountColours(png)) + " colours; they were reduced to 256" +
+                (options.dither ? " with dithering" : "") +
+                ". To keep its colours exact, give a picture of at most 256 colours (an indexed PNG keeps its palette)";
+    }
     return Quantise(png, options.dither);
 }
 

@@ -3,6 +3,7 @@
 // (red, green, blue) on the display's 6-bit scale.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct PictureOptions {
     bool dither = false;   // dither while reducing
 };
 
-std::vector<uint8_t> ConvertPng(std::string_view png_file, const PictureOptions& options);
+// `note`, when given, gets one line when the picture had to be reduced to
+// 256 colours: how many it had, and how to keep them exact.
+std::vector<uint8_t> ConvertPng(std::string_view png_file, const PictureOptions& options, std::string* note = nullptr);
 
 } // namespace tools::pack

@@ -108,11 +108,9 @@ int main(int argc, char** argv) {
 
     const nubro_render::Outcome outcome = nubro_render::Render(request);
     if (!outcome.loaded) {
-        // The reader's own console message, without its "$" and line ends.
-        std::string message = ModuleErrorText;
-        message = message.substr(0, message.find_first_of("$\r\n"));
-        std::cerr << message << "\n"
-                  << "nubro-render: " << files::ShowPath(request.file.string()) << ": " << outcome.failure << "\n";
+        // Only the clear message: the reader's own "Error loading Module
+        // file." would say less, and first.
+        std::cerr << "nubro-render: " << files::ShowPath(request.file.string()) << ": " << outcome.failure << "\n";
         return 1;
     }
     for (const std::string& warning : outcome.warnings)
