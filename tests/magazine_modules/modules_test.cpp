@@ -1,5 +1,5 @@
 // The four modules that the build composes, read back from their files and
-// played through by walking the rows with the replay's rules.
+// played through the reader's own replay.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "music/mixer.h"
 #include "music/mod_layout.h"
 #include "music/replay.h"
+#include "music/replay_ticks.h"
 #include "render.h"
 #include "songs.h"
 
@@ -80,9 +82,6 @@ ModFile Load(int song) {
 struct ChannelState {
     int sample = 0;
     int volume = 0;
-    int command = 0;
-    int param = 0;
-    int notePeriod = 0;
 };
 
 struct Walk {
@@ -94,110 +93,56 @@ struct Walk {
     int rowsPlayed = 0;
 };
 
-// Walks the song tick by tick: each tick is SamplesPerTick samples at 16000 Hz,
-// mixed before the tick advances, as the mixer does; follows speed, tempo,
-// position jumps, pattern breaks, volumes and volume slides, until the song ends.
+// Plays the song through the reader's own loader, replay and mixer, tick by
+// tick, for at most 20 minutes; looks at every row the replay reads (its
+// cells as the file holds them) and at the channels the replay leaves.
 Walk Play(const ModFile& m) {
     Walk w;
-    int position = 0, speed = 6, tickCounter = 6, rowCounter = 64, breakRow = 0, samplesPerTick = 320;
-    int pattern = 0, rowIndex = 0;
-    const int restart = m.restart < m.songLength ? m.restart : 127;
-    uint64_t samples = 0;
-    auto slide = [](ChannelState& c, int xy) {
-        int v = c.volume - (xy & 15);
-        if (v < 0) v = 0;
-        v += xy >> 4;
-        c.volume = std::min(v, 64);
-    };
-    while (samples < 16000ull * 1200) {
-        samples += static_cast<uint64_t>(samplesPerTick);
-        if (--tickCounter != 0) {
-            for (ChannelState& c : w.channels) {
-                if (c.command == 0xA || c.command == 5 || c.command == 6) slide(c, c.param);
-            }
-            continue;
+    const musictest::Replay replay = musictest::PlayTicks(m.bytes, 16000ull * 1200);
+    if (!replay.loaded) {
+        w.problems.push_back("the loader does not take the file");
+        return w;
+    }
+    // The mixer's step of each note, as the replay's InitPlayer built the table.
+    std::set<uint16_t> note_steps;
+    for (const uint16_t* note = kNotes; note != kNotesEnd; ++note) note_steps.insert(StepTable[*note]);
+    for (const musictest::Tick& tick : replay.ticks) {
+        if (tick.ended) {
+            w.ended = true;
+            w.seconds = static_cast<double>(tick.samples_before + tick.samples) / 16000.0;
+            break;
         }
-        tickCounter = speed;
-        if (rowCounter >= 64) {
-            if (position >= m.songLength) {
-                position = restart;
-                if (position >= m.songLength) {
-                    w.ended = true;
-                    w.seconds = static_cast<double>(samples) / 16000.0;
-                    return w;
-                }
-            }
-            pattern = m.orders[static_cast<size_t>(position)];
-            rowIndex = breakRow > 63 ? 0 : breakRow;
-            rowCounter = rowIndex;
-            breakRow = 0;
-            ++position;
-        }
-        ++rowCounter;
-        const int row = rowIndex++;
+        if (tick.row < 0) continue;
         ++w.rowsPlayed;
         for (int ch = 0; ch < 4; ++ch) {
-            const CellView cell = m.cell(pattern, row, ch);
-            ChannelState& c = w.channels[static_cast<size_t>(ch)];
-            const std::string where = "pattern " + std::to_string(pattern) + " row " + std::to_string(row) +
+            const CellView cell = m.cell(tick.pattern, tick.row, ch);
+            const musictest::ChannelTick& played = tick.channels[ch];
+            const std::string where = "pattern " + std::to_string(tick.pattern) + " row " + std::to_string(tick.row) +
                                       " channel " + std::to_string(ch + 1);
             if (cell.sample > 31) w.problems.push_back(where + ": sample number above 31");
-            if (cell.sample != 0 && cell.sample <= 31) {
-                const SampleHeader& s = m.samples[static_cast<size_t>(cell.sample - 1)];
-                if (s.length_bytes < 16) w.problems.push_back(where + ": names an empty sample");
-                c.sample = cell.sample;
-                c.volume = std::min<int>(s.volume, 64);
-            }
-            if (cell.period != 0) {
-                if (std::find(kNotes, kNotesEnd, cell.period) == kNotesEnd) {
-                    w.problems.push_back(where + ": period " + std::to_string(cell.period) + " is not a note");
-                }
-                if (cell.command != 3 && cell.command != 5) c.notePeriod = cell.period;
-            }
-            c.command = cell.command;
-            c.param = cell.param;
-            switch (cell.command) {
-                case 0:
-                    if (cell.param != 0) {
-                        w.commands.insert(0);
-                        const auto it = std::find(kNotes, kNotesEnd, c.notePeriod);
-                        const int top = std::max(cell.param >> 4, cell.param & 15);
-                        if (it == kNotesEnd || (it - kNotes) + top > 35) {
-                            w.problems.push_back(where + ": arpeggio leaves the three octaves");
-                        }
+            if (cell.sample != 0 && cell.sample <= 31 && m.samples[static_cast<size_t>(cell.sample - 1)].length_bytes < 16)
+                w.problems.push_back(where + ": names an empty sample");
+            if (cell.period != 0 && std::find(kNotes, kNotesEnd, cell.period) == kNotesEnd)
+                w.problems.push_back(where + ": period " + std::to_string(cell.period) + " is not a note");
+            if (cell.command == 0 && cell.param != 0) {
+                w.commands.insert(0);
+                // The three steps the replay set up must each play a note of the three octaves.
+                for (uint16_t step : played.arpeggio)
+                    if (note_steps.count(step) == 0) {
+                        w.problems.push_back(where + ": arpeggio leaves the three octaves");
+                        break;
                     }
-                    break;
-                case 0xB:
-                    w.commands.insert(0xB);
-                    position = cell.param;
-                    rowCounter = 64;
-                    break;
-                case 0xC:
-                    w.commands.insert(0xC);
-                    c.volume = std::min(cell.param, 64);
-                    break;
-                case 0xD:
-                    w.commands.insert(0xD);
-                    breakRow = (cell.param >> 4) * 10 + (cell.param & 15);
-                    rowCounter = 64;
-                    break;
-                case 0xF:
-                    if (cell.param == 0) break;
-                    if (cell.param < 32) {
-                        w.commands.insert(0xF0);
-                        speed = tickCounter = cell.param;
-                    } else {
-                        w.commands.insert(0xF1);
-                        samplesPerTick = 16000 / ((103 * cell.param) >> 8);
-                    }
-                    break;
-                default:
-                    w.commands.insert(cell.command);
-                    break;
+            } else if (cell.command == 0xF) {
+                if (cell.param != 0) w.commands.insert(cell.param < 32 ? 0xF0 : 0xF1);
+            } else if (cell.command != 0) {
+                w.commands.insert(cell.command);
             }
         }
     }
-    w.seconds = static_cast<double>(samples) / 16000.0;
+    for (int ch = 0; ch < 4; ++ch) {
+        const musictest::ChannelTick& last = replay.ticks.back().channels[ch];
+        w.channels[static_cast<size_t>(ch)] = {last.sample, last.volume};
+    }
     return w;
 }
 
