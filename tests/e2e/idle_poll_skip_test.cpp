@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/reader_fixture.h"
 #include "flow/visit.h"
+#include "harness/fixture_container.h"
+#include "harness/machine.h"
 #include "platform/machine.h"
 
 namespace {
@@ -57,67 +58,63 @@ std::vector<Key> DemoVisit() {
     return keys;
 }
 
-class RecordingHost : public platform::Host {
-public:
-    void OnTrace(const std::string& line) override {
-        trace += line;
-        trace += '\n';
-    }
-    bool WantsTrace() const override { return true; }
-    void OnSample(uint8_t sample, uint32_t rate_hz) override {
-        samples.push_back(sample);
-        rates_hz += rate_hz;
-    }
-    void OnConsole(const std::string& text) override { console += text; }
-    void OnWarning(const std::string& text) override { warnings += text + "\n"; }
-    std::string trace, console, warnings;
-    std::vector<uint8_t> samples;
-    uint64_t rates_hz = 0;
-};
-
 struct Visit {
     int status = -1;
     uint64_t end_ns = 0;
-    RecordingHost host;
+    std::string trace; // one line after another
+    std::vector<std::string> warnings;
+    std::string console;
+    std::vector<uint8_t> samples;
+    uint64_t rates_hz = 0; // the sum of every sample's rate
     std::vector<std::vector<uint8_t>> frames;  // every 250 ms of virtual time
 };
 
-constexpr uint64_t kLimitNs = 120'000'000'000ull;
-constexpr int kLimitStatus = 99;
+// The fixture container, or the directory of the demo issue.
+struct Issue {
+    const std::vector<uint8_t>* container = nullptr;
+    std::string directory;
+};
 
-void Run(const std::string& directory, const std::string& tail, const std::vector<Key>& keys, bool skip, Visit* visit) {
-    platform::Config config;
-    config.directory = directory;
-    config.command_tail = tail;
-    config.skip_idle_polls = skip;
-    platform::Boot(config, &visit->host);
+void Run(const Issue& issue, const std::string& tail, const std::vector<Key>& keys, bool skip, Visit* visit) {
+    harness::Config config;
+    config.container = issue.container;
+    if (!issue.directory.empty()) config.machine.directory = issue.directory;
+    config.machine.command_tail = tail;
+    config.machine.skip_idle_polls = skip;
+    config.trace = true;
+    config.limit_s = 120;
+    harness::Machine machine(std::move(config));
+    machine.EachSample([visit](uint8_t, uint32_t rate_hz) { visit->rates_hz += rate_hz; });
     for (const Key& key : keys) {
-        platform::At(key.at_ms * 1'000'000ull, [key] {
+        machine.At(key.at_ms / 1000.0, [key] {
             if (key.press) platform::KeyDown(key.make_code, key.extended);
             else platform::KeyUp(key.make_code, key.extended);
         });
     }
-    for (uint64_t at = 250'000'000; at < 60'000'000'000ull; at += 250'000'000) {
-        platform::At(at, [visit] { visit->frames.push_back(platform::CurrentFrame().rgba); });
+    for (uint64_t at_ms = 250; at_ms < 60'000; at_ms += 250) {
+        machine.At(at_ms / 1000.0, [visit] { visit->frames.push_back(platform::CurrentFrame().rgba); });
     }
-    platform::At(kLimitNs, [] { throw platform::Stop{kLimitStatus}; });
-    visit->status = platform::Run(NubroMain);
+    visit->status = machine.Run(NubroMain);
     visit->end_ns = platform::NowNs();
+    for (const std::string& line : machine.trace) visit->trace += line + "\n";
+    visit->warnings = std::move(machine.warnings);
+    visit->console = std::move(machine.console);
+    visit->samples = std::move(machine.samples);
 }
 
-void ExpectSameBothWays(const std::string& directory, const std::string& tail, const std::vector<Key>& keys) {
+void ExpectSameBothWays(const Issue& issue, const std::string& tail, const std::vector<Key>& keys) {
     Visit polled, skipped;
-    Run(directory, tail, keys, false, &polled);
-    Run(directory, tail, keys, true, &skipped);
-    ASSERT_EQ(polled.status, 0) << polled.host.warnings;
+    Run(issue, tail, keys, false, &polled);
+    Run(issue, tail, keys, true, &skipped);
+    ASSERT_EQ(polled.status, 0) << (polled.warnings.empty() ? "" : polled.warnings[0]);
     EXPECT_EQ(skipped.status, polled.status);
     EXPECT_EQ(skipped.end_ns, polled.end_ns);
-    EXPECT_GT(polled.host.trace.size(), 1000u);
-    EXPECT_TRUE(skipped.host.trace == polled.host.trace) << "the traces differ";
-    EXPECT_TRUE(skipped.host.samples == polled.host.samples) << "the samples differ";
-    EXPECT_EQ(skipped.host.rates_hz, polled.host.rates_hz);
-    EXPECT_EQ(skipped.host.console, polled.host.console);
-    EXPECT_EQ(skipped.host.warnings, polled.host.warnings);
+    EXPECT_GT(polled.trace.size(), 1000u);
+    EXPECT_TRUE(skipped.trace == polled.trace) << "the traces differ";
+    EXPECT_TRUE(skipped.samples == polled.samples) << "the samples differ";
+    EXPECT_EQ(skipped.rates_hz, polled.rates_hz);
+    EXPECT_EQ(skipped.console, polled.console);
+    EXPECT_EQ(skipped.warnings, polled.warnings);
     ASSERT_EQ(skipped.frames.size(), polled.frames.size());
     for (size_t i = 0; i < polled.frames.size(); ++i) {
         EXPECT_TRUE(skipped.frames[i] == polled.frames[i]) << "frame at " << (i + 1) * 250 << " ms";
@@ -125,18 +122,18 @@ void ExpectSameBothWays(const std::string& directory, const std::string& tail, c
 }
 
 TEST(IdlePollSkip, GoldenVisitIsTheSameWithoutTheCard) {
-    ExpectSameBothWays(reader_fixture::Directory(reader_fixture::Container()), "nosb", GoldenVisit());
+    ExpectSameBothWays({&harness::fixture::Container(), {}}, "nosb", GoldenVisit());
 }
 
 TEST(IdlePollSkip, GoldenVisitIsTheSameWithTheCard) {
-    ExpectSameBothWays(reader_fixture::Directory(reader_fixture::Container()), "", GoldenVisit());
+    ExpectSameBothWays({&harness::fixture::Container(), {}}, "", GoldenVisit());
 }
 
 TEST(IdlePollSkip, DemoIssueVisitIsTheSameWithAndWithoutTheCard) {
     const std::string directory = NUBRO_BINARY_DIR;
     ASSERT_TRUE(std::filesystem::exists(directory + "/NUBRO.EXE")) << "the demo issue is built with the tests";
-    ExpectSameBothWays(directory, "", DemoVisit());
-    ExpectSameBothWays(directory, "nosb", DemoVisit());
+    ExpectSameBothWays({nullptr, directory}, "", DemoVisit());
+    ExpectSameBothWays({nullptr, directory}, "nosb", DemoVisit());
 }
 
 } // namespace

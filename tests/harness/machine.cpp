@@ -154,9 +154,12 @@ void Machine::OnTime(uint64_t now_ns) {
     for (const auto& hook : time_hooks_) hook(now_ns);
 }
 
+void Machine::EachSample(std::function<void(uint8_t, uint32_t)> fn) { sample_hooks_.push_back(std::move(fn)); }
+
 void Machine::OnSample(uint8_t sample, uint32_t rate_hz) {
     samples.push_back(sample);
     sample_rate_hz = rate_hz;
+    for (const auto& hook : sample_hooks_) hook(sample, rate_hz);
 }
 
 void Machine::OnTrace(const std::string& json_line) {

@@ -83,6 +83,8 @@ public:
     void EachTime(std::function<void(uint64_t now_ns)> fn);
     // Called with every piece of console text (CP437), as it is printed.
     void EachConsole(std::function<void(const std::string& cp437)> fn);
+    // Called with every sample the card plays, with its rate.
+    void EachSample(std::function<void(uint8_t sample, uint32_t rate_hz)> fn);
     // Called with every trace line (turns the trace on; before Boot).
     void EachTraceLine(std::function<void(const std::string& line)> fn);
     // Keys pressed one by one, each once settle_s has passed without a
@@ -123,6 +125,7 @@ private:
     std::vector<std::function<void()>> pending_;  // scheduled before Boot
     std::vector<std::function<void(uint64_t)>> time_hooks_;
     std::vector<std::function<void(const std::string&)>> console_hooks_;
+    std::vector<std::function<void(uint8_t, uint32_t)>> sample_hooks_;
     std::vector<std::function<void(const std::string&)>> line_hooks_;
     std::unique_ptr<platform::MemoryFiles> memory_files_;
     std::filesystem::path own_directory_;
