@@ -1,0 +1,36 @@
+# The size report of the DOS build against made-up programs: one that fits
+# the 42,098 bytes of the program slot passes and names its sizes, one whose
+# code and data run 2 bytes past it fails and says by how much.
+#   cmake -DREPORT=size_report.sh -DAS=as -DLD=ld -DWORK=folder -P size_report_check.cmake
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/empty.s "")
+execute_process(COMMAND ${AS} --32 -o ${WORK}/empty.o ${WORK}/empty.s RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "as failed")
+endif()
+
+function(program name image_end expect_ok expect_text)
+    execute_process(
+        COMMAND ${LD} -m elf_i386 -o ${WORK}/${name}.elf ${WORK}/empty.o
+                --defsym=nubro_code_end=30000 --defsym=nubro_read_only_end=40000
+                --defsym=nubro_image_end=${image_end} --defsym=__bss_start=${image_end}
+                --defsym=__bss_end=50000 --defsym=nubro_segment_top=60000
+        RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "ld failed for ${name}")
+    endif()
+    execute_process(COMMAND sh ${REPORT} ${WORK}/${name}.elf RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(expect_ok AND NOT result EQUAL 0)
+        message(FATAL_ERROR "${name}: the report failed a program that fits:\n${out}${err}")
+    endif()
+    if(NOT expect_ok AND result EQUAL 0)
+        message(FATAL_ERROR "${name}: the report passed a program that does not fit:\n${out}${err}")
+    endif()
+    if(NOT "${out}${err}" MATCHES "${expect_text}")
+        message(FATAL_ERROR "${name}: the report does not say \"${expect_text}\":\n${out}${err}")
+    endif()
+endfunction()
+
+# 512 + 41,586 = 42,098: exactly the slot.
+program(fits 41586 TRUE "42,098 of 42,098 bytes in the file")
+program(too_large 41588 FALSE "does not fit: 42,100 bytes, 2 over the 42,098")
