@@ -114,6 +114,24 @@ const Key kKeys[] = {
     {"fullscreen", "Window: true starts in full screen (F11 or Alt+Enter switches at any time).",
      [](const toml::node& v, HostOptions* o) { return ReadBool(v, &o->fullscreen); },
      [](const HostOptions& o) { return std::string(o.fullscreen ? "true" : "false"); }},
+    {"renderer", "Window: how the picture is drawn: \"auto\" (a graphics processor when there is one), \"gpu\" or \"software\".",
+     [](const toml::node& v, HostOptions* o) {
+         const std::optional<std::string> name = v.value_exact<std::string>();
+         if (!name || (*name != "auto" && *name != "gpu" && *name != "software")) {
+             return std::string("must be \"auto\", \"gpu\" or \"software\"");
+         }
+         o->renderer = *name;
+         return std::string();
+     },
+     [](const HostOptions& o) { return Quoted(o.renderer); }},
+    {"audio_latency_ms", "Window: milliseconds of sound kept queued for the audio device, 10 to 1000; more rides out a busy machine.",
+     [](const toml::node& v, HostOptions* o) {
+         int64_t n;
+         std::string problem = ReadWhole(v, 10, 1000, &n);
+         if (problem.empty()) o->audio_latency_ms = static_cast<uint32_t>(n);
+         return problem;
+     },
+     [](const HostOptions& o) { return std::to_string(o.audio_latency_ms); }},
     {"sound_card", "The emulated PC has a sound card (false: none, as --no-sb).",
      [](const toml::node& v, HostOptions* o) { return ReadBool(v, &o->sb_present); },
      [](const HostOptions& o) { return std::string(o.sb_present ? "true" : "false"); }},

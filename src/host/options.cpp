@@ -105,7 +105,7 @@ struct RawOptions {
     std::vector<std::string> screenshots, words;
     // Numbers are taken as text and read by ApplyNumbers, decimal only
     // (CLI11 itself would also take 0x100 or 1e3).
-    std::string memory_kb, granularity_kb, start_ticks, song, scale;
+    std::string memory_kb, granularity_kb, start_ticks, song, scale, audio_latency;
     bool no_sb = false;
 };
 
@@ -147,6 +147,9 @@ void DeclareWindowOptions(CLI::App* app, HostOptions* options, RawOptions* raw) 
     app->add_option("--renderer", options->renderer,
                     "window: auto (a graphics processor when there is one), gpu or software (default auto)")
         ->check(CLI::IsMember({"auto", "gpu", "software"}));
+    app->add_option("--audio-latency", raw->audio_latency,
+                    "window: milliseconds of sound kept queued for the audio device, 10 to 1000 (default 35); "
+                    "more rides out a busy machine, less follows the picture closer");
 }
 
 void DeclareSettingsOptions(CLI::App* app, HostOptions* options) {
@@ -227,6 +230,8 @@ std::string ApplyNumbers(const RawOptions& raw, HostOptions* options) {
         problem = ApplyNumber("--start-ticks", raw.start_ticks, 0, 0x1800AF, " of ticks", &options->start_ticks);
     if (problem.empty()) problem = ApplyNumber("--song", raw.song, 1, 4, "", &options->main_song);
     if (problem.empty()) problem = ApplyNumber("--scale", raw.scale, 1, 16, "", &options->scale);
+    if (problem.empty())
+        problem = ApplyNumber("--audio-latency", raw.audio_latency, 10, 1000, " of ms", &options->audio_latency_ms);
     return problem;
 }
 

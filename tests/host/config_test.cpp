@@ -76,7 +76,8 @@ TEST_F(Config, EverySettingIsRead) {
     const std::string path = Write("a.toml",
                                    "scale = 3\naspect = false\nfullscreen = true\nsound_card = true\n"
                                    "sound_port = \"240\"\nsound_line = 5\nsong = 2\n"
-                                   "screenshots = \"~/shots\"\nrecordings = \"/tmp/rec\"\n");
+                                   "screenshots = \"~/shots\"\nrecordings = \"/tmp/rec\"\n"
+                                   "renderer = \"software\"\naudio_latency_ms = 80\n");
     host::HostOptions options;
     std::string error;
     ASSERT_TRUE(host::LoadConfig(path, true, &options, &error)) << error;
@@ -88,6 +89,8 @@ TEST_F(Config, EverySettingIsRead) {
     EXPECT_EQ(options.main_song, 2);
     EXPECT_EQ(options.screenshot_folder, (dir_ / "home" / "shots").string());
     EXPECT_EQ(options.recording_folder, "/tmp/rec");
+    EXPECT_EQ(options.renderer, "software");
+    EXPECT_EQ(options.audio_latency_ms, 80u);
 }
 
 TEST_F(Config, FaultsNameTheFileTheLineAndTheKey) {
@@ -109,6 +112,8 @@ TEST_F(Config, FaultsNameTheFileTheLineAndTheKey) {
         {"sound_line = 16\n", ", line 1, key sound_line: ", "0 to 15"},
         {"song = 0\n", ", line 1, key song: ", "1 to 4"},
         {"screenshots = \"\"\n", ", line 1, key screenshots: ", "folder"},
+        {"renderer = \"fast\"\n", ", line 1, key renderer: ", "\"auto\", \"gpu\" or \"software\""},
+        {"audio_latency_ms = 5\n", ", line 1, key audio_latency_ms: ", "10 to 1000"},
         {"[window]\nscale = 2\n", ", line 1, key window: ", "no such setting"},
         {"scale = \n", ", line 1: ", ""},  // a syntax error: toml++ says what
     };
@@ -176,7 +181,8 @@ TEST_F(Config, HelpAndVersionReadNoFile) {
 TEST_F(Config, WrittenSettingsReadBackTheSame) {
     host::HostOptions options;
     ASSERT_TRUE(Parse({"--scale", "4", "--no-aspect", "--fullscreen", "--sb", "0x260,10", "--song", "3",
-                       "--screenshot-dir", "/tmp/a \"quoted\" folder", "--write-config"},
+                       "--screenshot-dir", "/tmp/a \"quoted\" folder", "--renderer", "gpu",
+                       "--audio-latency", "120", "--write-config"},
                       &options)
                     .run);
     EXPECT_TRUE(options.write_config);
@@ -197,7 +203,7 @@ TEST_F(Config, WrittenSettingsReadBackTheSame) {
         }
         previous = line;
     }
-    EXPECT_EQ(keys, 9);
+    EXPECT_EQ(keys, 11);
 
     host::HostOptions back;
     ASSERT_TRUE(host::LoadConfig(path, true, &back, &error)) << error;
@@ -208,6 +214,8 @@ TEST_F(Config, WrittenSettingsReadBackTheSame) {
     EXPECT_EQ(back.sb_irq, 10);
     EXPECT_EQ(back.main_song, 3);
     EXPECT_EQ(back.screenshot_folder, "/tmp/a \"quoted\" folder");
+    EXPECT_EQ(back.renderer, "gpu");
+    EXPECT_EQ(back.audio_latency_ms, 120u);
     EXPECT_EQ(back.recording_folder, (dir_ / "home" / "Music" / "nubro").string());
     for (const auto& entry : fs::directory_iterator(dir_ / "xdg" / "nubro")) {
         EXPECT_EQ(entry.path().filename(), "nubro.toml") << "a temporary file was left behind";

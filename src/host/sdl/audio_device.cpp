@@ -10,7 +10,7 @@ constexpr int kWantedFrames = 512;
 
 } // namespace
 
-bool AudioDevice::Open(std::string* problem) {
+bool AudioDevice::Open(double latency_ms, std::string* problem) {
     Close();
     SDL_AudioSpec want{};
     want.freq = kWantedRateHz;
@@ -29,7 +29,9 @@ bool AudioDevice::Open(std::string* problem) {
         return false;
     }
     // The callback does not run before the device is unpaused.
-    path_ = std::make_unique<audio::AudioPath>(static_cast<uint32_t>(have.freq));
+    audio::RateControlSettings control;
+    control.target_ms = latency_ms;
+    path_ = std::make_unique<audio::AudioPath>(static_cast<uint32_t>(have.freq), 16129, control);
     buffer_frames_ = have.samples;
     SDL_PauseAudioDevice(device_, 0);
     return true;

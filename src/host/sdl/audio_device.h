@@ -21,8 +21,9 @@ public:
 
     // Opens the default device (the audio subsystem must be up) and starts
     // it: it plays silence until the first card samples have filled the
-    // queue. False with SDL's reason when there is no device.
-    bool Open(std::string* problem);
+    // queue, which the rate control keeps near latency_ms. False with SDL's
+    // reason when there is no device.
+    bool Open(double latency_ms, std::string* problem);
     void Close();
     bool is_open() const { return device_ != 0; }
 

@@ -354,7 +354,7 @@ private:
         std::string problem;
         {
             QuietStderr quiet;
-            ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && audio_.Open(&problem);
+            ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && audio_.Open(settings_.audio_latency_ms, &problem);
             if (!ok && problem.empty()) problem = SDL_GetError();
         }
         if (!ok) std::fprintf(stderr, "nubro: no audio device (%s); the magazine runs on without sound\n", problem.c_str());

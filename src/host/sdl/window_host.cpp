@@ -13,6 +13,7 @@ int RunWindowHost(const host::HostOptions& options) {
     settings.scale = options.scale;
     settings.aspect = options.aspect;
     settings.fullscreen = options.fullscreen;
+    settings.audio_latency_ms = options.audio_latency_ms;
     settings.screenshot_folder = options.screenshot_folder;
     settings.recording_folder = options.recording_folder;
     // The option's own check lets only the three names through.
