@@ -77,7 +77,7 @@ test-fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
 	@cmake --build $(FUZZ_BUILD) --target run-fuzz
 
-bench: build
+bench: build web web-test-deps
 	@cmake --build $(BUILD) --target run-bench
 
 # Regenerates the golden files of the end-to-end tests; review the diff.

@@ -31,8 +31,8 @@ extern "C" {
 // Gives the browser its turn for ms milliseconds (0: only for what is
 // pending), then comes back here.
 void nubro_js_wait(double ms);
-// A new picture: width x height RGBA pixels.
-void nubro_js_frame(const uint8_t* rgba, int width, int height);
+// A new picture: width x height RGBA pixels, made at virtual_ms.
+void nubro_js_frame(const uint8_t* rgba, int width, int height, double virtual_ms);
 // Text the program printed (UTF-8), and a warning of the PC for the page.
 void nubro_js_console(const char* utf8);
 void nubro_js_warning(const char* utf8);
@@ -73,7 +73,7 @@ public:
         const platform::DisplayState display = platform::CurrentDisplay();
         if (!change_.Changed(display)) return;
         platform::RenderFrame(display, &frame_);
-        nubro_js_frame(frame_.rgba.data(), frame_.width_px, frame_.height_px);
+        nubro_js_frame(frame_.rgba.data(), frame_.width_px, frame_.height_px, VirtualMs());
     }
 
     void OnTime(uint64_t now_ns) override {
@@ -119,10 +119,12 @@ public:
     void ShowConsole() {
         if (console_.empty()) return;
         console_.Render(platform::CurrentDisplay(), &frame_);
-        nubro_js_frame(frame_.rgba.data(), frame_.width_px, frame_.height_px);
+        nubro_js_frame(frame_.rgba.data(), frame_.width_px, frame_.height_px, VirtualMs());
     }
 
 private:
+    static double VirtualMs() { return static_cast<double>(platform::NowNs()) / 1e6; }
+
     void GiveTurn(double ms) {
         nubro_js_wait(ms);
         last_turn_ms_ = emscripten_get_now();

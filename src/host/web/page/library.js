@@ -8,8 +8,8 @@ mergeInto(LibraryManager.library, {
       Module.nubroPage.wait(ms, wakeUp);
     });
   },
-  nubro_js_frame: function (rgba, width, height) {
-    Module.nubroPage.frame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  nubro_js_frame: function (rgba, width, height, virtualMs) {
+    Module.nubroPage.frame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, virtualMs);
   },
   nubro_js_console: function (text) {
     Module.nubroPage.console(UTF8ToString(text));

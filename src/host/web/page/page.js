@@ -33,11 +33,14 @@
   let ended = false;
   let issueName = 'NUBRO.EXE';
   let issueBytes = null;     // Uint8Array of the container, null when there is none
+  let issueProblem = '';     // why there is none
   let frameSize = { width: 720, height: 400 };
   let frameImage = null;
   const pressed = new Set(); // codes the PC keyboard took
   const swallowed = new Set(); // hotkeys whose release the PC must not see
-  const timings = { moduleMs: null, firstFrameMs: null, firstPictureMs: null };
+  // Page times (ms since the page was opened) and the reader's own virtual
+  // time at its first picture, for the benchmark.
+  const timings = { moduleMs: null, firstFrameMs: null, firstPictureMs: null, firstPictureVirtualMs: null };
   window.nubroTimings = timings;
   // For the tests, which read the picture back from the canvas.
   window.nubroFrameSize = () => frameSize;
@@ -63,7 +66,7 @@
         setTimeout(wakeUp, ms);
       }
     },
-    frame(rgba, width, height) {
+    frame(rgba, width, height, virtualMs) {
       if (width !== frameSize.width || height !== frameSize.height || !frameImage) {
         frameSize = { width, height };
         frameCanvas.width = width;
@@ -76,7 +79,10 @@
       draw();
       const now = performance.now();
       if (timings.firstFrameMs === null) timings.firstFrameMs = now;
-      if (timings.firstPictureMs === null && width === 640 && !allBlack(rgba)) timings.firstPictureMs = now;
+      if (timings.firstPictureMs === null && width === 640 && !allBlack(rgba)) {
+        timings.firstPictureMs = now;
+        timings.firstPictureVirtualMs = virtualMs;
+      }
     },
     console(text) {
       if (!query.has('headless')) console.log('NUBRO: ' + text);
@@ -305,15 +311,8 @@
       return { name, problem: 'Could not fetch ' + url.pathname + ' (' + error.message + ').' };
     }
     if (!response.ok) return { name, problem: 'There is no ' + name + ' at ' + url.pathname + ' (' + response.status + ').' };
-    const length = parseInt(response.headers.get('content-length') || '', 10);
-    if (length >= 0) {
-      const wrong = checkSize(name, length);
-      if (wrong) return { name, problem: wrong };
-    }
-    const bytes = new Uint8Array(await response.arrayBuffer());
-    const wrong = checkSize(name, bytes.length);
-    if (wrong) return { name, problem: wrong };
-    return { name, bytes };
+    // Checked for its size once the reader says what the size is.
+    return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
   }
 
   function setContainer(bytes) {
@@ -349,8 +348,10 @@
     if (mine !== generation) return;
     running = null;
     ended = true;
+    soundHint.hidden = true;
     if (!issueBytes) {
-      say('The reader found no NUBRO.EXE. Open one with "Open your own NUBRO.EXE", or drop it onto the picture.', true);
+      say((issueProblem || 'There is no NUBRO.EXE beside this page.') +
+        ' The reader says so above. Open a NUBRO.EXE with "Open your own NUBRO.EXE", or drop it onto the picture.', true);
     } else if (!statusLine.classList.contains('error')) {
       say('The magazine has ended' + (status ? ' (exit code ' + status + ')' : '') +
         '. Press Enter, or "Start again", to read it once more.');
@@ -368,6 +369,7 @@
     const bytes = new Uint8Array(await file.arrayBuffer());
     issueName = file.name;
     issueBytes = bytes;
+    issueProblem = '';
     canvas.focus();
     restart();
   }
@@ -433,6 +435,9 @@
   async function main() {
     say('Loading the reader ...');
     layout();
+    // The container comes while the module compiles.
+    const address = query.get('issue') || 'NUBRO.EXE';
+    const fetching = fetchIssue(address);
     try {
       reader = await createReader({ nubroPage: page });
     } catch (error) {
@@ -441,19 +446,25 @@
     }
     timings.moduleMs = performance.now();
     containerBytes = reader._nubro_web_container_bytes();
-    const address = query.get('issue') || 'NUBRO.EXE';
-    const fetched = await fetchIssue(address);
+    const fetched = await fetching;
+    if (fetched.bytes) {
+      const wrong = checkSize(fetched.name, fetched.bytes.length);
+      if (wrong) {
+        fetched.problem = wrong;
+        fetched.bytes = null;
+      }
+    }
     issueName = fetched.name || address;
     issueBytes = fetched.bytes || null;
+    issueProblem = fetched.problem || '';
     if (query.has('headless')) {
       await runScript();
       return;
     }
-    if (settings.card) soundHint.hidden = false;
+    if (settings.card && issueBytes) soundHint.hidden = false;
     canvas.focus();
-    const run = restart();
-    if (fetched.problem) say(fetched.problem + ' Open a NUBRO.EXE with "Open your own NUBRO.EXE", or drop it onto the picture.', true);
-    await run;
+    if (issueProblem) say(issueProblem, true);
+    await restart();
   }
   main();
 })();
