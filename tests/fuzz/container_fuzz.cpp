@@ -1,0 +1,75 @@
+// libFuzzer target: the demo issue's container, damaged by the input, read
+// by the reader on the headless machine through a scripted walk (titles,
+// the introduction, the menus, an item). Every run must end within its 14 s
+// of virtual time, without a crash or a sanitizer report. (Short: a run
+// under the sanitizers takes about a second.)
+// The input is a list of patches: 4 bytes of offset (little-endian, taken
+// modulo the container's size), 1 byte of length, then that many bytes.
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "flow/visit.h"
+#include "platform/machine.h"
+#include "platform/memory_files.h"
+
+namespace {
+
+constexpr uint64_t kRunNs = 14'000'000'000ull;
+
+struct Key {
+    uint32_t at_ms;
+    uint8_t make_code;
+    bool extended;
+};
+
+// Space through the title pictures, into the introduction and down, out to
+// the main menu, down and into an item, and out again; Enter in between.
+constexpr Key kWalk[] = {
+    {500, 0x39, false},  {1500, 0x39, false}, {2500, 0x50, true},  {3500, 0x01, false}, {5000, 0x50, true},
+    {5500, 0x1C, false}, {8000, 0x01, false}, {9000, 0x1C, false}, {11000, 0x01, false}, {12500, 0x01, false},
+};
+
+class QuietHost : public platform::Host {
+public:
+    void OnWarning(const std::string&) override {}
+};
+
+const std::vector<uint8_t>& DemoIssue() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::ifstream in(std::string(NUBRO_BINARY_DIR) + "/NUBRO.EXE", std::ios::binary);
+        std::vector<uint8_t> read{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (read.empty()) __builtin_trap(); // the demo issue must be built first
+        return read;
+    }();
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> container = DemoIssue();
+    for (size_t at = 0; at + 5 <= size;) {
+        const uint32_t offset = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+                                uint32_t(data[at + 3]) << 24;
+        const size_t length = data[at + 4];
+        at += 5;
+        for (size_t i = 0; i < length && at < size; ++i, ++at) container[(offset + i) % container.size()] = data[at];
+    }
+    platform::MemoryFiles files;
+    files.Add("NUBRO.EXE", std::move(container));
+    platform::Config config;
+    config.memory_files = &files;
+    QuietHost host;
+    platform::Boot(config, &host);
+    for (const Key& key : kWalk) {
+        platform::At(uint64_t{key.at_ms} * 1'000'000, [key] { platform::KeyDown(key.make_code, key.extended); });
+        platform::At(uint64_t{key.at_ms + 50} * 1'000'000, [key] { platform::KeyUp(key.make_code, key.extended); });
+    }
+    platform::At(kRunNs, [] { throw platform::Stop{3}; });
+    platform::Run(NubroMain);
+    return 0;
+}
