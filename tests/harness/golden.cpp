@@ -7,18 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "harness/machine.h"
 #include "image/png.h"
 
 namespace harness {
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string PrepareActual(const std::string& name) {
     const std::string path = ActualPath(name);
@@ -53,7 +47,7 @@ void ExpectGoldenText(const std::string& name, const std::string& actual) {
         return;
     }
     ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: run `make rebaseline` and review it";
-    if (ReadText(path) == actual) return;
+    if (ReadFileBytes(path) == actual) return;
     const std::string actual_path = PrepareActual(name);
     std::ofstream(actual_path, std::ios::binary) << actual;
     ADD_FAILURE() << "the output differs from the golden file\n  expected: " << path << "\n  actual:   "

@@ -12,13 +12,6 @@ namespace harness {
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // One word for the shell, taken literally.
 std::string Quote(const std::string& word) {
     std::string quoted = "'";
@@ -43,6 +36,10 @@ HeadlessOutcome RunHeadless(const HeadlessRun& run) {
     std::string command = Quote(std::string(NUBRO_BINARY_DIR) + "/nubro") + " --headless --dir " +
                           Quote(run.directory) + " --keys " + Quote(keys) + " --trace " +
                           Quote(work + "/trace.jsonl") + " --until " + std::to_string(run.until_s);
+    if (run.wav) {
+        outcome.wav_path = work + "/out.wav";
+        command += " --wav " + Quote(outcome.wav_path);
+    }
     for (const auto& option : run.host_options) command += " " + option;
     for (const auto& shot : run.screenshots) {
         command += " --screenshot " + Quote(std::to_string(shot.at_s) + "=" + work + "/" + shot.name);
@@ -52,9 +49,9 @@ HeadlessOutcome RunHeadless(const HeadlessRun& run) {
     command += " >" + Quote(work + "/out.txt") + " 2>" + Quote(work + "/err.txt");
     const int raw = std::system(command.c_str());
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = ReadText(work + "/out.txt");
-    outcome.err = ReadText(work + "/err.txt");
-    std::istringstream trace(ReadText(work + "/trace.jsonl"));
+    outcome.out = ReadFileBytes(work + "/out.txt");
+    outcome.err = ReadFileBytes(work + "/err.txt");
+    std::istringstream trace(ReadFileBytes(work + "/trace.jsonl"));
     for (std::string line; std::getline(trace, line);) outcome.trace.push_back(line);
     return outcome;
 }

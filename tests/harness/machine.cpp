@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/files.h"
 #include "container/container.h"
 
 namespace harness {
@@ -187,6 +188,12 @@ KeptDirectories& Kept() {
     return directories;
 }
 } // namespace
+
+std::string ReadFileBytes(const std::string& path) {
+    std::string bytes, error;
+    files::ReadWholeFile(path, uint64_t{1} << 32, &bytes, &error);
+    return bytes;
+}
 
 std::string KeptDirectory() {
     auto directory = std::make_unique<TempDirectory>();

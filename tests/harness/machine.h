@@ -152,6 +152,9 @@ private:
     std::filesystem::path path_;
 };
 
+// A whole file's bytes; "" when it cannot be read (a run that left no output).
+std::string ReadFileBytes(const std::string& path);
+
 // A fresh, empty directory kept until the test program ends.
 std::string KeptDirectory();
 // A kept directory holding NUBRO.EXE with these bytes (for runs through a

@@ -231,7 +231,9 @@ TEST(Picture, GranularityThatDoesNotDivideSixtyFourShearsThePicture) {
         // Most of the picture is there, only displaced.
         const auto lit = std::count_if(result.video[0].begin(), result.video[0].begin() + fixture::kPictureBytes,
                                        [](uint8_t b) { return b != 0; });
-        if (c.step != 0) EXPECT_GT(lit, static_cast<long>(fixture::kPictureBytes / 2));
+        if (c.step != 0) {
+            EXPECT_GT(lit, static_cast<long>(fixture::kPictureBytes / 2));
+        }
         ASSERT_EQ(result.warnings.size(), 1u);
         EXPECT_NE(result.warnings[0].find("sheared"), std::string::npos) << result.warnings[0];
     }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/headless_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -268,21 +270,20 @@ protected:
 
     // A headless visit of the demo issue with kVisitKeys.
     RunResult Visit(const std::vector<std::string>& host_options, const std::vector<std::string>& words) const {
-        std::ofstream(work_ / "keys.txt") << kVisitKeys;
-        std::string command = Quote(NUBRO_EXE) + " --headless --dir " + Quote(DEMO_ISSUE_DIR) + " --keys " +
-                              Quote((work_ / "keys.txt").string()) + " --wav " + Quote((work_ / "out.wav").string()) +
-                              " --trace " + Quote((work_ / "trace.jsonl").string()) + " --until 300";
-        for (const auto& option : host_options) command += " " + option;
-        command += " --";
-        for (const auto& word : words) command += " " + Quote(word);
-        command += " >" + Quote((work_ / "out.txt").string()) + " 2>" + Quote((work_ / "err.txt").string());
+        harness::HeadlessRun run;
+        run.directory = DEMO_ISSUE_DIR;
+        run.keys = kVisitKeys;
+        run.host_options = host_options;
+        run.words = words;
+        run.wav = true;
+        run.until_s = 300;
+        const harness::HeadlessOutcome outcome = harness::RunHeadless(run);
         RunResult result;
-        result.status = Shell(command);
-        result.out = ReadFile(work_ / "out.txt");
-        result.err = ReadFile(work_ / "err.txt");
-        std::istringstream lines(ReadFile(work_ / "trace.jsonl"));
-        for (std::string line; std::getline(lines, line);) result.trace.push_back(nlohmann::json::parse(line));
-        result.wav = ParseWav(ReadFile(work_ / "out.wav"));
+        result.status = outcome.status;
+        result.out = outcome.out;
+        result.err = outcome.err;
+        for (const std::string& line : outcome.trace) result.trace.push_back(nlohmann::json::parse(line));
+        result.wav = ParseWav(ReadFile(outcome.wav_path));
         return result;
     }
 
