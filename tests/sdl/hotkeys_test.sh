@@ -92,6 +92,23 @@ awk -v d="$data" -v r="$rate" -v a="$started" -v b="$stopped" 'BEGIN {
 seconds=$(awk -v d="$data" -v r="$rate" 'BEGIN { printf "%.1f", d / r }')
 grep -q "recorded $seconds s of sound to $wav" "$work/err.txt" || fail "no note of $seconds s recorded to $wav"
 
+# None of these keys reached the PC: the title picture, which leaves at any
+# key, is still on display, pixel for pixel as the headless host shows it
+# once faded in. Space, any other key, does reach it.
+"$build/nubro" --headless --dir "$build" --until 4 --screenshot 3.5="$work/title.png" 2>/dev/null || true
+[ -s "$work/title.png" ] || fail "the headless host gave no picture to compare with"
+shots_before=$(ls "$work/shots" | wc -l)
+xdotool key ctrl+F5
+wait_for '[ "$(ls "$work/shots" | wc -l)" -gt "$shots_before" ]' 50 || fail "the second Ctrl+F5 saved nothing"
+again=$(ls "$work/shots"/*.png | sort | tail -n 1)
+cmp -s "$work/title.png" "$again" || fail "the title picture is gone: Ctrl+F5 or Ctrl+F6 reached the PC"
+xdotool key space
+sleep 2
+xdotool key ctrl+F5
+wait_for '[ "$(ls "$work/shots" | wc -l)" -gt $((shots_before + 1)) ]' 50 || fail "the third Ctrl+F5 saved nothing"
+after=$(ls "$work/shots"/*.png | sort | tail -n 1)
+if cmp -s "$work/title.png" "$after"; then fail "Space did not reach the PC: the title picture is still there"; fi
+
 # A recording that is running when the window closes is finished, whole.
 xdotool key ctrl+F6
 wait_for '[ "$(grep -c "recording the sound card" "$work/err.txt")" = 2 ]' 20 || fail "the second recording did not start"
