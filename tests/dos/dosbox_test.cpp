@@ -77,11 +77,13 @@ struct Screen {
 };
 
 // The native host's frames of the same road: title B, title A, the
-// introductory article, the main menu, the gallery menu, gallery picture 1.
+// introductory article, the main menu, the gallery menu, gallery picture 1;
+// then back to the main menu and Esc there, at 39 s, to the closing text.
 const char kNativeKeys[] =
     "5 tap Space\n+5 tap Space\n+5 tap Esc\n"
     "+5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n"
-    "+1 tap Enter\n+5 tap Enter\n";
+    "+1 tap Enter\n+5 tap Enter\n+5 tap Space\n+3 tap Esc\n+3 tap Esc\n";
+constexpr double kNativeClosingStart_s = 39;
 
 const std::vector<Screen>& Road() {
     static const std::vector<Screen> road = {
@@ -95,18 +97,35 @@ const std::vector<Screen>& Road() {
     return road;
 }
 
-void NativeFrames(const fs::path& folder) {
+// Takes the native frames and gives the time from the Esc in the main menu
+// to the end of the program: the closing text's run.
+void NativeRun(const fs::path& folder, double* closing_s) {
     WriteFile(folder / "keys.txt", kNativeKeys);
+    const fs::path trace = folder / "trace.jsonl";
     const std::string command = kBuild + "/nubro --headless --dir " + kBuild + " --keys " + (folder / "keys.txt").string() +
-                                " --until 34 --screenshot 4=" + (folder / "title_b.png").string() +
+                                " --trace " + trace.string() +
+                                " --until 120 --screenshot 4=" + (folder / "title_b.png").string() +
                                 " --screenshot 9=" + (folder / "title_a.png").string() +
                                 " --screenshot 14=" + (folder / "intro.png").string() +
                                 " --screenshot 18=" + (folder / "main_menu.png").string() +
                                 " --screenshot 26=" + (folder / "gallery_menu.png").string() +
                                 " --screenshot 31=" + (folder / "gallery_1.png").string() + " >/dev/null 2>&1";
-    // Status 3: stopped at --until, as planned.
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << command;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::istringstream lines(ReadFile(trace));
+    std::string line, exit_line;
+    while (std::getline(lines, line))
+        if (line.find("\"ev\":\"exit\"") != std::string::npos) exit_line = line;
+    ASSERT_FALSE(exit_line.empty()) << "no exit in " << trace;
+    const double exit_s = std::stod(exit_line.substr(exit_line.find("\"t\":") + 4)) / 1e6;
+    *closing_s = exit_s - kNativeClosingStart_s;
+}
+
+long LitPixels(const image::Image& frame) {
+    long lit = 0;
+    for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
+        if (frame.pixels[i] > 40 || frame.pixels[i + 1] > 40 || frame.pixels[i + 2] > 40) ++lit;
+    return lit;
 }
 
 // Polls DOSBox's window until it shows the native frame (within the DAC
@@ -175,7 +194,8 @@ protected:
 };
 
 TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
-    NativeFrames(folder_);
+    double native_closing_s = 0;
+    NativeRun(folder_, &native_closing_s);
     if (HasFatalFailure()) return;
 
     // PAUSE holds the program back until the wave capture runs, so that the
@@ -208,9 +228,27 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
         ASSERT_TRUE(session_.Key(key, &error)) << error;
     }
 
-    // The closing text scrolls by itself to its end; the program returns to
-    // the prompt, whose batch file notes the exit code.
+    // The closing text: a lit text screen with other text than the main
+    // menu (whose fade-out comes first), which
+    // scrolls by itself to its end, about as long as ours takes; then the
+    // program returns to the prompt, whose batch file notes the exit code.
+    const auto closing_started = Clock::now();
+    image::Image menu, frame;
+    ASSERT_TRUE(image::ReadPngRgba((folder_ / "main_menu.png").string(), &menu, &error)) << error;
+    bool closing_seen = false;
+    while (!closing_seen && session_.Running() && Clock::now() - closing_started < std::chrono::seconds(20)) {
+        closing_seen = session_.Frame(&frame, &error) && LitPixels(frame) > 2000 &&
+                       dosbox::TextLayoutDifferences(frame, menu) >= 300;
+        if (!closing_seen) dosbox::SleepSeconds(0.5);
+    }
+    EXPECT_TRUE(closing_seen) << "no closing text after Esc in the main menu";
+    if (closing_seen)
+        image::WritePngRgba((folder_ / "dosbox_closing.png").string(), frame.width_px, frame.height_px,
+                            frame.pixels.data(), &error);
     ASSERT_TRUE(session_.WaitForEnd(150)) << "DOSBox did not come back from the closing text to the prompt";
+    const double closing_s = std::chrono::duration<double>(Clock::now() - closing_started).count();
+    std::printf("closing text: %.1f s in DOSBox, %.1f s in the native host\n", closing_s, native_closing_s);
+    EXPECT_GE(closing_s, 0.7 * native_closing_s) << "the program ended before the closing text could scroll through";
     EXPECT_EQ(ReadFile(drive_ / "EXIT.TXT"), "0\r\n") << "the program's exit code";
 
     // The card played song 1 as the reader's mixer makes it. DOSBox's own

@@ -97,4 +97,19 @@ int TextCellDifferences(const image::Image& dosbox, const image::Image& native, 
     return differences;
 }
 
+int TextLayoutDifferences(const image::Image& dosbox, const image::Image& native) {
+    if (dosbox.width_px != kColumns * kDosboxCellWidthPx || dosbox.height_px != kRows * kCellHeightPx) return -1;
+    if (native.width_px != kColumns * kNativeCellWidthPx || native.height_px != kRows * kCellHeightPx) return -1;
+    int differences = 0;
+    for (int row = 0; row < kRows; ++row) {
+        const int top = row * kCellHeightPx, bottom = top + kGlyphHeightPx;
+        for (int column = 0; column < kColumns; ++column) {
+            const bool theirs = CellColours(dosbox, column, top, bottom, kDosboxCellWidthPx).size() > 1;
+            const bool ours = CellColours(native, column, top, bottom, kNativeCellWidthPx).size() > 1;
+            if (theirs != ours) ++differences;
+        }
+    }
+    return differences;
+}
+
 } // namespace dosbox

@@ -28,4 +28,9 @@ long PictureDifferences(const image::Image& dosbox, const image::Image& native);
 // lower in DOSBox's frame.
 int TextCellDifferences(const image::Image& dosbox, const image::Image& native, bool status_line, std::string* first);
 
+// Cells that show a character in one frame (more than one colour in their
+// top 14 lines) and none in the other: a measure of different text that
+// does not depend on the colours, so a fading screen still counts as itself.
+int TextLayoutDifferences(const image::Image& dosbox, const image::Image& native);
+
 } // namespace dosbox
