@@ -124,6 +124,12 @@ test('a person reads in real time: sound on a click, keys move the bar, another 
     assert.equal(await page.isVisible('#sound-hint'), true, 'the page asks for a click before sound');
     await page.click('#picture');
     await page.waitForFunction(() => document.getElementById('sound-hint').hidden, null, { timeout: 5000 });
+    // The title music plays through the output the click started.
+    await page.waitForFunction(() => {
+      const sound = window.nubroSound();
+      window.nubroLoudest = Math.max(window.nubroLoudest || 0, sound.peak);
+      return sound.state === 'running' && sound.pulledFrames > 20000 && window.nubroLoudest > 0.05;
+    }, null, { timeout: 10000, polling: 100 });
 
     // Keys in the browser's own key events, each once the picture it
     // answers is on the canvas.

@@ -244,10 +244,24 @@
   const kPullMax = 8192;
   const kPrefillFrames = 2048;
 
+  let pulledFrames = 0;
+  let peak = 0; // the loudest frame since the last look
+  // For the tests: whether sound flows.
+  window.nubroSound = () => ({
+    state: audio ? audio.context.state : 'off',
+    worklet: !!(audio && audio.node && audio.node.port),
+    pulledFrames,
+    peak: [peak, peak = 0][0],
+    fillMs: reader ? reader._nubro_web_audio_fill_ms() : 0,
+  });
+
   function pull(frames) {
     frames = Math.min(frames, kPullMax);
+    pulledFrames += frames;
     reader._nubro_web_audio_pull(pullBuffer, frames);
-    return reader.HEAPF32.slice(pullBuffer >> 2, (pullBuffer >> 2) + frames);
+    const out = reader.HEAPF32.slice(pullBuffer >> 2, (pullBuffer >> 2) + frames);
+    for (let i = 0; i < out.length; i++) peak = Math.max(peak, Math.abs(out[i]));
+    return out;
   }
 
   async function startSound() {
