@@ -19,7 +19,6 @@
 #include "common/wav.h"
 #include "host/keys/pc_keys.h"
 #include "host/options.h"
-#include "host/web/display_change.h"
 #include "host/web/text_console.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
@@ -71,7 +70,11 @@ class PageHost final : public platform::Host {
 public:
     void OnRetrace() override {
         const platform::DisplayState display = platform::CurrentDisplay();
-        if (!change_.Changed(display)) return;
+        // An unchanged display (a page being read, a menu waiting) is neither
+        // rendered nor drawn again.
+        if (drawn_ && display.change_count == drawn_change_count_) return;
+        drawn_ = true;
+        drawn_change_count_ = display.change_count;
         platform::RenderFrame(display, &frame_);
         nubro_js_frame(frame_.rgba.data(), frame_.width_px, frame_.height_px, VirtualMs());
     }
@@ -148,7 +151,8 @@ private:
         samples_.clear();
     }
 
-    DisplayChange change_;
+    bool drawn_ = false;
+    uint64_t drawn_change_count_ = 0;
     platform::Frame frame_;
     TextConsole console_;
     bool paced_ = false;
