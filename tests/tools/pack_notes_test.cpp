@@ -104,4 +104,19 @@ TEST(PackNotes, AGalleryOfSevenPicturesIsOneError) {
     }
 }
 
+// A menu edited one character too wide: the row count alone would not say
+// why, so the error names the line that wrapped.
+TEST(PackNotes, ATextTooLongNamesTheLineThatWrapped) {
+    std::string menu;
+    for (int i = 0; i < 25; ++i) menu += (i == 11 ? std::string(81, 'x') : "row") + "\n";
+    try {
+        tools::pack::ConvertSlot(*Find("menus", "gallery"), "gallery.txt", menu, {});
+        ADD_FAILURE() << "accepted";
+    } catch (const tools::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("the text has 26 rows; the slot holds 25 rows"), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("line 12 is wider than 80 columns"), std::string::npos) << e.what();
+    }
+}
+
 } // namespace

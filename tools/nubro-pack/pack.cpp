@@ -35,9 +35,15 @@ std::vector<uint8_t> TextSlot(const Slot& slot, std::string_view extension, std:
     else if (extension == ".ans") cells = ParseAnsi(contents, rows);
     else if (extension == ".txt") cells = ParseMarkedText(contents, rows);
     else throw Error("unknown kind of text: name it .txt (UTF-8 text), .ans (ANSI art) or .bin (raw cells)");
-    if (cells.rows > rows)
+    if (cells.rows > rows) {
+        std::string wrapped;
+        if (cells.first_wrapped_line) {
+            wrapped = "; line " + std::to_string(cells.first_wrapped_line) +
+                      " is wider than 80 columns and went on in the next row";
+        }
         throw Error("the text has " + std::to_string(cells.rows) + " rows; the slot holds " + std::to_string(rows) +
-                    " rows (" + Bytes(slot.size) + ")");
+                    " rows (" + Bytes(slot.size) + ")" + wrapped);
+    }
     // Shorter texts are filled up with blank rows. A menu is one screen, but
     // the article viewer scrolls to the end of a text's slot.
     if (note && slot.kind == Kind::Text && cells.rows < rows) {

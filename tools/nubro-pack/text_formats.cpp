@@ -296,7 +296,9 @@ public:
             i = end + 1;
             if (last) break;
         }
-        return canvas_.Take();
+        Cells cells = canvas_.Take();
+        cells.first_wrapped_line = first_wrapped_line_;
+        return cells;
     }
 
 private:
@@ -370,6 +372,7 @@ private:
             row_.push_back(cell);
             return;
         }
+        if (first_wrapped_line_ == 0) first_wrapped_line_ = line_number_;
         if (cell.character == kBlankCharacter) {
             Emit();
             continuation_ = true;
@@ -403,6 +406,7 @@ private:
     uint8_t attribute_ = kBlankAttribute;
     std::vector<Cell> row_;
     bool continuation_ = false;
+    uint64_t first_wrapped_line_ = 0;
 };
 
 } // namespace

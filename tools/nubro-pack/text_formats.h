@@ -14,6 +14,7 @@ namespace tools::pack {
 struct Cells {
     std::vector<uint8_t> bytes;
     uint64_t rows = 0;
+    uint64_t first_wrapped_line = 0; // .txt: the first line wider than 80 columns, 0 for none
 };
 
 // Raw cells: the file must be a whole number of 160-byte rows.
