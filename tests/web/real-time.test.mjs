@@ -145,6 +145,19 @@ test('a person reads in real time: sound on a click, keys move the bar, another 
       }
     }
     const menu = await waitForPicture(page, menuBefore, 'the main menu');
+    // The machine never holds the page up: the browser's frames keep coming
+    // while the reader runs (a control's click waits at most that long).
+    const longestGapMs = await page.evaluate(() => new Promise((resolve) => {
+      let last = performance.now(), longest = 0;
+      const end = last + 2000;
+      const step = (now) => {
+        longest = Math.max(longest, now - last);
+        last = now;
+        if (now < end) requestAnimationFrame(step); else resolve(longest);
+      };
+      requestAnimationFrame(step);
+    }));
+    assert.ok(longestGapMs < 100, `the page stalled for ${longestGapMs.toFixed(0)} ms`);
     await page.keyboard.press('ArrowDown');
     await page.waitForTimeout(300);
     await page.keyboard.press('ArrowDown');

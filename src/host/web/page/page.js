@@ -303,7 +303,7 @@
   function checkSize(name, size) {
     if (size === containerBytes) return null;
     return name + ' is ' + size.toLocaleString('en') + ' bytes, but a NUBRO.EXE magazine is ' +
-      containerBytes.toLocaleString('en') + ' bytes: this file is not one. Open another.';
+      containerBytes.toLocaleString('en') + ' bytes: this file is not one.';
   }
 
   async function fetchIssue(address) {
@@ -365,7 +365,7 @@
     soundHint.hidden = true;
     if (!issueBytes) {
       say((issueProblem || 'There is no NUBRO.EXE beside this page.') +
-        ' The reader says so above. Open a NUBRO.EXE with "Open your own NUBRO.EXE", or drop it onto the picture.', true);
+        ' The reader says so on its screen. Open a NUBRO.EXE with "Open your own NUBRO.EXE", or drop it onto the picture.', true);
     } else if (!statusLine.classList.contains('error')) {
       say('The magazine has ended' + (status ? ' (exit code ' + status + ')' : '') +
         '. Press Enter, or "Start again", to read it once more.');
@@ -376,7 +376,7 @@
     if (!reader) return;
     const wrong = checkSize(file.name, file.size);
     if (wrong) {
-      say(wrong, true);
+      say(wrong + ' Open another.', true);
       return;
     }
     say('Reading ' + file.name + ' ...');
