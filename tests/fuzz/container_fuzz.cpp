@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "flow/visit.h"
+#include "harness/machine.h"
 #include "platform/machine.h"
-#include "platform/memory_files.h"
 
 namespace {
 
-constexpr uint64_t kRunNs = 14'000'000'000ull;
+constexpr double kRun_s = 14;
 
 struct Key {
     uint32_t at_ms;
@@ -31,11 +31,6 @@ struct Key {
 constexpr Key kWalk[] = {
     {500, 0x39, false},  {1500, 0x39, false}, {2500, 0x50, true},  {3500, 0x01, false}, {5000, 0x50, true},
     {5500, 0x1C, false}, {8000, 0x01, false}, {9000, 0x1C, false}, {11000, 0x01, false}, {12500, 0x01, false},
-};
-
-class QuietHost : public platform::Host {
-public:
-    void OnWarning(const std::string&) override {}
 };
 
 const std::vector<uint8_t>& DemoIssue() {
@@ -59,17 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += 5;
         for (size_t i = 0; i < length && at < size; ++i, ++at) container[(offset + i) % container.size()] = data[at];
     }
-    platform::MemoryFiles files;
-    files.Add("NUBRO.EXE", std::move(container));
-    platform::Config config;
-    config.memory_files = &files;
-    QuietHost host;
-    platform::Boot(config, &host);
-    for (const Key& key : kWalk) {
-        platform::At(uint64_t{key.at_ms} * 1'000'000, [key] { platform::KeyDown(key.make_code, key.extended); });
-        platform::At(uint64_t{key.at_ms + 50} * 1'000'000, [key] { platform::KeyUp(key.make_code, key.extended); });
-    }
-    platform::At(kRunNs, [] { throw platform::Stop{3}; });
-    platform::Run(NubroMain);
+    harness::Config config;
+    config.container = &container;
+    config.limit_s = kRun_s;
+    for (const Key& key : kWalk) config.keys.push_back({key.at_ms / 1000.0, {key.make_code, key.extended}, 0.05});
+    harness::Machine machine(std::move(config));
+    machine.Run(NubroMain);
     return 0;
 }
