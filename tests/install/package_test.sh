@@ -51,7 +51,7 @@ grep -q "reading the demo issue $work/root/usr/share/nubro/NUBRO.EXE" "$work/err
 
 if command -v lintian >/dev/null 2>&1; then
     echo "lintian's findings (reported, not failed on):"
-    lintian --tag-display-limit 0 "$deb" 2>&1 || true
+    timeout 240 lintian --tag-display-limit 0 "$deb" 2>&1 || true
 else
     echo "lintian is not installed; the package was not checked with it"
 fi
