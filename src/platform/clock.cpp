@@ -42,7 +42,13 @@ struct Slot {
 // callbacks the devices schedule fit inside std::function). A cancelled
 // event leaves its heap entry behind, recognised by its slot having moved
 // on, and dropped when it comes to the top.
+struct Stream {
+    Entry key{std::numeric_limits<uint64_t>::max(), 0}; // due UINT64_MAX: none pending
+    void (*fn)() = nullptr;
+};
+
 struct Clock {
+    Stream stream;
     std::vector<Entry> heap;
     std::vector<Slot> slots;
     std::vector<uint32_t> free_slots;
@@ -70,11 +76,33 @@ void FreeSlot(uint32_t slot) {
     g_clock.free_slots.push_back(slot);
 }
 
+// True when the stream's instant comes before the queue's first event.
+bool StreamFirst() {
+    return g_clock.stream.fn && (g_clock.heap.empty() || g_clock.heap.front() > g_clock.stream.key);
+}
+
+EventId NextId(uint32_t slot) { return g_clock.next_serial++ << kSlotBits | slot; }
+
 } // namespace
 
 void RecomputeHorizon() { g_horizon_ns = std::min(NextEventNs(), g_clock.next_host_report_ns); }
 
+void ScheduleStreamAt(uint64_t at_ns, void (*fn)()) {
+    // A serial like any event's (in the slot no event uses), so that the
+    // order among events due together is the order of scheduling.
+    g_clock.stream.key = Entry{std::max(at_ns, g_now_ns), NextId(static_cast<uint32_t>(kSlotMask))};
+    g_clock.stream.fn = fn;
+    if (g_clock.stream.key.due_ns < g_horizon_ns) g_horizon_ns = g_clock.stream.key.due_ns;
+}
+
+void CancelStream() {
+    if (!g_clock.stream.fn) return;
+    g_clock.stream = Stream{};
+    RecomputeHorizon();
+}
+
 void ResetClock() {
+    g_clock.stream = Stream{};
     g_clock.heap.clear();
     g_clock.slots.clear();
     g_clock.free_slots.clear();
@@ -90,7 +118,8 @@ void ResetClock() {
 uint64_t Now() { return g_now_ns; }
 
 uint64_t NextEventNs() {
-    return g_clock.heap.empty() ? std::numeric_limits<uint64_t>::max() : g_clock.heap.front().due_ns;
+    const uint64_t queued = g_clock.heap.empty() ? std::numeric_limits<uint64_t>::max() : g_clock.heap.front().due_ns;
+    return std::min(queued, g_clock.stream.fn ? g_clock.stream.key.due_ns : std::numeric_limits<uint64_t>::max());
 }
 
 EventId ScheduleAt(uint64_t at_ns, std::function<void()> fn) {
@@ -102,7 +131,7 @@ EventId ScheduleAt(uint64_t at_ns, std::function<void()> fn) {
         slot = static_cast<uint32_t>(g_clock.slots.size());
         g_clock.slots.emplace_back();
     }
-    const EventId id = g_clock.next_serial++ << kSlotBits | slot;
+    const EventId id = NextId(slot);
     g_clock.slots[slot].id = id;
     g_clock.slots[slot].fn = std::move(fn);
     // An event in the past runs at the next point where time passes.
@@ -128,7 +157,21 @@ void CancelEvent(EventId id) {
 void AdvanceTo(uint64_t target_ns) {
     // Events run one at a time, each taken off the list before it runs, so an
     // event (or an interrupt handler it sets off) may let time pass itself.
-    while (!g_clock.heap.empty() && g_clock.heap.front().due_ns <= target_ns) {
+    for (;;) {
+        if (StreamFirst()) {
+            // The stream's instants, one after another while none of the
+            // queue comes between.
+            if (g_clock.stream.key.due_ns > target_ns) break;
+            const uint64_t due = g_clock.stream.key.due_ns;
+            void (*fn)() = g_clock.stream.fn;
+            g_clock.stream = Stream{};
+            RecomputeHorizon();
+            if (due > g_now_ns) g_now_ns = due;
+            fn();
+            if (g_interrupt_ready) DeliverInterrupts();
+            continue;
+        }
+        if (g_clock.heap.empty() || g_clock.heap.front().due_ns > target_ns) break;
         const Entry first = g_clock.heap.front();
         PopTop();
         const auto slot = static_cast<uint32_t>(first.id & kSlotMask);

@@ -31,6 +31,14 @@ EventId ScheduleAt(uint64_t at_ns, std::function<void()> fn);
 EventId ScheduleIn(uint64_t delay_ns, std::function<void()> fn);
 // Cancels an event that has not run yet; cancelling anything else does nothing.
 void CancelEvent(EventId id);
+// The one event of a device that does something many thousand times a
+// second (the sound card fetching its next byte): scheduled and ordered
+// exactly as ScheduleAt would (it takes its place among events due at the
+// same time by when it was scheduled), but kept beside the queue, so that
+// one instant after another runs in a tight loop without a callback object.
+// Scheduling it again replaces the pending one.
+void ScheduleStreamAt(uint64_t at_ns, void (*fn)());
+void CancelStream();
 
 // ---- Interrupt request lines of the interrupt controller -----------------
 // Lines 0-15 reach the two interrupt controllers of an AT; a rising edge

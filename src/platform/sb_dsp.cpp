@@ -57,7 +57,6 @@ struct SbDsp {
     int32_t block_waiting = -1;
     uint32_t bytes_left = 0;
     uint64_t next_sample_ns = 0;
-    EventId sample_event = 0;
     EventId pending_event = 0; // reset answer or F2h interrupt
 };
 
@@ -78,20 +77,18 @@ void StopOutput() {
     g_dsp.playing = false;
     g_dsp.halted = false;
     g_dsp.block_waiting = -1;
-    CancelEvent(g_dsp.sample_event);
-    g_dsp.sample_event = 0;
+    CancelStream();
 }
 
 void PlayNextSample();
 
-void ScheduleSample() {
-    g_dsp.sample_event = ScheduleAt(g_dsp.next_sample_ns, PlayNextSample);
-}
+// The card's byte fetches are the clock's stream: one after another without
+// an event object each (16,129 a second at the reader's rate).
+void ScheduleSample() { ScheduleStreamAt(g_dsp.next_sample_ns, PlayNextSample); }
 
 // The card fetches each byte from the ring at the moment it plays it, so a
 // half refilled late is heard with its old contents.
 void PlayNextSample() {
-    g_dsp.sample_event = 0;
     if (!g_dsp.playing || g_dsp.halted) return;
     uint8_t sample = 0x80;
     if (DmaReadForDevice(kDmaChannel, &sample)) {
@@ -142,8 +139,7 @@ void Execute() {
     case 0xD0: // halt: the block stays, the DSP stops asking for bytes
         if (g_dsp.playing) {
             g_dsp.halted = true;
-            CancelEvent(g_dsp.sample_event);
-            g_dsp.sample_event = 0;
+            CancelStream();
         }
         break;
     case 0xD4: // continue after a halt
