@@ -343,6 +343,7 @@ EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* command_tail, int sb_p
         uint64_t ns;
         const std::string time = times.substr(start, comma - start);
         if (!host::ParseSeconds(time, &ns)) return fail("shots: \"" + time + "\" is not a number of seconds");
+        if (ns > until_ns) return fail("shots: the screenshot at " + time + " s is after the end of the run");
         shots_ns.push_back(ns);
         start = comma + 1;
     }
@@ -378,6 +379,16 @@ EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* command_tail, int sb_p
     const int status = platform::Run(NubroMain);
     g_results.wav = script_host.Wav();
     g_results.status = stopped ? host::kExitTimeLimit : status;
+    // As the headless host: a screenshot the run did not reach fails it.
+    for (size_t i = 0; i < shots_ns.size(); ++i) {
+        if (g_results.shot_taken[i]) continue;
+        char text[120];
+        std::snprintf(text, sizeof text, "no screenshot at %.3f s: %s", static_cast<double>(shots_ns[i]) / 1e9,
+                      stopped ? "the time limit stopped the run" : "the program ended");
+        if (!g_results.error.empty()) g_results.error += "; ";
+        g_results.error += text;
+        g_results.status = host::kExitBadOptions;
+    }
     return g_results.status;
 }
 
