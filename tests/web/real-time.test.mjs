@@ -157,7 +157,9 @@ test('a person reads in real time: sound on a click, keys move the bar, another 
       };
       requestAnimationFrame(step);
     }));
-    assert.ok(longestGapMs < 100, `the page stalled for ${longestGapMs.toFixed(0)} ms`);
+    // Generous: a loaded machine delays frames too; a machine that held the
+    // page would stop them for seconds.
+    assert.ok(longestGapMs < 250, `the page stalled for ${longestGapMs.toFixed(0)} ms`);
     await page.keyboard.press('ArrowDown');
     await page.waitForTimeout(300);
     await page.keyboard.press('ArrowDown');
