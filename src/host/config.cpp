@@ -248,12 +248,16 @@ ParseResult ParseOptionsAndConfig(int argc, const char* const* argv, HostOptions
     ParseResult result = ParseOptions(argc, argv, &first);
     if (!result.run) return result;
     const bool named = !first.config_file.empty();
+    // A headless run is a script: it depends on its command line alone, so
+    // the same command gives the same bytes for everyone, unless it names a
+    // settings file itself (or writes one, which keeps what the file held).
+    const bool read_default = !first.headless || first.write_config;
     const std::string path = named ? first.config_file : DefaultConfigPath();
     HostOptions merged = *options;
     if (merged.screenshot_folder.empty()) merged.screenshot_folder = DefaultScreenshotFolder();
     if (merged.recording_folder.empty()) merged.recording_folder = DefaultRecordingFolder();
     std::string error;
-    if (!path.empty() && !LoadConfig(path, named, &merged, &error)) {
+    if (!path.empty() && (named || read_default) && !LoadConfig(path, named, &merged, &error)) {
         result.run = false;
         result.status = kExitBadOptions;
         result.message = "nubro: " + error;

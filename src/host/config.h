@@ -29,7 +29,8 @@ std::string ConfigText(const HostOptions& options);
 
 // The command line over the settings file: the file that --config names
 // (else the default one, when it exists) is read first, then the command
-// line overrides it. --help and --version read no file.
+// line overrides it. --help and --version read no file, nor does a
+// --headless run without --config.
 ParseResult ParseOptionsAndConfig(int argc, const char* const* argv, HostOptions* options);
 
 // --write-config: writes ConfigText(options) to options.config_file, whole

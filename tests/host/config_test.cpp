@@ -164,6 +164,23 @@ TEST_F(Config, TheCommandLineOverridesTheDefaultFile) {
     EXPECT_FALSE(square.aspect);
 }
 
+TEST_F(Config, AHeadlessRunReadsOnlyTheFileItNames) {
+    Write("xdg/nubro/nubro.toml", "song = 3\nsound_card = false\n");
+    host::HostOptions plain;
+    ASSERT_TRUE(Parse({"--headless"}, &plain).run);
+    EXPECT_EQ(plain.main_song, 1);
+    EXPECT_TRUE(plain.sb_present);
+    host::HostOptions named;
+    const std::string path = (dir_ / "xdg" / "nubro" / "nubro.toml").string();
+    ASSERT_TRUE(Parse({"--headless", "--config", path.c_str()}, &named).run);
+    EXPECT_EQ(named.main_song, 3);
+    EXPECT_FALSE(named.sb_present);
+    host::HostOptions writing;
+    ASSERT_TRUE(Parse({"--headless", "--write-config", "--song", "2"}, &writing).run);
+    EXPECT_EQ(writing.main_song, 2);
+    EXPECT_FALSE(writing.sb_present) << "--write-config keeps what the file held";
+}
+
 TEST_F(Config, HelpAndVersionReadNoFile) {
     Write("xdg/nubro/nubro.toml", "nonsense = 1\n");
     for (const char* word : {"--help", "--version"}) {
