@@ -28,6 +28,11 @@ bool WritePngRgba(const std::string& path, int width_px, int height_px, const ui
 bool WritePngIndexed(const std::string& path, int width_px, int height_px, const uint8_t* indices,
                      const uint8_t* palette_rgb, int palette_entries, std::string* error);
 
+// A screenshot of a frame (RGBA8), written for speed: indexed when it has
+// at most 256 opaque colours (every frame of the emulated display), else
+// RGBA, at the quickest compression. A few milliseconds for 640 x 480.
+bool WritePngScreenshot(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error);
+
 // The same two writers into memory (out is replaced); `name` is used in messages.
 bool WritePngRgbaToMemory(const std::string& name, int width_px, int height_px, const uint8_t* rgba,
                           std::vector<uint8_t>* out, std::string* error);

@@ -183,7 +183,7 @@ void ScheduleScreenshots(const std::vector<Screenshot>& screenshots, ShotResults
             const Screenshot& shot = screenshots[i];
             const platform::Frame& frame = platform::CurrentFrame();
             std::string write_error;
-            if (!image::WritePngRgba(shot.path, frame.width_px, frame.height_px, frame.rgba.data(), &write_error)) {
+            if (!image::WritePngScreenshot(shot.path, frame.width_px, frame.height_px, frame.rgba.data(), &write_error)) {
                 std::fprintf(stderr, "nubro: %s\n", write_error.c_str());
                 results->written = false;
             }

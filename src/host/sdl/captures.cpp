@@ -62,7 +62,7 @@ std::string Captures::SaveScreenshot(const platform::Frame& frame) {
     }
     const std::string path = FreshName(screenshot_folder_, TimeStamp(), "png");
     std::string error;
-    if (!image::WritePngRgba(path, frame.width_px, frame.height_px, frame.rgba.data(), &error)) {
+    if (!image::WritePngScreenshot(path, frame.width_px, frame.height_px, frame.rgba.data(), &error)) {
         return Note("no screenshot: " + error);
     }
     return Note("screenshot " + std::to_string(frame.width_px) + " x " + std::to_string(frame.height_px) +

@@ -343,7 +343,7 @@ private:
         std::string error;
         if (!output_.ReadPixels(&w, &h, &pixels)) {
             std::fprintf(stderr, "nubro: cannot read the window's pixels: %s\n", SDL_GetError());
-        } else if (!image::WritePngRgba(settings_.shot_path, w, h, pixels.data(), &error)) {
+        } else if (!image::WritePngScreenshot(settings_.shot_path, w, h, pixels.data(), &error)) {
             std::fprintf(stderr, "nubro: %s\n", error.c_str());
         }
     }
