@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "container/container.h"
 #include "harness/headless_run.h"
 
 namespace {
@@ -35,7 +36,8 @@ constexpr uint32_t kRenderRateHz = 16000;
 constexpr size_t kRingSamples = 2048;
 constexpr uint8_t kSilence = 0x80;
 
-constexpr int64_t kClosingTextOffset = 0x184E52;
+// Where the reader reads the closing text (container/container.h).
+constexpr int64_t kClosingSeek = kClosingTextOffset;
 
 // Through both title pictures and the introductory article (scrolled for a
 // while) into the main menu, whose Esc starts the ending pass; no key after
@@ -337,7 +339,7 @@ TEST_F(SoundE2e, EachPassPlaysOneSilentRingThenExactlyItsSong) {
     EXPECT_GT(passes[1].blocks.front().start_us, last_key_us);
     bool closing_in_ending_pass = false;
     for (const auto& event : run.trace) {
-        if (event["ev"] == "seek" && event["offset"] == kClosingTextOffset && event["t"] > passes[1].blocks.front().start_us)
+        if (event["ev"] == "seek" && event["offset"] == kClosingSeek && event["t"] > passes[1].blocks.front().start_us)
             closing_in_ending_pass = true;
     }
     EXPECT_TRUE(closing_in_ending_pass);
@@ -425,7 +427,7 @@ TEST_F(SoundE2e, NosbVisitLeavesTheCardAlone) {
     // ... and yet the whole visit ran, up to the end of the closing text.
     bool closing = false;
     for (const auto& event : run.trace)
-        if (event["ev"] == "seek" && event["offset"] == kClosingTextOffset) closing = true;
+        if (event["ev"] == "seek" && event["offset"] == kClosingSeek) closing = true;
     EXPECT_TRUE(closing);
     ASSERT_FALSE(run.trace.empty());
     EXPECT_EQ(run.trace.back()["ev"], "exit");
