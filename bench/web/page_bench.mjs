@@ -1,7 +1,7 @@
 // The browser page's numbers: the size of what a visitor downloads, the
 // time from opening the page to the first title picture (and how much of
 // it is the reader's own timeline, which starts with the module and a
-// fade from black), and the page's CPU while the introduction waits for a key.
+// fade from black), and the page's CPU while the first title picture waits for a key.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -35,7 +35,7 @@ try {
       await page.waitForFunction(() => window.nubroTimings.firstPictureMs !== null, null, { timeout: 30000 });
       rows.push(await page.evaluate(() => window.nubroTimings));
       if (i === kLoads - 1) {
-        // The introduction waits for a key from about 6.5 s of virtual time on.
+        // No key is pressed: the first title picture waits for one.
         const cdp = await context.newCDPSession(page);
         await cdp.send('Performance.enable');
         await page.waitForTimeout(8000);
@@ -44,7 +44,7 @@ try {
         const start = Date.now();
         await page.waitForTimeout(4000);
         const share = (await busy() - before) / ((Date.now() - start) / 1000);
-        console.log(`  page CPU while the introduction waits: ${(share * 100).toFixed(1)} % of one core`);
+        console.log(`  page CPU while the first title picture waits for a key: ${(share * 100).toFixed(1)} % of one core`);
       }
     } finally {
       await close();

@@ -174,6 +174,14 @@ test('a person reads in real time: sound on a click, keys move the bar, another 
     await page.setInputFiles('#open-file', path.join(work, 'short', 'NUBRO.EXE'));
     await page.waitForFunction(() => document.getElementById('status').textContent.includes('not one'), null,
       { timeout: 5000 });
+    // Nor is one dropped onto the picture.
+    await page.evaluate(() => {
+      const drop = new DataTransfer();
+      drop.items.add(new File([new Uint8Array(5000)], 'DROPPED.EXE'));
+      document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: drop, bubbles: true }));
+    });
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('DROPPED.EXE is 5,000 bytes'),
+      null, { timeout: 5000 });
     // Another container through the file chooser: its first picture.
     await page.setInputFiles('#open-file', path.join(work, 'fixture', 'NUBRO.EXE'));
     await waitForPicture(page, fixturePicture, 'the other container\'s first picture');

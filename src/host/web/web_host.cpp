@@ -45,9 +45,11 @@ namespace {
 constexpr double kMaxLagMs = 200;
 // The page gets its turn at least this often, also while the PC computes.
 constexpr double kMaxBusyMs = 8;
-// A lead of the virtual clock shorter than this is not slept off: a
-// browser's timers do not wake sooner.
-constexpr double kMinSleepMs = 4;
+// The virtual clock runs ahead of the wall clock by up to this much before
+// the page sleeps (as the window waits every 8 ms of virtual time): fewer
+// wake-ups while nothing happens, and the card's samples still reach the
+// audio path well within its 35 ms queue.
+constexpr double kMinSleepMs = 8;
 // Samples go to the audio path in blocks of about 5 ms.
 constexpr size_t kSampleBlock = 80;
 

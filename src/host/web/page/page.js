@@ -49,6 +49,9 @@
     statusLine.textContent = text;
     statusLine.classList.toggle('error', !!isError);
   }
+  // Whatever goes wrong shows under the picture, not only in the console.
+  addEventListener('error', (event) => say('Something went wrong in the page: ' + event.message, true));
+  addEventListener('unhandledrejection', (event) => say('Something went wrong in the page: ' + event.reason, true));
 
   // ---- What the module calls (library.js) -----------------------------------
   const channel = new MessageChannel();
