@@ -107,7 +107,33 @@ struct RawOptions {
     // (CLI11 itself would also take 0x100 or 1e3).
     std::string memory_kb, granularity_kb, start_ticks, song, scale, audio_latency;
     bool no_sb = false;
+    bool aspect = false, no_aspect = false, fullscreen = false, no_fullscreen = false;
 };
+
+// --help as the manual page generator reads it: each option with the name
+// of its value, without CLI11's notes on types and exclusions.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_option_text().empty() ? "" : " " + option->get_option_text();
+    }
+};
+
+// The names of the values in --help.
+void NameValues(CLI::App* app) {
+    static const char* const kNames[][2] = {
+        {"--dir", "DIR"},           {"--issue", "FILE"},          {"--keys", "FILE"},
+        {"--until", "SECONDS"},     {"--screenshot", "SECONDS=FILE.png"}, {"--wav", "FILE"},
+        {"--trace", "FILE"},        {"--sb", "PORT,IRQ"},         {"--vesa-granularity", "KB"},
+        {"--memory", "KB"},         {"--start-ticks", "N"},       {"--song", "N"},
+        {"--scale", "N"},           {"--screenshot-dir", "DIR"},  {"--recording-dir", "DIR"},
+        {"--renderer", "NAME"},     {"--audio-latency", "MS"},    {"--config", "FILE"},
+        {"ARG", "..."},
+    };
+    for (const auto& name : kNames) {
+        if (CLI::Option* option = app->get_option_no_throw(name[0])) option->option_text(name[1]);
+    }
+}
 
 void DeclareRunOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
     app->add_flag("--headless", options->headless, "run without a window: keys from a script, output to files");
@@ -138,8 +164,10 @@ void DeclareMachineOptions(CLI::App* app, HostOptions* options, RawOptions* raw)
 
 void DeclareWindowOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
     app->add_option("--scale", raw->scale, "window: N times 720 x 540 (the 4:3 picture; 720 x 480 with --no-aspect), capped at the largest that fits the screen (the default)");
-    app->add_flag("--aspect,!--no-aspect", options->aspect, "window: a 4:3 picture (the default), or square pixels");
-    app->add_flag("--fullscreen,!--no-fullscreen", options->fullscreen, "window: start in full screen, or not");
+    app->add_flag("--aspect", raw->aspect, "window: a 4:3 picture, as a monitor of the time showed it (the default)")
+        ->excludes(app->add_flag("--no-aspect", raw->no_aspect, "window: square pixels instead of a 4:3 picture"));
+    app->add_flag("--fullscreen", raw->fullscreen, "window: start in full screen")
+        ->excludes(app->add_flag("--no-fullscreen", raw->no_fullscreen, "window: start in a window (the default)"));
     app->add_option("--screenshot-dir", options->screenshot_folder,
                     "window: where Ctrl+F5 saves the frame on display as a PNG (default ~/Pictures/nubro)");
     app->add_option("--recording-dir", options->recording_folder,
@@ -188,6 +216,8 @@ std::string ApplySoundCard(const RawOptions& raw, HostOptions* options) {
 }
 
 void ApplyNarrowed(const RawOptions& raw, HostOptions* options) {
+    if (raw.aspect || raw.no_aspect) options->aspect = raw.aspect;
+    if (raw.fullscreen || raw.no_fullscreen) options->fullscreen = raw.fullscreen;
     for (size_t i = 0; i < raw.words.size(); ++i) {
         if (i) options->command_tail += ' ';
         options->command_tail += raw.words[i];
@@ -317,6 +347,8 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     DeclareSettingsOptions(&app, options);
     app.add_option("ARG", raw.words, "the magazine's own command line, e.g. nosb");
     app.set_version_flag("--version", std::string("nubro ") + kNubroVersion, "print the version and end");
+    NameValues(&app);
+    app.formatter(std::make_shared<HelpFormatter>());
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForVersion& version) {
