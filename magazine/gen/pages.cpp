@@ -17,6 +17,7 @@
 #include "issue.h"
 #include "layout/layout.h"
 #include "pages.h"
+#include "common/files.h"
 
 namespace fs = std::filesystem;
 
@@ -44,11 +45,10 @@ constexpr Written kWritten[] = {
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
 std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot read " + path.string());
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes, error;
+    if (!files::ReadWholeFile(path.string(), uint64_t{1} << 30, &bytes, &error))
+        Fail("cannot read " + path.string() + ": " + error);
+    return bytes;
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes, bool always = false) {
@@ -56,10 +56,7 @@ void WriteFile(const fs::path& path, const std::string& bytes, bool always = fal
     // Unchanged files keep their time stamps; the manifest is always written, as
     // the build's mark that this step ran.
     if (!always && fs::exists(path)) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        if (s.str() == bytes) return;
+        if (files::Contents(path.string()) == bytes) return;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -92,6 +92,12 @@ bool ReadWholeFile(const std::string& path, uint64_t max_bytes, std::string* byt
     return true;
 }
 
+std::string Contents(const std::string& path) {
+    std::string bytes, error;
+    if (!ReadWholeFile(path, uint64_t{1} << 32, &bytes, &error)) return {};
+    return bytes;
+}
+
 std::string CheckOutputTarget(const std::string& path) {
     if (path.empty()) return "an empty file name";
     struct stat status;

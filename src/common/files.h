@@ -24,6 +24,10 @@ std::string CheckInputFile(const std::string& path);
 // *error the reason, as CheckInputFile gives it.
 bool ReadWholeFile(const std::string& path, uint64_t max_bytes, std::string* bytes, std::string* error);
 
+// The whole of a regular file, or "" when it cannot be read: for tests and
+// generators, which check what they read themselves.
+std::string Contents(const std::string& path);
+
 // Empty when an output may be written to `path`: it does not exist or is a
 // regular file, and its folder exists and can take a new file. Otherwise the
 // whole message, naming the path (as OutputFile's messages do).

@@ -97,6 +97,12 @@ std::string Visible(std::string_view text) {
     return out;
 }
 
+std::string ShellWord(std::string_view word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 std::string ShowPath(std::string_view path) {
     std::string quoted = Quote(path);
     // Only the two quotes added: nothing needed escaping.

@@ -22,6 +22,10 @@ namespace files {
 // written as Quote writes them, and no quotes added.
 std::string Visible(std::string_view text);
 
+// One word for /bin/sh, taken literally: 'it'\''s' (for commands a
+// program or a test hands to the shell).
+std::string ShellWord(std::string_view word);
+
 // A path for a message: as it is when every character shows as itself,
 // else Quote(path).
 std::string ShowPath(std::string_view path);

@@ -87,45 +87,45 @@ bool WriteWav8Mono(const std::string& path, const std::vector<uint8_t>& samples,
 
 bool ParseWav(std::string_view bytes, Wav* out, std::string* error) {
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
-        *error = "not a RIFF WAVE file";
+        *error = "no RIFF WAVE header";
         return false;
     }
-    bool have_format = false;
+    const uint32_t riff = GetLe(bytes, 4, 4);
+    if (riff != kStreamingSize && riff != bytes.size() - 8) {
+        *error = "the RIFF size says " + std::to_string(riff) + ", the file holds " + std::to_string(bytes.size() - 8);
+        return false;
+    }
+    bool have_format = false, have_data = false;
     for (size_t at = 12; at + 8 <= bytes.size();) {
-        const std::string_view id = bytes.substr(at, 4);
+        const std::string id(bytes.substr(at, 4));
         const uint64_t size = GetLe(bytes, at + 4, 4);
         const size_t body = at + 8;
-        if (id == "data") {
-            if (!have_format) {
-                *error = "the data chunk comes before the fmt chunk";
-                return false;
-            }
-            // A streamed file's data runs to the end of the file.
-            const uint64_t available = bytes.size() - body;
-            if (size != kStreamingSize && size > available) {
-                *error = "the data chunk claims " + std::to_string(size) + " bytes; the file has " +
-                         std::to_string(available);
-                return false;
-            }
-            out->data = std::string(bytes.substr(body, size == kStreamingSize ? available : size));
-            return true;
+        const uint64_t available = bytes.size() - body;
+        // A streamed file's data runs to the end of the file.
+        const uint64_t length = id == "data" && size == kStreamingSize ? available : size;
+        if (length > available) {
+            *error = "chunk " + id + " runs past the end of the file";
+            return false;
         }
-        if (size > bytes.size() - body) break;
-        if (id == "fmt ") {
-            if (size < 16) {
-                *error = "the fmt chunk is shorter than 16 bytes";
-                return false;
-            }
+        if (id == "fmt " && length >= 16) {
             out->format = static_cast<uint16_t>(GetLe(bytes, body, 2));
             out->channels = static_cast<uint16_t>(GetLe(bytes, body + 2, 2));
             out->rate_hz = GetLe(bytes, body + 4, 4);
+            out->byte_rate = GetLe(bytes, body + 8, 4);
+            out->block_align = static_cast<uint16_t>(GetLe(bytes, body + 12, 2));
             out->bits = static_cast<uint16_t>(GetLe(bytes, body + 14, 2));
             have_format = true;
+        } else if (id == "data") {
+            out->data = std::string(bytes.substr(body, length));
+            have_data = true;
         }
-        at = body + size + (size & 1);
+        at = body + length + (length & 1);
     }
-    *error = have_format ? "no data chunk" : "no fmt chunk";
-    return false;
+    if (!have_format || !have_data) {
+        *error = "no fmt or no data chunk";
+        return false;
+    }
+    return true;
 }
 
 } // namespace files

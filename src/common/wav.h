@@ -54,12 +54,15 @@ struct Wav {
     uint16_t format = 0;    // 1: PCM
     uint16_t channels = 0;
     uint32_t rate_hz = 0;
+    uint32_t byte_rate = 0;
+    uint16_t block_align = 0;
     uint16_t bits = 0;
     std::string data;       // the data chunk's bytes
 };
 
-// Reads a RIFF WAVE file: "fmt " and "data" chunks, others skipped. False
-// with *error saying what is wrong.
+// Reads a RIFF WAVE file: "fmt " and "data" chunks in any order, others
+// skipped. The RIFF size must be the file's (or FFFFFFFFh, streamed), and no
+// chunk may run past the end. False with *error saying what is wrong.
 bool ParseWav(std::string_view bytes, Wav* out, std::string* error);
 
 } // namespace files

@@ -186,6 +186,9 @@ std::string DefaultConfigPath() {
 std::string DefaultScreenshotFolder() { return UserDirectory("XDG_PICTURES_DIR", "Pictures") + "/nubro"; }
 std::string DefaultRecordingFolder() { return UserDirectory("XDG_MUSIC_DIR", "Music") + "/nubro"; }
 
+// A settings file is a page of TOML; 1 MiB is far beyond any.
+constexpr uint64_t kLargestConfig = 1u << 20;
+
 bool LoadConfig(const std::string& path, bool must_exist, HostOptions* options, std::string* error) {
     std::error_code fault;
     if (!fs::exists(path, fault)) {
@@ -197,16 +200,14 @@ bool LoadConfig(const std::string& path, bool must_exist, HostOptions* options, 
         *error = path + ": the settings file is not a regular file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        *error = path + ": cannot read the settings file (" + std::strerror(errno) + ")";
+    std::string text, reason;
+    if (!files::ReadWholeFile(path, kLargestConfig, &text, &reason)) {
+        *error = path + ": cannot read the settings file (" + reason + ")";
         return false;
     }
     toml::table root;
     try {
-        root = toml::parse(text.str(), std::string_view(path));
+        root = toml::parse(text, std::string_view(path));
     } catch (const toml::parse_error& e) {
         *error = Where(path, e.source()) + ": " + std::string(e.description());
         return false;

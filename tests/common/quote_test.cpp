@@ -36,4 +36,10 @@ TEST(Quote, PathsThatShowAsThemselvesStayBare) {
     EXPECT_EQ(files::Visible("line 1: \"x\"\x1b"), "line 1: \"x\"\\u001B");
 }
 
+TEST(Quote, ShellWordsAreTakenLiterally) {
+    EXPECT_EQ(files::ShellWord("plain"), "'plain'");
+    EXPECT_EQ(files::ShellWord("it's $HOME `x`"), "'it'\\''s $HOME `x`'");
+    EXPECT_EQ(files::ShellWord(""), "''");
+}
+
 } // namespace

@@ -7,23 +7,12 @@
 #include <sstream>
 
 #include "harness/machine.h"
+#include "common/quote.h"
 
 namespace harness {
 
 namespace {
 
-// One word for the shell, taken literally.
-std::string Quote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
 
 } // namespace
 
@@ -33,20 +22,20 @@ HeadlessOutcome RunHeadless(const HeadlessRun& run) {
     outcome.shots_directory = work;
     const std::string keys = work + "/keys.txt";
     std::ofstream(keys) << run.keys;
-    std::string command = Quote(std::string(NUBRO_BINARY_DIR) + "/nubro") + " --headless --dir " +
-                          Quote(run.directory) + " --keys " + Quote(keys) + " --trace " +
-                          Quote(work + "/trace.jsonl") + " --until " + std::to_string(run.until_s);
+    std::string command = files::ShellWord(std::string(NUBRO_BINARY_DIR) + "/nubro") + " --headless --dir " +
+                          files::ShellWord(run.directory) + " --keys " + files::ShellWord(keys) + " --trace " +
+                          files::ShellWord(work + "/trace.jsonl") + " --until " + std::to_string(run.until_s);
     if (run.wav) {
         outcome.wav_path = work + "/out.wav";
-        command += " --wav " + Quote(outcome.wav_path);
+        command += " --wav " + files::ShellWord(outcome.wav_path);
     }
     for (const auto& option : run.host_options) command += " " + option;
     for (const auto& shot : run.screenshots) {
-        command += " --screenshot " + Quote(std::to_string(shot.at_s) + "=" + work + "/" + shot.name);
+        command += " --screenshot " + files::ShellWord(std::to_string(shot.at_s) + "=" + work + "/" + shot.name);
     }
     command += " --";
-    for (const auto& word : run.words) command += " " + Quote(word);
-    command += " >" + Quote(work + "/out.txt") + " 2>" + Quote(work + "/err.txt");
+    for (const auto& word : run.words) command += " " + files::ShellWord(word);
+    command += " >" + files::ShellWord(work + "/out.txt") + " 2>" + files::ShellWord(work + "/err.txt");
     const int raw = std::system(command.c_str());
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     outcome.out = ReadFileBytes(work + "/out.txt");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/config.h"
+#include "common/files.h"
 
 namespace fs = std::filesystem;
 
@@ -206,11 +207,8 @@ TEST_F(Config, WrittenSettingsReadBackTheSame) {
     std::string error;
     ASSERT_TRUE(host::WriteConfig(options, &error)) << error;
     const std::string path = (dir_ / "xdg" / "nubro" / "nubro.toml").string();
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
     // A comment above every key.
-    std::istringstream lines(text.str());
+    std::istringstream lines(files::Contents(path));
     std::string line, previous;
     int keys = 0;
     while (std::getline(lines, line)) {

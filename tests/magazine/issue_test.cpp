@@ -16,6 +16,7 @@
 #include "issue.h"
 #include "layout/layout.h"
 #include "menu/menu.h"
+#include "common/files.h"
 
 namespace fs = std::filesystem;
 using magazine::Menu;
@@ -23,10 +24,7 @@ using tools::layout::Kind;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ReadAll(const fs::path& path) { return files::Contents(path.string()); }
 
 const std::string& Container() {
     static const std::string bytes = ReadAll(fs::path(NUBRO_BINARY_DIR) / "NUBRO.EXE");

@@ -16,6 +16,7 @@
 #include "module_builder.h"
 #include "flow/visit.h"
 #include "render.h"
+#include "common/files.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ ModuleBuilder OnePattern() {
 }
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = files::Contents(path.string());
+    return {bytes.begin(), bytes.end()};
 }
 
 TEST(Render, RunsUntilTheSongHasEndedPlusOneSecond) {

@@ -11,6 +11,7 @@
 #include "common/wav.h"
 #include "host/sdl/captures.h"
 #include "image/png.h"
+#include "common/files.h"
 
 namespace fs = std::filesystem;
 
@@ -31,12 +32,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(folder, error)) found.push_back(entry.path());
         return found;
     }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string Read(const fs::path& path) { return files::Contents(path.string()); }
 
     fs::path dir_;
 };

@@ -19,6 +19,9 @@
 
 #include "container/container.h"
 #include "harness/headless_run.h"
+#include "common/files.h"
+#include "common/quote.h"
+#include "common/wav.h"
 
 namespace {
 
@@ -56,24 +59,8 @@ const char kVisitKeys[] =
 const char kNoCardMessage[] =
     "Sound Blaster not found or IRQ error.\r\nTry running by typing \"NUBRO nosb\" to disable sound\n\r";
 
-std::string Quote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-uint32_t Le(const std::string& bytes, size_t at, int width) {
-    uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-    return value;
-}
+std::string ReadFile(const fs::path& path) { return files::Contents(path.string()); }
 
 struct Wav {
     std::string problem; // empty when the file is a well-formed PCM WAV
@@ -86,42 +73,18 @@ struct Wav {
     std::vector<uint8_t> samples;
 };
 
-// RIFF chunks in any order; the "fmt " and "data" chunks are required.
+// The project's one WAV reader, into the fields these tests look at.
 Wav ParseWav(const std::string& bytes) {
     Wav wav;
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
-        wav.problem = "no RIFF WAVE header";
-        return wav;
-    }
-    if (Le(bytes, 4, 4) != bytes.size() - 8) {
-        wav.problem = "the RIFF size says " + std::to_string(Le(bytes, 4, 4)) + ", the file holds " +
-                      std::to_string(bytes.size() - 8);
-        return wav;
-    }
-    bool have_format = false, have_data = false;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        const std::string id = bytes.substr(at, 4);
-        const uint32_t size = Le(bytes, at + 4, 4);
-        if (at + 8 + size > bytes.size()) {
-            wav.problem = "chunk " + id + " runs past the end of the file";
-            return wav;
-        }
-        if (id == "fmt " && size >= 16) {
-            have_format = true;
-            wav.format = static_cast<uint16_t>(Le(bytes, at + 8, 2));
-            wav.channels = static_cast<uint16_t>(Le(bytes, at + 10, 2));
-            wav.rate_hz = Le(bytes, at + 12, 4);
-            wav.byte_rate = Le(bytes, at + 16, 4);
-            wav.block_align = static_cast<uint16_t>(Le(bytes, at + 20, 2));
-            wav.bits = static_cast<uint16_t>(Le(bytes, at + 22, 2));
-        } else if (id == "data") {
-            have_data = true;
-            wav.samples.assign(bytes.begin() + static_cast<long>(at + 8),
-                               bytes.begin() + static_cast<long>(at + 8 + size));
-        }
-        at += 8 + size + (size & 1);
-    }
-    if (!have_format || !have_data) wav.problem = "no fmt or no data chunk";
+    files::Wav parsed;
+    if (!files::ParseWav(bytes, &parsed, &wav.problem)) return wav;
+    wav.format = parsed.format;
+    wav.channels = parsed.channels;
+    wav.rate_hz = parsed.rate_hz;
+    wav.byte_rate = parsed.byte_rate;
+    wav.block_align = parsed.block_align;
+    wav.bits = parsed.bits;
+    wav.samples.assign(parsed.data.begin(), parsed.data.end());
     return wav;
 }
 
@@ -293,10 +256,10 @@ protected:
     std::vector<uint8_t> Render(int song, uint64_t count) const {
         const fs::path wav_path = work_ / ("song" + std::to_string(song) + ".wav");
         const uint64_t seconds = count / kRenderRateHz + 1;
-        const std::string command = Quote(NUBRO_RENDER_EXE) + " --container " +
-                                    Quote((fs::path(DEMO_ISSUE_DIR) / "NUBRO.EXE").string()) + " --song " +
+        const std::string command = files::ShellWord(NUBRO_RENDER_EXE) + " --container " +
+                                    files::ShellWord((fs::path(DEMO_ISSUE_DIR) / "NUBRO.EXE").string()) + " --song " +
                                     std::to_string(song) + " --seconds " + std::to_string(seconds) + " -o " +
-                                    Quote(wav_path.string()) + " 2>" + Quote((work_ / "render-err.txt").string());
+                                    files::ShellWord(wav_path.string()) + " 2>" + files::ShellWord((work_ / "render-err.txt").string());
         const int status = Shell(command);
         EXPECT_EQ(status, 0) << ReadFile(work_ / "render-err.txt");
         const Wav wav = ParseWav(ReadFile(wav_path));

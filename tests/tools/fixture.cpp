@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "nubro-pack/png_io.h"
+#include "common/files.h"
+#include "common/quote.h"
 
 namespace tools::fixture {
 namespace fs = std::filesystem;
@@ -33,11 +35,10 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string bytes, error;
+    if (!files::ReadWholeFile(path.string(), uint64_t{1} << 32, &bytes, &error))
+        throw std::runtime_error("cannot read " + path.string() + ": " + error);
+    return bytes;
 }
 
 std::string MakeModule(const std::string& tag, int patterns, uint32_t sample_bytes, uint8_t seed) {
@@ -132,7 +133,6 @@ std::string TextFile(const layout::Slot& slot, int index, std::string* extension
     }
 }
 
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 
 } // namespace
 
@@ -179,14 +179,14 @@ fs::path WriteSmallIssue(const fs::path& folder) {
         }
         if (slot.item == 0) {
             close_list();
-            manifest += std::string(slot.key) + " = " + Quote(file) + "\n";
+            manifest += std::string(slot.key) + " = " + files::Quote(file) + "\n";
         } else {
             if (list_key != slot.key) {
                 close_list();
                 list_key = slot.key;
                 manifest += list_key + " = [\n";
             }
-            manifest += "  " + Quote(file) + ",\n";
+            manifest += "  " + files::Quote(file) + ",\n";
         }
     }
     close_list();
