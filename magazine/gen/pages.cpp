@@ -8,7 +8,6 @@
 // ANSI art), menu screens as raw cells with every label where the menu's bar
 // runs. Beside every text the exact cells go to OUT_DIR/ref/ for the tests.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -58,9 +57,8 @@ void WriteFile(const fs::path& path, const std::string& bytes, bool always = fal
     if (!always && fs::exists(path)) {
         if (files::Contents(path.string()) == bytes) return;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) Fail("cannot write " + path.string());
+    std::string error;
+    if (!files::WriteWholeFile(path.string(), bytes, &error)) Fail(error);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -15,6 +15,7 @@
 #include "flow/visit.h"
 #include "harness/machine.h"
 #include "platform/machine.h"
+#include "common/files.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ constexpr Key kWalk[] = {
 
 const std::vector<uint8_t>& DemoIssue() {
     static const std::vector<uint8_t> bytes = [] {
-        std::ifstream in(std::string(NUBRO_BINARY_DIR) + "/NUBRO.EXE", std::ios::binary);
-        std::vector<uint8_t> read{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string contents = files::Contents(std::string(NUBRO_BINARY_DIR) + "/NUBRO.EXE");
+        std::vector<uint8_t> read(contents.begin(), contents.end());
         if (read.empty()) __builtin_trap(); // the demo issue must be built first
         return read;
     }();

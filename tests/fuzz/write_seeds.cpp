@@ -12,6 +12,7 @@
 #include "image/png.h"
 #include "layout/layout.h"
 #include "nubro-pack/manifest.h"
+#include "common/files.h"
 
 namespace fs = std::filesystem;
 
@@ -21,10 +22,7 @@ void Write(const fs::path& folder, const std::string& name, const std::string& b
     std::ofstream(folder / name, std::ios::binary) << bytes;
 }
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Read(const fs::path& path) { return files::Contents(path.string()); }
 
 // A container patch: offset, length, bytes.
 std::string Patch(uint32_t offset, const std::string& bytes) {

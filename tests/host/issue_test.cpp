@@ -11,6 +11,7 @@
 #include "host/headless/headless_host.h"
 #include "host/program_lookup.h"
 #include "platform/dos.h"
+#include "common/files.h"
 
 namespace fs = std::filesystem;
 
@@ -124,8 +125,7 @@ TEST_F(Issue, TheProgramOpensTheIssueFileAsNubroExe) {
     options.issue_file = lookup.issue_file;
     options.trace_file = (dir_ / "trace.jsonl").string();
     EXPECT_EQ(host::RunHeadless(options, PrintContainerStart), 0);
-    std::ifstream in(dir_ / "trace.jsonl");
-    std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string trace = files::Contents((dir_ / "trace.jsonl").string());
     EXPECT_NE(trace.find("\"ev\":\"print\",\"text\":\"CONTENTS\"}"), std::string::npos) << trace;
     EXPECT_FALSE(fs::exists(dir_ / "here" / "NUBRO.EXE")) << "the issue was copied";
 }

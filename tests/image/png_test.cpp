@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "image/png.h"
+#include "common/files.h"
 
 namespace image {
 namespace {
@@ -133,8 +134,7 @@ TEST_F(Png, FailuresNameTheFileAndTheFault) {
     const uint8_t one[] = {0, 0, 0, 255};
     std::string error;
     ASSERT_TRUE(WritePngRgba(Path("whole.png"), 1, 1, one, &error));
-    std::ifstream whole(Path("whole.png"), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    std::string bytes = files::Contents(Path("whole.png"));
     std::ofstream(Path("cut.png"), std::ios::binary) << bytes.substr(0, 40);
 
     const Case cases[] = {
@@ -163,8 +163,8 @@ TEST_F(Png, ReadsFromMemory) {
     const uint8_t rgba[] = {1, 2, 3, 4};
     std::string error;
     ASSERT_TRUE(WritePngRgba(Path("m.png"), 1, 1, rgba, &error));
-    std::ifstream in(Path("m.png"), std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string contents = files::Contents(Path("m.png"));
+    std::vector<uint8_t> bytes(contents.begin(), contents.end());
     Image img;
     ASSERT_TRUE(ReadPngFromMemory(bytes.data(), bytes.size(), "memory", true, &img, &error)) << error;
     EXPECT_EQ(img.pixels, (std::vector<uint8_t>{1, 2, 3, 4}));
@@ -177,8 +177,8 @@ TEST_F(Png, MemoryWritersGiveTheFileBytesAndTheSameChecks) {
     const uint8_t palette[] = {10, 20, 30, 40, 50, 60};
     std::string error;
     ASSERT_TRUE(WritePngIndexed(Path("i.png"), 2, 2, indices, palette, 2, &error)) << error;
-    std::ifstream in(Path("i.png"), std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string contents = files::Contents(Path("i.png"));
+    const std::vector<uint8_t> file(contents.begin(), contents.end());
     std::vector<uint8_t> memory;
     ASSERT_TRUE(WritePngIndexedToMemory("memory", 2, 2, indices, palette, 2, &memory, &error)) << error;
     EXPECT_EQ(memory, file);

@@ -17,6 +17,7 @@
 #include "music/replay_ticks.h"
 #include "render.h"
 #include "songs.h"
+#include "common/files.h"
 
 namespace {
 
@@ -57,10 +58,10 @@ int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] * 256 + b[at +
 
 ModFile Load(int song) {
     const std::string path = std::string(NUBRO_BINARY_DIR) + "/magazine/modules/song" + std::to_string(song) + ".mod";
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot open " << path;
+    const std::string contents = files::Contents(path);
+    EXPECT_FALSE(contents.empty()) << "cannot read " << path;
     ModFile m;
-    m.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    m.bytes.assign(contents.begin(), contents.end());
     if (m.bytes.size() < mod_layout::kHeaderBytes) {
         ADD_FAILURE() << path << " is only " << m.bytes.size() << " bytes";
         m.bytes.resize(mod_layout::kHeaderBytes, 0);

@@ -13,6 +13,7 @@
 #include "harness/golden.h"
 #include "music/replay_ticks.h"
 #include "render.h"
+#include "common/files.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ TEST(Fixtures, EachPlaysAsItsGoldenTickDumpOrFailsCleanly) {
         else
             EXPECT_FALSE(out.failure.empty()) << entry.path();
 
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string contents = files::Contents(entry.path().string());
+        const std::vector<uint8_t> bytes(contents.begin(), contents.end());
         const musictest::Replay replay = musictest::PlayTicks(bytes, kTwoSeconds);
         EXPECT_EQ(replay.loaded, out.loaded);
         // Tick by tick the mixer makes what the render makes in pieces, up to where the ticks stop.
