@@ -47,6 +47,36 @@ TEST(KeyScript, EveryNamedKeyIsKnown) {
     }
 }
 
+TEST(KeyScript, NamesGiveTheSharedTablesCodes) {
+    struct Case {
+        const char* name;
+        uint8_t make_code;
+        bool extended;
+    };
+    const Case cases[] = {
+        {"Esc", 0x01, false},     {"enter", 0x1C, false},   {"SPACE", 0x39, false},  {"Up", 0x48, true},
+        {"Down", 0x50, true},     {"Left", 0x4B, true},     {"Right", 0x4D, true},   {"Plus", 0x4E, false},
+        {"Minus", 0x4A, false},   {"Tab", 0x0F, false},     {"Backspace", 0x0E, false},
+        {"F1", 0x3B, false},      {"f10", 0x44, false},     {"F11", 0x57, false},    {"F12", 0x58, false},
+        {"A", 0x1E, false},       {"m", 0x32, false},       {"Z", 0x2C, false},      {"1", 0x02, false},
+        {"0", 0x0B, false},       {"KP0", 0x52, false},     {"KP5", 0x4C, false},    {"kp9", 0x49, false},
+        {"KPEnter", 0x1C, true},  {"LShift", 0x2A, false},  {"RShift", 0x36, false}, {"LCtrl", 0x1D, false},
+        {"LAlt", 0x38, false},
+    };
+    for (const Case& c : cases) {
+        uint8_t code = 0;
+        bool extended = !c.extended;
+        ASSERT_TRUE(host::LookUpKey(c.name, &code, &extended)) << c.name;
+        EXPECT_EQ(code, c.make_code) << c.name;
+        EXPECT_EQ(extended, c.extended) << c.name;
+    }
+    for (const char* name : {"F0", "F13", "F01", "KP10", "KP", "AA", "ArrowUp", "KeyA", "Digit1", ""}) {
+        uint8_t code = 0;
+        bool extended = false;
+        EXPECT_FALSE(host::LookUpKey(name, &code, &extended)) << '"' << name << '"';
+    }
+}
+
 TEST(KeyScript, MalformedLinesNameTheirNumber) {
     struct Case {
         const char* script;

@@ -7,41 +7,44 @@
 #include <sstream>
 
 #include "common/quote.h"
+#include "host/keys/pc_keys.h"
 #include "host/options.h"
 
 namespace host {
 
 namespace {
 
+// The script's names for the places of the hosts' key table (KeyboardEvent.code
+// names). The arrows are the grey cursor keys; Plus and Minus the grey keys
+// beside the keypad; KP0-KP9 the keypad with Num Lock off. A-Z, 0-9 and
+// F1-F12 are the letter, digit and function keys.
 struct NamedKey {
     const char* name;
-    uint8_t make_code;
-    bool extended;
+    const char* code;
 };
 
-// Set 1 make codes. The arrows are the grey cursor keys; Plus and Minus the
-// grey keys beside the keypad; KP0-KP9 the keypad with Num Lock off.
 constexpr NamedKey kKeys[] = {
-    {"Esc", 0x01, false},    {"Enter", 0x1C, false},   {"Space", 0x39, false},  {"Up", 0x48, true},
-    {"Down", 0x50, true},    {"Left", 0x4B, true},     {"Right", 0x4D, true},   {"Plus", 0x4E, false},
-    {"Minus", 0x4A, false},  {"Tab", 0x0F, false},     {"Backspace", 0x0E, false},
-    {"F1", 0x3B, false},     {"F2", 0x3C, false},      {"F3", 0x3D, false},     {"F4", 0x3E, false},
-    {"F5", 0x3F, false},     {"F6", 0x40, false},      {"F7", 0x41, false},     {"F8", 0x42, false},
-    {"F9", 0x43, false},     {"F10", 0x44, false},     {"F11", 0x57, false},    {"F12", 0x58, false},
-    {"A", 0x1E, false},      {"B", 0x30, false},       {"C", 0x2E, false},      {"D", 0x20, false},
-    {"E", 0x12, false},      {"F", 0x21, false},       {"G", 0x22, false},      {"H", 0x23, false},
-    {"I", 0x17, false},      {"J", 0x24, false},       {"K", 0x25, false},      {"L", 0x26, false},
-    {"M", 0x32, false},      {"N", 0x31, false},       {"O", 0x18, false},      {"P", 0x19, false},
-    {"Q", 0x10, false},      {"R", 0x13, false},       {"S", 0x1F, false},      {"T", 0x14, false},
-    {"U", 0x16, false},      {"V", 0x2F, false},       {"W", 0x11, false},      {"X", 0x2D, false},
-    {"Y", 0x15, false},      {"Z", 0x2C, false},       {"1", 0x02, false},      {"2", 0x03, false},
-    {"3", 0x04, false},      {"4", 0x05, false},       {"5", 0x06, false},      {"6", 0x07, false},
-    {"7", 0x08, false},      {"8", 0x09, false},       {"9", 0x0A, false},      {"0", 0x0B, false},
-    {"KP0", 0x52, false},    {"KP1", 0x4F, false},     {"KP2", 0x50, false},    {"KP3", 0x51, false},
-    {"KP4", 0x4B, false},    {"KP5", 0x4C, false},     {"KP6", 0x4D, false},    {"KP7", 0x47, false},
-    {"KP8", 0x48, false},    {"KP9", 0x49, false},     {"KPEnter", 0x1C, true}, {"LShift", 0x2A, false},
-    {"RShift", 0x36, false}, {"LCtrl", 0x1D, false},   {"LAlt", 0x38, false},
+    {"Esc", "Escape"},          {"Enter", "Enter"},         {"Space", "Space"},     {"Up", "ArrowUp"},
+    {"Down", "ArrowDown"},      {"Left", "ArrowLeft"},      {"Right", "ArrowRight"}, {"Plus", "NumpadAdd"},
+    {"Minus", "NumpadSubtract"}, {"Tab", "Tab"},            {"Backspace", "Backspace"}, {"KPEnter", "NumpadEnter"},
+    {"LShift", "ShiftLeft"},    {"RShift", "ShiftRight"},   {"LCtrl", "ControlLeft"}, {"LAlt", "AltLeft"},
 };
+
+// The table's name for a script's key name, or "" for none.
+std::string CodeFor(const std::string& name) {
+    std::string upper;
+    for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.size() == 1 && upper[0] >= 'A' && upper[0] <= 'Z') return "Key" + upper;
+    if (upper.size() == 1 && upper[0] >= '0' && upper[0] <= '9') return "Digit" + upper;
+    if (upper.size() == 3 && upper.compare(0, 2, "KP") == 0 && upper[2] >= '0' && upper[2] <= '9') {
+        return std::string("Numpad") + upper[2];
+    }
+    if (upper.size() >= 2 && upper.size() <= 3 && upper[0] == 'F') {
+        uint64_t number = 0;
+        if (ParseUnsigned(upper.substr(1), 10, 12, &number) && number >= 1 && upper[1] != '0') return upper;
+    }
+    return "";
+}
 
 bool SameIgnoringCase(const std::string& a, const char* b) {
     size_t i = 0;
@@ -56,12 +59,14 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
 } // namespace
 
 bool LookUpKey(const std::string& name, uint8_t* make_code, bool* extended) {
+    std::string code = CodeFor(name);
     for (const NamedKey& key : kKeys) {
-        if (SameIgnoringCase(name, key.name)) {
-            *make_code = key.make_code;
-            *extended = key.extended;
-            return true;
-        }
+        if (SameIgnoringCase(name, key.name)) code = key.code;
+    }
+    if (const auto pc = keys::PcKeyForCode(code); !code.empty() && pc) {
+        *make_code = pc->make_code;
+        *extended = pc->extended;
+        return true;
     }
     // A make code: 0x01-0x7F, or 0xE001-0xE07F for an E0h-prefixed key.
     if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
