@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,17 +65,28 @@ bool Process::Start(const std::vector<std::string>& argv, const std::vector<std:
     for (const std::string& e : extra_environment) environment.push_back(e);
     std::vector<char*> argument_pointers = Pointers(arguments);
     std::vector<char*> environment_pointers = Pointers(environment);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const int result = posix_spawnp(&pid_, argument_pointers[0], &actions, nullptr, argument_pointers.data(),
-                                    environment_pointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) {
-        *error = "cannot start " + argv[0] + ": " + std::strerror(result);
+    const int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (log < 0) {
+        *error = "cannot write " + log_path + ": " + std::strerror(errno);
+        return false;
+    }
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        // The child goes when the test does, even when the test is killed
+        // (a time limit): DOSBox would otherwise keep a processor busy.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        const int nothing = open("/dev/null", O_RDONLY);
+        if (nothing >= 0) dup2(nothing, STDIN_FILENO);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        execvpe(argument_pointers[0], argument_pointers.data(), environment_pointers.data());
+        _exit(127);
+    }
+    close(log);
+    if (pid_ < 0) {
+        *error = "cannot start " + argv[0] + ": " + std::strerror(errno);
         pid_ = -1;
         return false;
     }

@@ -48,12 +48,16 @@ void WriteFile(const fs::path& path, const std::string& text) {
 // DOSBox as the test machine: an S3 with VESA, a Sound Blaster 16 at 220h
 // on line 7 with DMA 1, nothing else that makes sound, the folder `drive` as
 // C:, and the commands to run.
-std::string Config(const fs::path& drive, const fs::path& captures, const std::vector<std::string>& commands) {
+// NUBRO_DOSBOX_CORE picks DOSBox's processor core (auto unless set).
+std::string Config(const fs::path& drive, const fs::path& captures, const std::vector<std::string>& commands,
+                   const std::string& core = "") {
+    const char* chosen = std::getenv("NUBRO_DOSBOX_CORE");
+    const std::string cpu_core = !core.empty() ? core : chosen != nullptr ? chosen : "auto";
     std::string text =
         "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nwaitonerror=false\n"
         "[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=" + captures.string() + "\n"
         "[render]\nframeskip=0\naspect=false\nscaler=none\n"
-        "[cpu]\ncore=auto\ncputype=auto\ncycles=max\n"
+        "[cpu]\ncore=" + cpu_core + "\ncputype=auto\ncycles=max\n"
         "[mixer]\nnosound=false\nrate=44100\n"
         "[sblaster]\nsbtype=sb16\nsbbase=220\nirq=7\ndma=1\nhdma=5\noplmode=none\n"
         "[gus]\ngus=false\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
@@ -161,7 +165,11 @@ protected:
     void SetUp() override {
         const std::string why = WhyNotRunnable();
         if (!why.empty()) GTEST_SKIP() << "DOSBox cannot run on this machine: " << why;
-        folder_ = FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (const char* core = std::getenv("NUBRO_DOSBOX_CORE")) name += std::string("-") + core;
+        for (char& c : name)
+            if (c == '/') c = '-';
+        folder_ = FreshFolder(name);
         drive_ = folder_ / "c";
         fs::create_directories(drive_);
         fs::copy_file(kBuild + "/NUBRO.EXE", drive_ / "NUBRO.EXE");
@@ -172,9 +180,9 @@ protected:
 
     // Starts DOSBox on the commands; skips when DOSBox itself cannot open its
     // window, before the program has run at all.
-    bool StartDosBox(const std::vector<std::string>& commands) {
+    bool StartDosBox(const std::vector<std::string>& commands, const std::string& core = "") {
         fs::create_directories(folder_ / "captures");
-        WriteFile(folder_ / "dosbox.conf", Config(drive_, folder_ / "captures", commands));
+        WriteFile(folder_ / "dosbox.conf", Config(drive_, folder_ / "captures", commands, core));
         std::string error;
         if (session_.Start(screen_, (folder_ / "dosbox.conf").string(), folder_.string(), &error)) return true;
         skipped_ = "DOSBox cannot run on this machine: " + error + " (see " + (folder_ / "dosbox.log").string() + ")";
@@ -269,14 +277,19 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
     EXPECT_LE(match.poor, kMusicSeconds / 10) << "capture " << capture << ", rendered " << song;
 }
 
-TEST_F(DosBox, StartedFromAnotherFolderSaysTheContainerIsMissing) {
+// On each of DOSBox's processor cores: the start-up (the processor checks,
+// the unreal addressing) and DOS's services work on all of them.
+class DosBoxCore : public DosBox, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DosBoxCore, StartedFromAnotherFolderSaysTheContainerIsMissing) {
     fs::create_directories(drive_ / "OTHER");
     // With nosb the first access to the container is title picture B; with
     // sound it is the module load, which has a message of its own.
     // DONE.TXT is written only when both runs end with exit code 0.
     if (!StartDosBox({"cd OTHER", "C:\\NUBRO.EXE nosb > C:\\NOSB.TXT", "if errorlevel 1 goto failed",
                       "C:\\NUBRO.EXE > C:\\SOUND.TXT", "if errorlevel 1 goto failed", "echo done > C:\\DONE.TXT",
-                      ":failed", "exit"}))
+                      ":failed", "exit"},
+                     GetParam()))
         GTEST_SKIP() << skipped_;
     ASSERT_TRUE(session_.WaitForEnd(60)) << "DOSBox did not finish its commands";
     EXPECT_EQ(ReadFile(drive_ / "NOSB.TXT"),
@@ -285,5 +298,7 @@ TEST_F(DosBox, StartedFromAnotherFolderSaysTheContainerIsMissing) {
     EXPECT_EQ(ReadFile(drive_ / "SOUND.TXT"), "Error loading Module file.\n\r");
     EXPECT_TRUE(fs::exists(drive_ / "DONE.TXT")) << "a run ended with an exit code other than 0";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cores, DosBoxCore, ::testing::Values("auto", "normal", "simple", "dynamic"));
 
 } // namespace
