@@ -66,6 +66,12 @@ void Boot(const Config& config, Host* host) {
     NoteProgramStart(); // again when Run starts the program
 }
 
+void DetachHost(const Host* host) {
+    if (g_host != host) return;
+    g_host = nullptr;
+    g_tracing = false;
+}
+
 int Run(const std::function<void()>& entry) {
     try {
         int code = 0; // a program that returns ends as INT 20h ends it: exit code 0

@@ -88,6 +88,10 @@ struct ContractBreach : std::runtime_error {
 // CheckConfig finds fault with config.
 void Boot(const Config& config, Host* host);
 
+// A host that goes away: the machine calls it no more (nothing happens when
+// another host is attached). The machine's state stays as it is.
+void DetachHost(const Host* host);
+
 // Runs the program entry until it exits; returns its exit code, or the
 // status of a Stop thrown by the host. The entry may be any callable, so a
 // host or a test hands its data in and takes results out through captures.

@@ -33,11 +33,25 @@ void WriteBytes(const std::filesystem::path& path, const char* data, size_t size
 
 bool IsPaletteLine(const std::string& line) { return line.find("\"ev\":\"palette\"") != std::string::npos; }
 
+// The files of the machine booted last, kept when that machine goes: the
+// platform's configuration still points at them, and a test may look at the
+// machine's state after the run.
+std::unique_ptr<platform::MemoryFiles>& RetainedFiles() {
+    static std::unique_ptr<platform::MemoryFiles> files;
+    return files;
+}
+const Machine* g_last_booted = nullptr;
+
 } // namespace
 
 Machine::Machine(Config initial) : config(std::move(initial)) {}
 
 Machine::~Machine() {
+    platform::DetachHost(this);
+    if (g_last_booted == this) {
+        RetainedFiles() = std::move(memory_files_);
+        g_last_booted = nullptr;
+    }
     if (!own_directory_.empty()) std::filesystem::remove_all(own_directory_);
 }
 
@@ -73,6 +87,8 @@ void Machine::Boot() {
     if (memory_files_) config.machine.memory_files = memory_files_.get();
     platform::Boot(config.machine, this);
     booted_ = true;
+    g_last_booted = this;
+    RetainedFiles().reset(); // the platform now reads this machine's files
     last_palette_ns_ = platform::NowNs();
     for (const TimedKey& key : config.keys) Press(key);
     std::vector<std::function<void()>> pending;

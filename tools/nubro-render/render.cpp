@@ -27,7 +27,7 @@ uint32_t PatternBytes() {
     return (highest + 1) * mod_layout::kPatternBytes;
 }
 
-std::string Failure(const std::string& name) {
+std::string Failure() {
     const std::string sample = "sample " + std::to_string(ModuleLoadStopSample);
     switch (ModuleLoadStoppedAt) {
     case kLoadCannotOpen:
@@ -82,7 +82,7 @@ void RenderProgram(const Request& request, const std::string& name, Outcome& out
     ModuleOffset = request.offset;
     LoadModule(name.c_str());
     if (ModuleLoadFailed != 0) {
-        outcome.failure = Failure(name);
+        outcome.failure = Failure();
         FreeModule();
         return;
     }
