@@ -57,7 +57,7 @@ void WavWriter::WriteHeader(uint32_t rate_hz) {
 void WavWriter::Append(const uint8_t* samples, size_t count, uint32_t rate_hz) {
     if (!out_.IsOpen() || count == 0) return;
     if (!header_written_) WriteHeader(rate_hz);
-    uint64_t room = kWavMaxDataBytes - data_bytes_;
+    uint64_t room = max_data_bytes_ - data_bytes_;
     if (count > room) {
         count = static_cast<size_t>(room);
         full_ = true;

@@ -20,11 +20,14 @@ inline constexpr uint64_t kWavMaxDataBytes = 0xFFFFFFFFull - 36 - 1;
 
 class WavWriter {
 public:
+    // max_data_bytes: the 4 GiB a WAV can hold; less only in tests.
+    explicit WavWriter(uint64_t max_data_bytes = kWavMaxDataBytes) : max_data_bytes_(max_data_bytes & ~uint64_t{1}) {}
+
     // "-" is standard output when allowed. The header goes out with the
     // first sample (or at Finish), when the rate is known.
     bool Open(const std::string& path, bool allow_standard_output, std::string* error);
     bool IsOpen() const { return out_.IsOpen(); }
-    // Samples past kWavMaxDataBytes are dropped; Full() then says so.
+    // Samples past the limit are dropped; Full() then says so.
     void Append(const uint8_t* samples, size_t count, uint32_t rate_hz);
     bool Full() const { return full_; }
     uint64_t DataBytes() const { return data_bytes_; }
@@ -37,6 +40,7 @@ public:
 private:
     void WriteHeader(uint32_t rate_hz);
     OutputFile out_;
+    uint64_t max_data_bytes_;
     bool header_written_ = false;
     bool full_ = false;
     uint32_t rate_hz_ = 0;

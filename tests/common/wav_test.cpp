@@ -71,6 +71,25 @@ TEST(Wav, TheHeaderNeverClaimsMoreThan32BitsCanHold) {
     EXPECT_EQ(riff, 36 + largest + (largest & 1));
 }
 
+TEST(Wav, AFullWavEndsCleanlyAtItsLimit) {
+    // The same path as at 4 GiB, with a limit a test can reach.
+    commontest::TemporaryFolder folder;
+    files::WavWriter writer(1000);
+    std::string error;
+    ASSERT_TRUE(writer.Open(folder.File("full.wav"), false, &error));
+    const std::vector<uint8_t> piece(300, 77);
+    for (int i = 0; i < 3; ++i) writer.Append(piece.data(), piece.size(), 8000);
+    EXPECT_FALSE(writer.Full());
+    writer.Append(piece.data(), piece.size(), 8000);
+    EXPECT_TRUE(writer.Full());
+    writer.Append(piece.data(), piece.size(), 8000);
+    EXPECT_EQ(writer.DataBytes(), 1000u);
+    ASSERT_TRUE(writer.Finish(8000, &error)) << error;
+    files::Wav wav;
+    ASSERT_TRUE(files::ParseWav(folder.Read("full.wav"), &wav, &error)) << error;
+    EXPECT_EQ(wav.data, std::string(1000, char(77)));
+}
+
 TEST(Wav, TheReaderRefusesWhatIsNoWav) {
     const struct {
         const char* what;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/wav.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
 #include "host/options.h"
@@ -183,6 +184,35 @@ TEST_F(Edges, InputsAndOutputsThatAreNotRegularFilesAreRefusedBeforeTheRun) {
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
     EXPECT_EQ(entries, 4u); // NUBRO.EXE, k, fifo, folder
+}
+
+TEST_F(Edges, StandardOutputTakesTheTraceOrTheWav) {
+    host::HostOptions options;
+    options.headless = true;
+    options.directory = dir_.string();
+    options.trace_file = "-";
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(host::RunHeadless(options, EndAtOnce), 0);
+    const std::string trace = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(trace.rfind("{\"t\":", 0), 0u) << trace;
+    EXPECT_NE(trace.find("\"ev\":\"exit\""), std::string::npos) << trace;
+
+    host::HostOptions wav_options = options;
+    wav_options.trace_file.clear();
+    wav_options.wav_file = "-";
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(host::RunHeadless(wav_options, EndAtOnce), 0);
+    const std::string wav = ::testing::internal::GetCapturedStdout();
+    // Standard output here is a file, so the sizes are written in: a silent,
+    // complete 44-byte WAV.
+    files::Wav parsed;
+    std::string error;
+    ASSERT_TRUE(files::ParseWav(wav, &parsed, &error)) << error;
+    EXPECT_EQ(wav.size(), 44u);
+    EXPECT_EQ(parsed.rate_hz, 11025u);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 2u); // NUBRO.EXE and k: nothing written beside them
 }
 
 TEST(KeyScriptEdges, TimesPastTheEndOfTheClockAreRefusedWithTheLine) {
