@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/quote.h"
 #include "nubro_version.h"
 
 namespace tools {
@@ -26,7 +27,7 @@ inline std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv)
         std::cout << app.help();
         return 0;
     } catch (const CLI::ParseError& error) {
-        std::cerr << app.get_name() << ": " << error.what() << "\n"
+        std::cerr << app.get_name() << ": " << files::Visible(error.what()) << "\n"
                   << "Run with --help for more information.\n";
         return kExitBadCommandLine;
     }

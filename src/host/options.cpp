@@ -360,7 +360,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
         help.message = app.help();
         return help;
     } catch (const CLI::ParseError& error) {
-        return Fail(error.what());
+        return Fail(files::Visible(error.what()));
     }
     options->directory_given = app.count("--dir") > 0;
     std::string problem = CheckNoEmptyValues(app);

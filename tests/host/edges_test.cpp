@@ -127,6 +127,7 @@ TEST_F(Edges, OptionValuesAreDecimalAndNeverEmpty) {
         {{"--sb", "20,7"}, "the sound card at 20h would take over ports 20h-21h, the interrupt controller's (pic8259)"},
         {{"--sb", "60,7"}, "the sound card at 60h would take over port 60h, the keyboard controller's (keyboard)"},
         {{"--until", std::string("5\x1b[2J", 6)}, "--until: \"5\\u001B[2J\" is not a number of seconds"},
+        {{std::string("--bogus\x1b[2J", 11)}, "The following argument was not expected: --bogus\\u001B[2J"},
     };
     for (const auto& c : cases) {
         host::HostOptions options;
