@@ -55,7 +55,7 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 web: build
 	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DNUBRO_NATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
-	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) $(QUIET_MAKE)
 
 # Serves build-web/ on localhost (PORT=N for another port than 8080).
 serve-web:
@@ -69,15 +69,15 @@ tests/web/node_modules/.package-lock.json: tests/web/package-lock.json tests/web
 
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNUBRO_SANITIZE=ON >/dev/null
-	@cmake --build $(SAN_BUILD) -j $(JOBS)
+	@cmake --build $(SAN_BUILD) -j $(JOBS) $(QUIET_MAKE)
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	    UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
 test-fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUBRO_FUZZ=ON \
 	    -DNUBRO_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
-	@cmake --build $(FUZZ_BUILD) --target run-fuzz
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz $(QUIET_MAKE)
+	@cmake --build $(FUZZ_BUILD) --target run-fuzz $(QUIET_MAKE)
 
 bench: build web web-test-deps
 	@cmake --build $(BUILD) --target run-bench
