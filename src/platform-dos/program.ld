@@ -23,8 +23,9 @@ IMAGE_BYTES = PROGRAM_FILE_BYTES - HEADER_BYTES;
 DMA_AREA_BYTES = 4096;
 /* Deliberate: a 4 KiB stack, not the 1,536 bytes the reader was laid out
    with, and a 2 KiB one of the handlers' own: compiled code with frame
-   pointers needs more room than hand-written code, and the segment has
-   the room for a wide margin. */
+   pointers needs more room than hand-written code (a whole visit in DOSBox
+   used about 610 and 180 bytes), and the segment has room for a wide
+   margin. */
 INTERRUPT_STACK_BYTES = 2048;
 STACK_BYTES = 4096;
 
