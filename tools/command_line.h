@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/help_format.h"
 #include "common/quote.h"
 #include "nubro_version.h"
 
@@ -18,6 +19,7 @@ constexpr int kExitBadCommandLine = 2;
 // Empty when the tool may go on, else the status to end with.
 inline std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
     app.set_version_flag("--version", app.get_name() + " " + kNubroVersion, "print the version and end");
+    help::Use(&app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForVersion& version) {

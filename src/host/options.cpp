@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "common/help_format.h"
 #include "nubro_version.h"
 
 #include "common/files.h"
@@ -108,15 +109,6 @@ struct RawOptions {
     std::string memory_kb, granularity_kb, start_ticks, song, scale, audio_latency;
     bool no_sb = false;
     bool aspect = false, no_aspect = false, fullscreen = false, no_fullscreen = false;
-};
-
-// --help as the manual page generator reads it: each option with the name
-// of its value, without CLI11's notes on types and exclusions.
-class HelpFormatter : public CLI::Formatter {
-public:
-    std::string make_option_opts(const CLI::Option* option) const override {
-        return option->get_option_text().empty() ? "" : " " + option->get_option_text();
-    }
 };
 
 // The names of the values in --help.
@@ -348,7 +340,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     app.add_option("ARG", raw.words, "the magazine's own command line, e.g. nosb");
     app.set_version_flag("--version", std::string("nubro ") + kNubroVersion, "print the version and end");
     NameValues(&app);
-    app.formatter(std::make_shared<HelpFormatter>());
+    help::Use(&app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForVersion& version) {

@@ -59,7 +59,7 @@ case "$size" in
     "2 208 1 144") ;;  # 720 x 400
     *) fail "the screenshot is not 640 x 480 or 720 x 400 (IHDR bytes $size)" ;;
 esac
-grep -q "saved to $shot" "$work/err.txt" || fail "no note on stderr that names $shot"
+wait_for 'grep -q "saved to $shot" "$work/err.txt"' 20 || fail "no note on stderr that names $shot"
 wait_for 'xdotool getwindowname "$window" | grep -qF "$shot"' 20 || fail "the title does not say where the screenshot went"
 
 # Ctrl+F6 twice: a WAV of what the card played between the two presses.
@@ -90,7 +90,7 @@ awk -v d="$data" -v r="$rate" -v a="$started" -v b="$stopped" 'BEGIN {
     exit !(got > 0.4 * want && got < want + 0.5)
 }' || fail "the recording's length does not match the time between the presses"
 seconds=$(awk -v d="$data" -v r="$rate" 'BEGIN { printf "%.1f", d / r }')
-grep -q "recorded $seconds s of sound to $wav" "$work/err.txt" || fail "no note of $seconds s recorded to $wav"
+wait_for 'grep -q "recorded $seconds s of sound to $wav" "$work/err.txt"' 20 || fail "no note of $seconds s recorded to $wav"
 
 # None of these keys reached the PC: the title picture, which leaves at any
 # key, is still on display, pixel for pixel as the headless host shows it
