@@ -3,8 +3,11 @@
 // while the interrupt that would change it cannot come (interrupts
 // disabled, its line masked or held off by a line in service) spins for
 // ever on a real PC. Nothing but the program itself can lift that state,
-// so once such a poll has gone on unchanged for a second of virtual time,
-// the run stops with a message that names the wait, the flag and the masks.
+// so once such a poll has gone on unchanged for a second of virtual time and
+// a hundred thousand polls, the run stops with a message that names the
+// wait, the flag and the masks. The count keeps a loop bounded by a count of
+// polls (the card detection's 65,536 looks) from being taken for endless
+// when the idle-poll skip lets its time pass faster than one by one.
 #include <cstdio>
 
 #include "platform/diagnostics.h"
@@ -15,12 +18,14 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kEndlessAfterNs = 1'000'000'000;
+constexpr uint32_t kEndlessAfterPolls = 100'000;
 
 struct Watch {
     bool active = false;
     Poll poll = Poll::kTickCount;
     uint32_t value = 0;
     uint64_t since_ns = 0;
+    uint32_t polls = 0;
 };
 
 Watch g_watch;
@@ -77,10 +82,12 @@ void WatchPoll(Poll poll, uint32_t value) {
         return;
     }
     if (!g_watch.active || g_watch.poll != poll || g_watch.value != value) {
-        g_watch = Watch{true, poll, value, g_now_ns};
+        g_watch = Watch{true, poll, value, g_now_ns, 1};
         return;
     }
-    if (g_now_ns - g_watch.since_ns >= kEndlessAfterNs) StopEndlessWait(poll);
+    // The BIOS's own wait for a keystroke has no bound of the program's: time alone.
+    const bool enough_polls = ++g_watch.polls >= kEndlessAfterPolls || poll == Poll::kKeystroke;
+    if (enough_polls && g_now_ns - g_watch.since_ns >= kEndlessAfterNs) StopEndlessWait(poll);
 }
 
 } // namespace platform
