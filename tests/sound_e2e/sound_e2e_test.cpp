@@ -56,6 +56,16 @@ const char kVisitKeys[] =
     "# the main menu\n"
     "11   tap     Esc\n";
 
+// The same road with the main menu left only after 16 s in it, so that the
+// main pass lasts more than three of the card's 4.06 s blocks.
+const char kLongMainPassKeys[] =
+    "1.5  tap     Space\n"
+    "3.5  tap     Space\n"
+    "5.5  press   Down\n"
+    "7    release Down\n"
+    "8    tap     Esc\n"
+    "27   tap     Esc\n";
+
 const char kNoCardMessage[] =
     "Sound Blaster not found or IRQ error.\r\nTry running by typing \"NUBRO nosb\" to disable sound\n\r";
 
@@ -233,11 +243,12 @@ protected:
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
 
-    // A headless visit of the demo issue with kVisitKeys.
-    RunResult Visit(const std::vector<std::string>& host_options, const std::vector<std::string>& words) const {
+    // A headless visit of the demo issue with kVisitKeys, or the keys given.
+    RunResult Visit(const std::vector<std::string>& host_options, const std::vector<std::string>& words,
+                    const char* keys = kVisitKeys) const {
         harness::HeadlessRun run;
         run.directory = DEMO_ISSUE_DIR;
-        run.keys = kVisitKeys;
+        run.keys = keys;
         run.host_options = host_options;
         run.words = words;
         run.wav = true;
@@ -365,6 +376,52 @@ TEST_F(SoundE2e, EachPassPlaysOneSilentRingThenExactlyItsSong) {
         }
     }
     EXPECT_EQ(fitting, 1) << report;
+}
+
+// Each block the DSP is given plays whole: every block but a pass's last
+// lasts exactly 65,536 samples, the next starting as it ends, and the pass's
+// last is cut short by the stop. The WAV holds exactly the samples of all
+// blocks, so a block the card never started (an interrupt not acknowledged,
+// or not ended) or a stall after one shows as missing samples, however the
+// trace looks.
+TEST_F(SoundE2e, EveryBlockPlaysWholeAndEachPasssLastUntilItsStop) {
+    char card[32];
+    std::snprintf(card, sizeof card, "--sb %X,%u", kCardBase, kCardLine);
+    const RunResult run = Visit({card}, {}, kLongMainPassKeys);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.wav.problem, "");
+    std::string problem;
+    const std::vector<Pass> passes = PassesFromTrace(run.trace, &problem);
+    ASSERT_EQ(problem, "");
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_GT(passes[0].blocks.size(), 3u) << "the main pass outlasts three blocks";
+    uint64_t lowest = 0, highest = 0;
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p == 0 ? "main pass" : "ending pass");
+        const auto& blocks = passes[p].blocks;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            SCOPED_TRACE("block " + std::to_string(b));
+            // The traced span, without the cap at the block's length.
+            const int64_t traced_ns = (blocks[b].end_us - blocks[b].start_us) * 1000;
+            const uint64_t shortest = static_cast<uint64_t>(std::max<int64_t>(0, traced_ns - 999) / kSamplePeriodNs);
+            const uint64_t longest = static_cast<uint64_t>((traced_ns + 999) / kSamplePeriodNs);
+            ASSERT_EQ(blocks[b].length, 65536u);
+            if (b + 1 < blocks.size()) {
+                // Ran to its end, and the handler started the next at once.
+                EXPECT_GE(longest, 65536u);
+                EXPECT_LE(shortest, 65536u);
+                lowest += 65536;
+                highest += 65536;
+            } else {
+                EXPECT_LT(shortest, 65536u) << "the last block is cut short by the stop";
+                lowest += std::min<uint64_t>(shortest, 65536);
+                highest += std::min<uint64_t>(longest, 65536);
+            }
+        }
+        EXPECT_EQ(passes[p].halt_us, blocks.back().end_us) << "the stop ends the last block";
+    }
+    EXPECT_GE(run.wav.samples.size(), lowest);
+    EXPECT_LE(run.wav.samples.size(), highest);
 }
 
 TEST_F(SoundE2e, NosbVisitLeavesTheCardAlone) {
