@@ -56,6 +56,7 @@ try {
 const median = (name) => rows.map((r) => r[name]).sort((a, b) => a - b)[Math.floor(rows.length / 2)];
 console.log(`  of ${kLoads} loads, median ms after opening the page:`);
 console.log(`    module ready          ${median('moduleMs').toFixed(0).padStart(6)}`);
+console.log(`    container loaded      ${median('containerMs').toFixed(0).padStart(6)}`);
 console.log(`    first frame           ${median('firstFrameMs').toFixed(0).padStart(6)}`);
 console.log(`    first title picture   ${median('firstPictureMs').toFixed(0).padStart(6)}` +
   `   (target under 1000; the reader's own timeline shows it at ${median('firstPictureVirtualMs').toFixed(0)} ms of virtual time)`);

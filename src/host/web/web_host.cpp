@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +83,7 @@ public:
 
     void OnTime(uint64_t now_ns) override {
         FlushSamples();
+        if (!g_keys.empty()) TakeKeys();
         const double wall = emscripten_get_now();
         if (!paced_) {
             paced_ = true;
@@ -133,16 +134,32 @@ private:
     void GiveTurn(double ms) {
         nubro_js_wait(ms);
         last_turn_ms_ = emscripten_get_now();
-        for (const QueuedKey& queued : g_keys) {
+        TakeKeys();
+        if (g_stop_requested) throw platform::Stop{0};
+    }
+
+    // The page's key events into the PC, in their order. A key comes up no
+    // sooner than kTapHoldNs after it went down: a quick tap (a browser
+    // sends both events of a short press at once, a touch key too) must
+    // still leave its make code in port 60h long enough for a program that
+    // looks there.
+    void TakeKeys() {
+        const uint64_t now_ns = platform::NowNs();
+        size_t taken = 0;
+        for (; taken < g_keys.size(); ++taken) {
+            const QueuedKey& queued = g_keys[taken];
+            const int id = Id(queued.key);
             if (queued.down) {
-                if (!held_.insert(Id(queued.key)).second) continue;  // the PC repeats by itself
+                if (held_.count(id)) continue;  // the PC repeats by itself
+                held_[id] = now_ns;
                 platform::KeyDown(queued.key.make_code, queued.key.extended);
-            } else if (held_.erase(Id(queued.key))) {
+            } else if (auto held = held_.find(id); held != held_.end()) {
+                if (now_ns - held->second < host::kTapHoldNs) break;  // this and what follows, later
+                held_.erase(held);
                 platform::KeyUp(queued.key.make_code, queued.key.extended);
             }
         }
-        g_keys.clear();
-        if (g_stop_requested) throw platform::Stop{0};
+        g_keys.erase(g_keys.begin(), g_keys.begin() + static_cast<std::ptrdiff_t>(taken));
     }
 
     static int Id(const keys::PcKey& key) { return key.make_code | key.extended << 8; }
@@ -160,7 +177,7 @@ private:
     bool paced_ = false;
     double base_wall_ms_ = 0, last_turn_ms_ = 0;
     uint64_t base_virtual_ns_ = 0;
-    std::set<int> held_;
+    std::map<int, uint64_t> held_;  // the keys down in the PC, with the virtual time they went down
     std::vector<uint8_t> samples_;
     uint32_t samples_rate_hz_ = 0;
     uint64_t first_sample_ns_ = 0;

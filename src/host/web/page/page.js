@@ -40,7 +40,7 @@
   const swallowed = new Set(); // hotkeys whose release the PC must not see
   // Page times (ms since the page was opened) and the reader's own virtual
   // time at its first picture, for the benchmark.
-  const timings = { moduleMs: null, firstFrameMs: null, firstPictureMs: null, firstPictureVirtualMs: null };
+  const timings = { moduleMs: null, containerMs: null, firstFrameMs: null, firstPictureMs: null, firstPictureVirtualMs: null };
   window.nubroTimings = timings;
   // For the tests, which read the picture back from the canvas.
   window.nubroFrameSize = () => frameSize;
@@ -456,6 +456,14 @@
     const address = query.get('issue') || 'NUBRO.EXE';
     const fetching = fetchIssue(address);
     try {
+      // The module's script comes after the container's request has gone out.
+      await new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = 'reader.js';
+        script.onload = resolve;
+        script.onerror = () => reject(new Error('reader.js did not load'));
+        document.head.appendChild(script);
+      });
       reader = await createReader({ nubroPage: page });
     } catch (error) {
       say('The reader could not start in this browser: ' + error, true);
@@ -464,6 +472,7 @@
     timings.moduleMs = performance.now();
     containerBytes = reader._nubro_web_container_bytes();
     const fetched = await fetching;
+    timings.containerMs = performance.now();
     if (fetched.bytes) {
       const wrong = checkSize(fetched.name, fetched.bytes.length);
       if (wrong) {
