@@ -36,6 +36,23 @@ int QueuedKeys() {
 
 using Keyboard = MachineTest;
 
+// A byte the BIOS has not taken yet (interrupts held off) stays in the
+// controller however often the program reads port 60h: the busy bit of 64h
+// stays set, and the keystroke still reaches the queue once the BIOS runs.
+TEST_F(Keyboard, ReadingPort60ChangesNothingBeforeTheBiosTakesTheByte) {
+    Boot();
+    DisableInterrupts();
+    platform::KeyDown(0x1E, false);
+    WaitNs(2'000'000);
+    EXPECT_EQ(PortIn(0x64) & 0x01, 0x01);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(PortIn(0x60), 0x1E);
+    EXPECT_EQ(PortIn(0x64) & 0x01, 0x01) << "still the BIOS's to take";
+    EnableInterrupts();
+    EXPECT_EQ(PortIn(0x64) & 0x01, 0);
+    ASSERT_TRUE(BiosKeyAvailable());
+    EXPECT_EQ(BiosReadKey(), 0x1E61);
+}
+
 TEST_F(Keyboard, MakeAndBreakStayReadableAtPort60) {
     Boot();
     platform::KeyDown(0x1E, false);
