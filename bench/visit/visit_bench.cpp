@@ -1,10 +1,14 @@
 // A whole visit of the demo issue as the headless host runs it, in-process:
-// the title pictures, the introductory article, the main menu, and the
-// ending pass with its closing text running out. Reports the virtual time a
-// visit covers and how many virtual seconds pass per wall second.
+// the title pictures, the introductory article held scrolling, a submenu and
+// one of its articles held scrolling, the picture gallery and a picture, and
+// the ending pass with its closing text running out. Reports the virtual
+// time a visit covers and how many virtual seconds pass per second of wall
+// time and of processor time (the fairer figure on a busy machine), beside
+// the targets: 1000x with the card, 2000x without.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,12 +28,27 @@ struct Key {
     bool extended;
 };
 
+constexpr uint8_t kSpace = 0x39, kDown = 0x50, kEsc = 0x01, kEnter = 0x1C;
+
 // Space, Space through the title pictures; Down held in the introductory
-// article, then Esc; Esc in the main menu; nothing during the closing text.
+// article, Esc; Enter, Enter into the first article of section A, Down held,
+// Esc, Esc; six times Down to the gallery, Enter, Enter on its first
+// picture, Space; Esc out to the ending, nothing during the closing text.
 constexpr Key kVisitKeys[] = {
-    {1500, true, 0x39, false}, {1550, false, 0x39, false}, {3500, true, 0x39, false}, {3550, false, 0x39, false},
-    {5500, true, 0x50, true},  {7000, false, 0x50, true},  {8000, true, 0x01, false}, {8050, false, 0x01, false},
-    {11000, true, 0x01, false}, {11050, false, 0x01, false},
+    {1500, true, kSpace, false},  {1550, false, kSpace, false}, {3500, true, kSpace, false},
+    {3550, false, kSpace, false}, {5500, true, kDown, true},    {6500, false, kDown, true},
+    {7000, true, kEsc, false},    {7050, false, kEsc, false},   {9000, true, kEnter, false},
+    {9050, false, kEnter, false}, {10000, true, kEnter, false}, {10050, false, kEnter, false},
+    {12000, true, kDown, true},   {13000, false, kDown, true},  {13500, true, kEsc, false},
+    {13550, false, kEsc, false},  {14500, true, kEsc, false},   {14550, false, kEsc, false},
+    {15000, true, kDown, true},   {15050, false, kDown, true},  {15400, true, kDown, true},
+    {15450, false, kDown, true},  {15800, true, kDown, true},   {15850, false, kDown, true},
+    {16200, true, kDown, true},   {16250, false, kDown, true},  {16600, true, kDown, true},
+    {16650, false, kDown, true},  {17000, true, kDown, true},   {17050, false, kDown, true},
+    {17500, true, kEnter, false}, {17550, false, kEnter, false}, {18500, true, kEnter, false},
+    {18550, false, kEnter, false}, {21000, true, kSpace, false}, {21050, false, kSpace, false},
+    {23000, true, kEsc, false},   {23050, false, kEsc, false},  {24000, true, kEsc, false},
+    {24050, false, kEsc, false},  {25000, true, kEsc, false},   {25050, false, kEsc, false},
 };
 
 // Takes what the machine gives and keeps only the count of played samples.
@@ -51,10 +70,12 @@ void HeadlessVisit(benchmark::State& state) {
     }
     double virtual_s = 0;
     double wall_s = 0;
+    double cpu_s = 0;
     uint64_t samples = 0;
     for (auto _ : state) {
         CountingHost host;
         const auto wall_start = std::chrono::steady_clock::now();
+        const std::clock_t cpu_start = std::clock();
         platform::Boot(config, &host);
         for (const Key& key : kVisitKeys) {
             platform::At(key.at_ms * 1'000'000ull, [key] {
@@ -68,6 +89,7 @@ void HeadlessVisit(benchmark::State& state) {
         platform::At(kTimeLimitNs, [] { throw platform::Stop{kTimeLimitStatus}; });
         const int status = platform::Run(NubroMain);
         wall_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+        cpu_s += static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
         virtual_s += static_cast<double>(platform::NowNs()) / 1e9;
         samples += host.samples;
         if (status != 0) {
@@ -80,6 +102,8 @@ void HeadlessVisit(benchmark::State& state) {
     state.counters["virtual_s_per_visit"] = virtual_s / visits;
     state.counters["samples_per_visit"] = static_cast<double>(samples) / visits;
     state.counters["virtual_s_per_wall_s"] = virtual_s / wall_s;
+    state.counters["virtual_s_per_cpu_s"] = virtual_s / cpu_s;
+    state.SetLabel(nosb ? "target: virtual_s_per_wall_s >= 2000" : "target: virtual_s_per_wall_s >= 1000");
 }
 BENCHMARK(HeadlessVisit)->ArgName("nosb")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -45,6 +45,7 @@ struct Slot {
 struct Stream {
     Entry key{std::numeric_limits<uint64_t>::max(), 0}; // due UINT64_MAX: none pending
     void (*fn)() = nullptr;
+    uint64_t quiet_until_ns = 0;
 };
 
 struct Clock {
@@ -87,11 +88,12 @@ EventId NextId(uint32_t slot) { return g_clock.next_serial++ << kSlotBits | slot
 
 void RecomputeHorizon() { g_horizon_ns = std::min(NextEventNs(), g_clock.next_host_report_ns); }
 
-void ScheduleStreamAt(uint64_t at_ns, void (*fn)()) {
+void ScheduleStreamAt(uint64_t at_ns, void (*fn)(), uint64_t quiet_until_ns) {
     // A serial like any event's (in the slot no event uses), so that the
     // order among events due together is the order of scheduling.
     g_clock.stream.key = Entry{std::max(at_ns, g_now_ns), NextId(static_cast<uint32_t>(kSlotMask))};
     g_clock.stream.fn = fn;
+    g_clock.stream.quiet_until_ns = std::max(quiet_until_ns, g_clock.stream.key.due_ns);
     if (g_clock.stream.key.due_ns < g_horizon_ns) g_horizon_ns = g_clock.stream.key.due_ns;
 }
 
@@ -165,7 +167,9 @@ void AdvanceTo(uint64_t target_ns) {
             const uint64_t due = g_clock.stream.key.due_ns;
             void (*fn)() = g_clock.stream.fn;
             g_clock.stream = Stream{};
-            RecomputeHorizon();
+            // The horizon stays at or below the time now (this instant's),
+            // which keeps every Spend of fn on the careful path; the next
+            // instant fn schedules, or the end below, sets it again.
             if (due > g_now_ns) g_now_ns = due;
             fn();
             if (g_interrupt_ready) DeliverInterrupts();
@@ -191,6 +195,25 @@ void AdvanceTo(uint64_t target_ns) {
         RecomputeHorizon();
         if (g_host) g_host->OnTime(g_now_ns);
     }
+    RecomputeHorizon();
+}
+
+uint64_t QuietUntilNs() {
+    uint64_t until = std::min(g_clock.heap.empty() ? std::numeric_limits<uint64_t>::max() : g_clock.heap.front().due_ns,
+                              g_clock.next_host_report_ns);
+    if (g_clock.stream.fn) until = std::min(until, g_clock.stream.quiet_until_ns);
+    return until;
+}
+
+void PassQuietTime(uint64_t target_ns) {
+    // The stream's instants on the way, each at its own time, in one loop.
+    while (g_clock.stream.fn && g_clock.stream.key.due_ns <= target_ns) {
+        void (*fn)() = g_clock.stream.fn;
+        g_now_ns = std::max(g_now_ns, g_clock.stream.key.due_ns);
+        g_clock.stream = Stream{};
+        fn();
+    }
+    g_now_ns = target_ns;
     RecomputeHorizon();
 }
 

@@ -36,8 +36,11 @@ void CancelEvent(EventId id);
 // exactly as ScheduleAt would (it takes its place among events due at the
 // same time by when it was scheduled), but kept beside the queue, so that
 // one instant after another runs in a tight loop without a callback object.
-// Scheduling it again replaces the pending one.
-void ScheduleStreamAt(uint64_t at_ns, void (*fn)());
+// Scheduling it again replaces the pending one. quiet_until_ns: the
+// instants before it do nothing but fetch and play (no interrupt, nothing a
+// poll of the keyboard, timer or display could see), so an idle poll may let
+// them pass in one go.
+void ScheduleStreamAt(uint64_t at_ns, void (*fn)(), uint64_t quiet_until_ns = 0);
 void CancelStream();
 
 // ---- Interrupt request lines of the interrupt controller -----------------

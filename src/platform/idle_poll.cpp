@@ -1,11 +1,12 @@
 // Idle polls. A program that waits for a key, a tick, the retrace or a
 // variable an interrupt handler sets asks the same question again and again,
 // each time one port or memory access later. Until the next event (or the
-// next report to the host, or the next change of a timed status bit) the
-// answer cannot change, so the polls in between would all see what the last
-// one saw: their time passes at once and the next poll is the first that can
-// see something new. Only time moves; every timestamp stays what polling one
-// by one gives.
+// next report to the host, or the next change of a timed status bit, or the
+// sound card's next interrupt) the answer cannot change, so the polls in
+// between would all see what the last one saw: their time passes at once
+// (the card's byte fetches on the way each at its own instant) and the next
+// poll is the first that can see something new. Every timestamp stays what
+// polling one by one gives.
 #include "platform/machine_internal.h"
 
 namespace platform {
@@ -46,7 +47,7 @@ void SkipIdlePolls(IdlePoll poll, uintptr_t key, uint32_t answer, uint64_t cost_
     uint64_t skipped_ns = 0;
     // An interrupt about to be taken can change the answer at the next poll.
     if (g_streak.repeats >= kRepeatsBeforeSkip && !g_interrupt_ready) {
-        uint64_t limit = g_horizon_ns;
+        uint64_t limit = QuietUntilNs();
         if (stable_until_ns < limit) limit = stable_until_ns;
         const uint64_t endless = EndlessWaitDeadlineNs();
         if (endless < limit) limit = endless;
@@ -55,7 +56,7 @@ void SkipIdlePolls(IdlePoll poll, uintptr_t key, uint32_t answer, uint64_t cost_
             const uint64_t polls = (limit - g_now_ns + cost_ns - 1) / cost_ns;
             // All but the last poll's time; that one passes as usual, through the clock.
             skipped_ns = (polls - 1) * cost_ns;
-            g_now_ns += skipped_ns;
+            if (skipped_ns > 0) PassQuietTime(g_now_ns + skipped_ns);
         }
     }
     g_streak.next_look_ns = g_now_ns + cost_ns;

@@ -71,6 +71,13 @@ inline void Spend(uint64_t ns) {
     if (g_interrupt_ready) DeliverInterrupts();
 }
 
+// Before this time nothing happens that a poll could see: no event, no
+// report to the host, only quiet instants of the stream (see ScheduleStreamAt).
+uint64_t QuietUntilNs();
+// Lets time pass to target_ns (before QuietUntilNs), the stream's instants
+// on the way running at their own times.
+void PassQuietTime(uint64_t target_ns);
+
 // Time of the next pending event, or UINT64_MAX when there is none.
 uint64_t NextEventNs();
 // Lets time pass up to the next event or to limit_ns, whichever comes first

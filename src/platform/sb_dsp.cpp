@@ -84,7 +84,13 @@ void PlayNextSample();
 
 // The card's byte fetches are the clock's stream: one after another without
 // an event object each (16,129 a second at the reader's rate).
-void ScheduleSample() { ScheduleStreamAt(g_dsp.next_sample_ns, PlayNextSample); }
+// The fetches before the block's last byte only play (the last raises the
+// interrupt); when the controller withholds bytes that instant only comes
+// later, so this bound is safe.
+void ScheduleSample() {
+    const uint64_t last_byte_ns = g_dsp.next_sample_ns + (g_dsp.bytes_left - 1) * SamplePeriodNs();
+    ScheduleStreamAt(g_dsp.next_sample_ns, PlayNextSample, g_dsp.bytes_left > 0 ? last_byte_ns : 0);
+}
 
 // The card fetches each byte from the ring at the moment it plays it, so a
 // half refilled late is heard with its old contents.

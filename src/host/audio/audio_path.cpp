@@ -70,6 +70,7 @@ void AudioPath::NoteFill(double fill_ms) {
 }
 
 void AudioPath::Pull(float* out, size_t frames) {
+    pulled_.fetch_add(frames, std::memory_order_relaxed);
     const uint32_t card_rate = card_rate_hz_.load(std::memory_order_relaxed);
     size_t read = read_.load(std::memory_order_relaxed);
     size_t queued = write_.load(std::memory_order_acquire) - read;
@@ -147,6 +148,7 @@ AudioPathStats AudioPath::Stats() const {
     s.gap_silence_samples = gap_silence_.load(std::memory_order_relaxed);
     s.underruns = underruns_.load(std::memory_order_relaxed);
     s.starts = starts_.load(std::memory_order_relaxed);
+    s.pulled_frames = pulled_.load(std::memory_order_relaxed);
     s.min_fill_ms = min_fill_ms_.load(std::memory_order_relaxed);
     s.max_fill_ms = max_fill_ms_.load(std::memory_order_relaxed);
     s.factor = factor_.load(std::memory_order_relaxed);

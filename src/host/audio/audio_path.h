@@ -27,6 +27,7 @@ struct AudioPathStats {
     uint64_t gap_silence_samples = 0; // silence put in where the card paused briefly
     uint64_t underruns = 0;         // times the queue ran dry while the card played on
     uint64_t starts = 0;            // times playing began (the first, and after each pause)
+    uint64_t pulled_frames = 0;     // frames the device took
     double min_fill_ms = 0;         // queue bounds seen while playing, past the first second
     double max_fill_ms = 0;
     double factor = 1;              // the rate controller's factor now
@@ -83,7 +84,7 @@ private:
     double played_since_start_s_ = 0;
 
     // Counters, written by one side, read by either.
-    std::atomic<uint64_t> pushed_{0}, played_{0}, dropped_{0}, gap_silence_{0}, underruns_{0}, starts_{0};
+    std::atomic<uint64_t> pushed_{0}, played_{0}, dropped_{0}, gap_silence_{0}, underruns_{0}, starts_{0}, pulled_{0};
     std::atomic<double> min_fill_ms_{0}, max_fill_ms_{0}, factor_{1};
     std::atomic<bool> bounds_started_{false};
 };

@@ -33,7 +33,7 @@ Resampler::Resampler(uint32_t in_rate_hz, uint32_t out_rate_hz) {
     // Cut-off as a fraction of the input's Nyquist frequency.
     const double cutoff = std::min(1.0, out / in) * kPassFraction;
     half_width_ = static_cast<int>(std::ceil(kBaseHalfWidth / std::min(1.0, out / in)));
-    half_width_ = std::min(half_width_, 256);
+    half_width_ = std::min((half_width_ + 3) / 4 * 4, 256);  // taps_ a multiple of 8
     taps_ = 2 * half_width_;
     kernel_.assign(static_cast<size_t>(kPhases + 1) * taps_, 0.0f);
     const double i0_beta = BesselI0(kKaiserBeta);
@@ -75,23 +75,22 @@ void Resampler::Feed(float sample) {
 }
 
 float Resampler::Next(double step) {
-    // The window: the taps_ newest inputs, oldest first.
+    // The window: the taps_ newest inputs, oldest first, against the kernel
+    // row of the nearest tabulated position (kPhases of them between two
+    // inputs: a timing error below 1/1000 of a sample, far under the card's
+    // 8-bit noise). Eight running sums let the compiler use vector registers.
     const float* window = history_.data() + write_;
-    const double position = frac_ * kPhases;
-    const int phase = static_cast<int>(position);
-    const float blend = static_cast<float>(position - phase);
-    const float* a = kernel_.data() + static_cast<size_t>(phase) * taps_;
-    const float* b = a + taps_;
-    float sum_a = 0, sum_b = 0;
-    for (int k = 0; k < taps_; ++k) {
-        sum_a += a[k] * window[k];
-        sum_b += b[k] * window[k];
+    const int phase = static_cast<int>(frac_ * kPhases + 0.5);
+    const float* row = kernel_.data() + static_cast<size_t>(phase) * taps_;
+    float sums[8] = {};
+    for (int k = 0; k < taps_; k += 8) {
+        for (int j = 0; j < 8; ++j) sums[j] += row[k + j] * window[k + j];
     }
     frac_ += step;
     const double whole = std::floor(frac_);
     frac_ -= whole;
     need_ += static_cast<int>(whole);
-    return sum_a + (sum_b - sum_a) * blend;
+    return ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
 }
 
 } // namespace audio

@@ -1,6 +1,6 @@
 // Band-limited resampling of one mono stream by a ratio that may change from
 // one output frame to the next: a windowed-sinc kernel, tabulated at many
-// fractional positions and interpolated between them. Plain C++, no
+// fractional positions (the nearest one is used). Plain C++, no
 // allocation after construction, so the browser build can use it as is.
 #pragma once
 #include <cstddef>
@@ -31,8 +31,8 @@ public:
 private:
     int half_width_;         // input samples on each side of the output position
     int taps_;               // 2 * half_width_
-    static constexpr int kPhases = 256;
-    std::vector<float> kernel_;  // (kPhases + 1) rows of taps_ coefficients
+    static constexpr int kPhases = 512;
+    std::vector<float> kernel_;  // (kPhases + 1) rows of taps_ coefficients (the last: one input on)
     std::vector<float> history_; // the last taps_ inputs, stored twice so that a window is contiguous
     int write_ = 0;              // where the next input goes in the first copy
     int need_ = 0;               // inputs still to come before the next output

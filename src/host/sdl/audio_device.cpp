@@ -1,5 +1,7 @@
 #include "host/sdl/audio_device.h"
 
+#include <cstdlib>
+
 namespace sdlhost {
 namespace {
 
@@ -17,6 +19,12 @@ bool AudioDevice::Open(double latency_ms, std::string* problem) {
     want.format = AUDIO_F32SYS;
     want.channels = 1;
     want.samples = kWantedFrames;
+    // NUBRO_AUDIO_FRAMES: another buffer length (the benchmarks give SDL's
+    // disk driver one that makes its clock run a set amount fast or slow).
+    if (const char* frames = std::getenv("NUBRO_AUDIO_FRAMES")) {
+        const long n = std::strtol(frames, nullptr, 10);
+        if (n >= 64 && n <= 8192) want.samples = static_cast<Uint16>(n);
+    }
     want.callback = &AudioDevice::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};

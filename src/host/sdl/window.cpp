@@ -149,7 +149,14 @@ public:
         const uint64_t now_ns = platform::NowNs();
         Sync(now_ns);
         const double late_ms = std::chrono::duration<double, std::milli>(Clock::now() - WallFor(now_ns)).count();
-        max_late_ms_ = std::max(max_late_ms_, late_ms);
+        // Past the first second (start-up), how late frames come against
+        // their retrace, and how many come later than 1.5 frame times.
+        if (std::chrono::duration<double>(Clock::now() - wall_start_).count() > 1.0) {
+            max_late_ms_ = std::max(max_late_ms_, late_ms);
+            const double frame_ms = static_cast<double>(now_ns - last_retrace_ns_) / 1e6;
+            if (last_retrace_ns_ != 0 && late_ms > 1.5 * std::min(frame_ms, 1000.0 / 60)) ++late_frames_;
+        }
+        last_retrace_ns_ = now_ns;
         dirty_ = false;
         output_.Show(shown_);
         ++frames_shown_;
@@ -372,20 +379,22 @@ private:
         if (!std::getenv("NUBRO_HOST_STATS") || !window_) return;
         const auto first_ns =
             std::chrono::duration_cast<std::chrono::nanoseconds>(first_frame_.time_since_epoch()).count();
-        std::fprintf(stderr, "nubro: window renderer=\"%s\" first_frame_unix_ns=%lld frames=%llu max_late_ms=%.2f\n",
+        std::fprintf(stderr,
+                     "nubro: window renderer=\"%s\" first_frame_unix_ns=%lld frames=%llu max_late_ms=%.2f late_frames=%llu\n",
                      output_.description().c_str(), static_cast<long long>(first_ns),
-                     static_cast<unsigned long long>(frames_shown_), max_late_ms_);
+                     static_cast<unsigned long long>(frames_shown_), max_late_ms_,
+                     static_cast<unsigned long long>(late_frames_));
         if (!audio_.is_open()) return;
         const audio::AudioPathStats s = audio_.path()->Stats();
         std::fprintf(stderr,
                      "nubro: audio device_rate_hz=%u buffer_frames=%d pushed=%llu played=%llu dropped=%llu "
-                     "gap_silence=%llu underruns=%llu starts=%llu min_fill_ms=%.1f max_fill_ms=%.1f factor=%.4f\n",
+                     "gap_silence=%llu underruns=%llu starts=%llu min_fill_ms=%.1f max_fill_ms=%.1f factor=%.4f pulled=%llu\n",
                      audio_.path()->device_rate_hz(), audio_.buffer_frames(),
                      static_cast<unsigned long long>(s.pushed_samples), static_cast<unsigned long long>(s.played_samples),
                      static_cast<unsigned long long>(s.dropped_samples),
                      static_cast<unsigned long long>(s.gap_silence_samples),
                      static_cast<unsigned long long>(s.underruns), static_cast<unsigned long long>(s.starts),
-                     s.min_fill_ms, s.max_fill_ms, s.factor);
+                     s.min_fill_ms, s.max_fill_ms, s.factor, static_cast<unsigned long long>(s.pulled_frames));
     }
 
     WindowSettings settings_;
@@ -401,6 +410,8 @@ private:
     std::chrono::system_clock::time_point first_frame_;
     uint64_t frames_shown_ = 0;
     double max_late_ms_ = 0;
+    uint64_t late_frames_ = 0;
+    uint64_t last_retrace_ns_ = 0;
 
     bool paced_ = false;
     Clock::time_point wall_start_, base_wall_;
