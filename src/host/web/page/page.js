@@ -31,7 +31,7 @@
   let containerBytes = 0;    // the size every container has
   let running = null;        // promise of the run in progress
   let ended = false;
-  let issueName = 'NUBRO.EXE';
+  let issueName = 'NUBRO.EXE'; // for the page's lines
   let issueBytes = null;     // Uint8Array of the container, null when there is none
   let issueProblem = '';     // why there is none
   let frameSize = { width: 720, height: 400 };
@@ -370,7 +370,7 @@
       say((issueProblem || 'There is no NUBRO.EXE beside this page.') +
         ' The reader says so on its screen. Open a NUBRO.EXE with "Open your own NUBRO.EXE", or drop it onto the picture.', true);
     } else if (!statusLine.classList.contains('error')) {
-      say('The magazine has ended' + (status ? ' (exit code ' + status + ')' : '') +
+      say(issueName + ' has ended' + (status ? ' (exit code ' + status + ')' : '') +
         '. Press Enter, or "Start again", to read it once more.');
     }
   }
