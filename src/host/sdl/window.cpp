@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/console_echo.h"
+#include "host/options.h"
 #include "image/png.h"
 #include "host/sdl/audio_device.h"
 #include "host/sdl/display_output.h"
@@ -69,6 +70,19 @@ public:
     WindowHost(const WindowSettings& settings, platform::Host* trace_sink)
         : settings_(settings), trace_sink_(trace_sink), captures_(settings.screenshot_folder, settings.recording_folder) {}
     ~WindowHost() override { Close(); }
+
+    void OnWarning(const std::string& text) override {
+        platform::Host::OnWarning(text);
+        last_warning_ = text;
+    }
+
+    // A run the machine stopped (a wait that can never end, a strict check)
+    // says why in the window too, not only on a terminal the reader may not see.
+    void ShowStopped(const std::string& why) {
+        if (!window_) return;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "NUBRO stopped", why.c_str(), window_);
+    }
+    const std::string& last_warning() const { return last_warning_; }
 
     bool Open() {
         // SDL turns SIGINT and SIGTERM into a quit event: Ctrl+C in the
@@ -402,6 +416,7 @@ private:
     host::ConsoleEcho console_;
     bool video_ = false;
     SDL_Window* window_ = nullptr;
+    std::string last_warning_;
     DisplayOutput output_;
     platform::Frame shown_;
     uint64_t shown_change_count_ = 0;
@@ -438,7 +453,15 @@ int RunWindow(const WindowSettings& settings, const platform::Config& config, vo
     WindowHost host(settings, trace_sink);
     if (!host.Open()) return 1;
     platform::Boot(config, &host);
-    const int status = platform::Run(entry);
+    int status;
+    try {
+        status = platform::Run(entry);
+    } catch (const platform::ContractBreach& breach) {
+        std::fprintf(stderr, "nubro: strict check: %s\n", breach.what());
+        host.ShowStopped(std::string("strict check: ") + breach.what());
+        status = host::kExitStrictBreach;
+    }
+    if (status == platform::kStopEndlessWait) host.ShowStopped(host.last_warning());
     host.EndConsole();
     return status;
 }
