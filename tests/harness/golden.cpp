@@ -20,6 +20,21 @@ std::string PrepareActual(const std::string& name) {
     return path;
 }
 
+// The first line that differs, as the golden file and the output hold it.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    std::istringstream a(expected), b(actual);
+    std::string line_a, line_b;
+    for (int line = 1;; ++line) {
+        const bool more_a = static_cast<bool>(std::getline(a, line_a));
+        const bool more_b = static_cast<bool>(std::getline(b, line_b));
+        if (!more_a && !more_b) return "the end (line endings)";
+        if (!more_a) line_a = "(end of file)";
+        if (!more_b) line_b = "(end of file)";
+        if (line_a != line_b || !more_a || !more_b)
+            return "line " + std::to_string(line) + ":\n    golden: " + line_a + "\n    output: " + line_b;
+    }
+}
+
 // Pixels whose colour differs (alpha is not compared).
 size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     size_t differing = 0;
@@ -47,11 +62,13 @@ void ExpectGoldenText(const std::string& name, const std::string& actual) {
         return;
     }
     ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: run `make rebaseline` and review it";
-    if (ReadFileBytes(path) == actual) return;
+    const std::string expected = ReadFileBytes(path);
+    if (expected == actual) return;
     const std::string actual_path = PrepareActual(name);
     std::ofstream(actual_path, std::ios::binary) << actual;
-    ADD_FAILURE() << "the output differs from the golden file\n  expected: " << path << "\n  actual:   "
-                  << actual_path << "\n(`make rebaseline` rewrites the golden file; review the diff)";
+    ADD_FAILURE() << "the output differs from the golden file at " << FirstDifference(expected, actual)
+                  << "\n  expected: " << path << "\n  actual:   " << actual_path
+                  << "\n(`make rebaseline` rewrites the golden file; review the diff)";
 }
 
 void ExpectGoldenFrame(const std::string& name, int width_px, int height_px, const std::vector<uint8_t>& rgba) {
