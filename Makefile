@@ -82,7 +82,7 @@ test-fuzz: deps
 bench: build web web-test-deps
 	@cmake --build $(BUILD) --target run-bench
 
-# Regenerates the golden files of the end-to-end tests; review the diff.
+# Regenerates the golden files in tests/golden/ (every test labelled golden); review the diff.
 rebaseline: build
 	NUBRO_REBASELINE=1 ctest --test-dir $(BUILD) -L golden --output-on-failure
 
