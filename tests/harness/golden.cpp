@@ -75,6 +75,11 @@ void ExpectGoldenFrame(const std::string& name, int width_px, int height_px, con
     const std::string path = GoldenPath(name);
     std::string error;
     if (Rebaselining()) {
+        // A golden image whose pixels are the same stays byte for byte as it is.
+        image::Image golden;
+        if (image::ReadPngRgba(path, &golden, &error) && golden.width_px == width_px &&
+            golden.height_px == height_px && DifferingPixels(golden.pixels, rgba) == 0)
+            return;
         ASSERT_TRUE(image::WritePngRgba(path, width_px, height_px, rgba.data(), &error)) << error;
         return;
     }
@@ -98,7 +103,14 @@ void ExpectGoldenFrame(const std::string& name, int width_px, int height_px, con
 
 void ExpectGoldenPng(const std::string& name, const std::string& png_path) {
     if (Rebaselining()) {
-        std::filesystem::copy_file(png_path, GoldenPath(name), std::filesystem::copy_options::overwrite_existing);
+        // A golden image whose pixels are the same stays byte for byte as it is.
+        image::Image golden, actual;
+        std::string error;
+        const bool same = image::ReadPngRgba(GoldenPath(name), &golden, &error) &&
+                          image::ReadPngRgba(png_path, &actual, &error) && golden.width_px == actual.width_px &&
+                          golden.height_px == actual.height_px && DifferingPixels(golden.pixels, actual.pixels) == 0;
+        if (!same)
+            std::filesystem::copy_file(png_path, GoldenPath(name), std::filesystem::copy_options::overwrite_existing);
         return;
     }
     image::Image actual;
