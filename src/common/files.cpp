@@ -37,6 +37,8 @@ std::string FolderOf(const std::string& path) {
 
 std::string CheckInputFile(const std::string& path) {
     if (path.empty()) return "an empty file name";
+    // The system would see only the part before it, another file.
+    if (path.find('\0') != std::string::npos) return "a file name with a NUL character";
     struct stat status;
     if (stat(path.c_str(), &status) != 0) return SystemReason(errno);
     if (!S_ISREG(status.st_mode)) return "it is " + KindOf(status.st_mode) + ", not a file";
@@ -100,6 +102,7 @@ std::string Contents(const std::string& path) {
 
 std::string CheckOutputTarget(const std::string& path) {
     if (path.empty()) return "an empty file name";
+    if (path.find('\0') != std::string::npos) return ShowPath(path) + ": a file name with a NUL character";
     struct stat status;
     if (stat(path.c_str(), &status) == 0) {
         if (!S_ISREG(status.st_mode))

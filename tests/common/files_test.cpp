@@ -30,6 +30,7 @@ TEST(InputFile, OnlyRegularFilesAreRead) {
         {"/dev/null", "it is a character device, not a file"},
         {folder.File("missing"), "No such file or directory"},
         {"", "an empty file name"},
+        {folder.File("plain") + std::string("\0x", 2), "a file name with a NUL character"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(files::CheckInputFile(c.path), c.reason) << c.path;
@@ -58,6 +59,7 @@ TEST(OutputFile, TargetsThatAreNotRegularFilesAreRefusedAndKept) {
         {folder.File("sub"), "is a folder; an output must be a regular file"},
         {folder.File("no/such/folder.png"), "cannot write: No such file or directory"},
         {"", "an empty file name"},
+        {folder.File("sub") + std::string("\0x", 2), "a file name with a NUL character"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -70,6 +70,10 @@ TEST(ToolEdges, ManifestPathsStayInsideTheManifestsFolder) {
         EXPECT_EQ(error.rfind("modules.song2 (" + c.file + "): " + c.message, 0), 0u) << error;
         EXPECT_FALSE(fs::exists(folder.path() / "NUBRO.EXE"));
     }
+    // A NUL in a name would open another file: refused, and shown visibly.
+    WriteFile(manifest, Replaced(text, "\"modules/song2.mod\"", "\"modules/song2.mod\\u0000x\""));
+    EXPECT_EQ(PackError(manifest, folder.path() / "NUBRO.EXE"),
+              "modules.song2 (\"modules/song2.mod\\u0000x\"): cannot read the file: a file name with a NUL character");
     // A link that stays inside is fine.
     fs::create_symlink(issue / "modules" / "song2.mod", issue / "inside.mod");
     WriteFile(manifest, Replaced(text, "\"modules/song2.mod\"", "\"inside.mod\""));
