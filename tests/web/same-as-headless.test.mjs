@@ -13,20 +13,21 @@ import { PNG } from 'pngjs';
 import { launch } from './browser.mjs';
 import { sourceDir, startServer, webBuild } from './serve.mjs';
 
-const run = promisify(execFile);
+const execute = promisify(execFile);
 const nativeBuild = process.env.NUBRO_NATIVE_BUILD || path.join(sourceDir, 'build');
 const nubro = process.env.NUBRO_NATIVE || path.join(nativeBuild, 'nubro');
 const keysFile = path.join(sourceDir, 'tests/web/visit-keys.txt');
 const shotTimes = ['1.2', '3.2', '7', '12', '17', '19.5', '21', '27.5', '29', '32', '37', '45'];
 const until = '150';
 
-async function native(extra, work) {
-  const args = ['--headless', '--dir', nativeBuild, '--keys', keysFile, '--until', until,
-    '--wav', path.join(work, 'card.wav'), '--trace', path.join(work, 'trace.jsonl'), ...extra];
-  for (const t of shotTimes) args.push('--screenshot', `${t}=${path.join(work, `shot-${t}.png`)}`);
+async function native(run, work) {
+  const args = ['--headless', '--dir', run.directory || nativeBuild, '--until', until,
+    '--wav', path.join(work, 'card.wav'), '--trace', path.join(work, 'trace.jsonl'), ...run.nativeExtra];
+  if (run.keys) args.push('--keys', keysFile);
+  for (const t of run.shots) args.push('--screenshot', `${t}=${path.join(work, `shot-${t}.png`)}`);
   let status = 0, stdout = '';
   try {
-    ({ stdout } = await run(nubro, args, { encoding: 'utf8', maxBuffer: 1 << 26 }));
+    ({ stdout } = await execute(nubro, args, { encoding: 'utf8', maxBuffer: 1 << 26 }));
   } catch (error) {
     status = error.code;
     stdout = error.stdout;
@@ -34,15 +35,15 @@ async function native(extra, work) {
   return { status, stdout };
 }
 
-async function web(address, query) {
+async function web(address, run) {
   const { context, close } = await launch();
   try {
     const page = context.pages()[0] || await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
-    const keys = fs.readFileSync(keysFile, 'utf8');
-    const url = `${address}index.html?headless&trace&until=${until}&shots=${shotTimes.join(',')}` +
-      `&keys=${encodeURIComponent(keys)}${query}`;
+    const keys = run.keys ? fs.readFileSync(keysFile, 'utf8') : '';
+    const url = `${address}index.html?headless&trace&until=${until}&shots=${run.shots.join(',')}` +
+      `&keys=${encodeURIComponent(keys)}${run.query}`;
     await page.goto(url);
     await page.waitForFunction(() => window.nubroResult !== undefined, null, { timeout: 240000, polling: 250 });
     const result = await page.evaluate(() => window.nubroResult);
@@ -53,28 +54,40 @@ async function web(address, query) {
   }
 }
 
-for (const [name, nativeExtra, query] of [
-  ['with the sound card', [], ''],
-  ['without a card, magazine told nosb', ['--no-sb', 'nosb'], '&card=off&nosb'],
-]) {
-  test(`a visit ${name}: screenshots, WAV, trace and console as the native headless host's`, async () => {
+const kRuns = [
+  { name: 'a visit with the sound card', keys: true, shots: shotTimes, nativeExtra: [], query: '' },
+  { name: 'a visit without a card, magazine told nosb', keys: true, shots: shotTimes,
+    nativeExtra: ['--no-sb', 'nosb'], query: '&card=off&nosb' },
+  // The reader's own message when its container is missing.
+  { name: 'a run without a container', keys: false, shots: [], nativeExtra: [], query: '&issue=NONE.EXE',
+    directory: 'empty', console: 'Error loading Module file.' },
+];
+
+for (const run of kRuns) {
+  test(`${run.name}: screenshots, WAV, trace and console as the native headless host's`, async () => {
     assert.ok(fs.existsSync(path.join(webBuild(), 'reader.wasm')), `${webBuild()} has no reader.wasm: run make web`);
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'nubro-web-proof-'));
+    const nativeRun = { ...run };
+    if (run.directory) {
+      nativeRun.directory = path.join(work, run.directory);
+      fs.mkdirSync(nativeRun.directory);
+    }
     const server = await startServer();
     try {
-      const [expected, got] = await Promise.all([native(nativeExtra, work), web(server.address, query)]);
+      const [expected, got] = await Promise.all([native(nativeRun, work), web(server.address, run)]);
       assert.equal(got.error, '');
-      assert.equal(expected.status, 0, 'the native visit ends by itself');
+      assert.equal(expected.status, 0, 'the native run ends by itself');
       assert.equal(got.status, expected.status);
       assert.equal(got.console, expected.stdout);
+      if (run.console) assert.ok(got.console.startsWith(run.console), got.console);
       const trace = fs.readFileSync(path.join(work, 'trace.jsonl'), 'utf8');
-      assert.ok(trace.length > 100000);
+      assert.ok(trace.length > (run.keys ? 100000 : 100));
       assert.ok(got.trace === trace, `traces differ (${got.trace.length} and ${trace.length} characters); ` +
         `first difference at ${[...trace].findIndex((c, i) => got.trace[i] !== c)}`);
       const wav = fs.readFileSync(path.join(work, 'card.wav'));
       assert.ok(Buffer.from(got.wav, 'base64').equals(wav), 'WAV bytes differ');
-      assert.equal(got.shots.length, shotTimes.length);
-      shotTimes.forEach((t, i) => {
+      assert.equal(got.shots.length, run.shots.length);
+      run.shots.forEach((t, i) => {
         const png = PNG.sync.read(fs.readFileSync(path.join(work, `shot-${t}.png`)));
         const shot = got.shots[i];
         assert.deepEqual([shot.width, shot.height], [png.width, png.height], `screenshot at ${t} s`);
