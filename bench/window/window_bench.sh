@@ -63,7 +63,10 @@ stop() {
     kill -TERM "$1" 2>/dev/null
     wait "$1" 2>/dev/null
 }
-keys() { xdotool windowactivate --sync "$window" >/dev/null 2>&1; for k in "$@"; do xdotool key --window "$window" "$k"; sleep 0.4; done; }
+# Keys as a person types them: to the focused window, through XTEST (a
+# window-addressed synthetic event is one SDL does not take).
+focus() { xdotool windowfocus --sync "$window" >/dev/null 2>&1; }
+keys() { focus; for k in "$@"; do xdotool key "$k"; sleep 0.4; done; }
 
 echo "window host under Xvfb :$display (renderer auto), $(nproc) processors, load $(cut -d' ' -f1 /proc/loadavg)"
 
@@ -108,21 +111,23 @@ row "menu waiting: resident" "$(( menu_rss / 1024 )) MB" "<= 40 MB"
 start scroll
 keys space space Escape Down Down Down Return Return
 sleep 1
-xdotool keydown --window "$window" Down
+focus
+xdotool keydown Down
 sleep 1
 t0=$(cpu_ticks "$pid")
 half=$(( scroll_s / 2 ))
 sleep "$half"
-xdotool keyup --window "$window" Down
-xdotool keydown --window "$window" Up
+xdotool keyup Down
+xdotool keydown Up
 sleep $(( scroll_s - half ))
 t1=$(cpu_ticks "$pid")
-xdotool keyup --window "$window" Up
+xdotool keyup Up
 scroll_rss=$(hwm_kb "$pid")
 stop "$pid"
 row "arrow held scrolling, ${scroll_s} s: processor" "$(awk "BEGIN {printf \"%.1f %%\", 100 * ($t1 - $t0) / $ticks_per_s / $scroll_s}")" "<= 15 % of a core"
 row "scrolling: latest frame after its retrace" "$(stat_field "$work/scroll.err" max_late_ms) ms" "<= 1.5 frame times (21 ms)"
 row "scrolling: frames later than 1.5 frame times" "$(stat_field "$work/scroll.err" late_frames)" "0 on a quiet machine"
+row "scrolling: frames shown" "$(stat_field "$work/scroll.err" frames)" "(about 70 a second while it moves)"
 row "scrolling: peak resident" "$(( scroll_rss / 1024 )) MB" "(for comparison)"
 
 # ---- audio results ---------------------------------------------------------------------------

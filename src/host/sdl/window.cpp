@@ -334,6 +334,7 @@ private:
             base_virtual_ns_ = now_ns;
         }
         const auto target = WallFor(now_ns);
+        bool pumped = false;
         for (;;) {
             const auto now = Clock::now();
             if (now >= target) {
@@ -345,13 +346,23 @@ private:
             }
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(target - now);
             if (wait.count() >= 1) {
+                // Waits on the display connection itself: returns at once
+                // for an event, and has taken in what had arrived.
                 SDL_Event event;
                 if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) HandleEvent(event);
+                pumped = true;
             } else {
                 std::this_thread::sleep_until(target);
             }
         }
-        PumpEvents();
+        if (pumped) {
+            // What the wait took in but did not hand over, without asking
+            // the display connection again.
+            SDL_Event event;
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(event);
+        } else {
+            PumpEvents();
+        }
     }
 
     void MaybeShoot() {
