@@ -37,6 +37,11 @@ void ResetIdlePolls(const Config& config) {
 void SkipIdlePolls(IdlePoll poll, uintptr_t key, uint32_t answer, uint64_t cost_ns, uint64_t stable_until_ns) {
     // Only the program's own waits: an interrupt handler's polls are left as they are.
     if (!g_enabled || g_context != Context::kForeground) return;
+    // A look at a variable may be bounded by a count of looks (the card
+    // detection's 65,536) rather than by time; skipping the time of looks
+    // the program still makes would end such a loop far later than polling
+    // one by one (58 s instead of 66 ms), so those looks are not skipped.
+    if (poll == IdlePoll::kVariable) return;
     const bool repeat = g_now_ns == g_streak.next_look_ns && poll == g_streak.poll && key == g_streak.key &&
                         answer == g_streak.answer;
     if (!repeat) {

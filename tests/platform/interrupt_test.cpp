@@ -97,6 +97,8 @@ TEST_F(Interrupts, LookSeesTheHandlersWrite) {
 TEST_F(Interrupts, SkippedLooksEndAtTheSameLookAtTheSameTime) {
     uint64_t end_ns[2] = {};
     uint32_t looks[2] = {};
+    uint64_t tick_end_ns[2] = {};
+    uint32_t tick_polls[2] = {};
     for (int skip = 0; skip < 2; ++skip) {
         config_.skip_idle_polls = skip != 0;
         Boot();
@@ -104,10 +106,17 @@ TEST_F(Interrupts, SkippedLooksEndAtTheSameLookAtTheSameTime) {
         WriteVector(0x1C, HandlerAddress(CountingHook));
         while (LookAtWord(const_cast<const volatile uint16_t*>(&g_hook_calls)) == 0) ++looks[skip];
         end_ns[skip] = platform::NowNs();
+        const uint32_t start = BiosTickCount();
+        while (BiosTickCount() == start) ++tick_polls[skip];
+        tick_end_ns[skip] = platform::NowNs();
     }
     EXPECT_EQ(end_ns[1], end_ns[0]);
-    // The same wait in a few dozen looks instead of tens of thousands.
-    EXPECT_LT(looks[1], 200u);
+    EXPECT_EQ(tick_end_ns[1], tick_end_ns[0]);
+    // A loop of looks may be bounded by their count (the card detection's
+    // 65,536), so every look is made; the wait for the next tick is the same
+    // wait in a few dozen polls instead of tens of thousands.
+    EXPECT_EQ(looks[1], looks[0]);
+    EXPECT_LT(tick_polls[1], 200u);
 }
 
 TEST_F(Interrupts, MaskedLineWaitsUntilUnmasked) {

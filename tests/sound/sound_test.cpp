@@ -194,6 +194,23 @@ struct DetectCase {
     const char* detail; // the line for a verbose host after a success
 };
 
+// The interrupt test is bounded by its 65,536 looks, not by time: when the
+// interrupt never comes, the hint follows the reset scan and those looks
+// (about 1 µs each) at once, whether or not the machine skips idle polls.
+TEST_F(SoundTest, AnInterruptThatNeverComesEndsTheTestAfterItsLooks) {
+    for (const bool skip : {true, false}) {
+        SCOPED_TRACE(skip ? "idle polls skipped" : "polled one by one");
+        config_.machine.skip_idle_polls = skip;
+        config_.machine.sb_port = 0x220;
+        config_.machine.sb_irq = 10; // a line the test does not watch
+        Outcome outcome;
+        EXPECT_EQ(RunWith([&] { DetectEntry(&outcome); }), 0);
+        EXPECT_EQ(machine_->console, kNotFound);
+        EXPECT_GT(platform::NowNs(), 65'536'000u);
+        EXPECT_LT(platform::NowNs(), 100'000'000u) << "the looks took their own time, not more";
+    }
+}
+
 TEST_F(SoundTest, DetectionFindsPortAndLineOrPrintsTheHint) {
     const DetectCase cases[] = {
         {"card at 220h after 210h's unanswered polls", true, 0x220, 7, true,
