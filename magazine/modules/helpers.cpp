@@ -36,7 +36,7 @@ std::string Repeat(std::string_view token, int n) {
 std::string BassBar(std::string_view root, std::string_view rhythm, int slide) {
     if (rhythm.size() != 16) throw std::runtime_error("bass rhythm is not 16 rows: " + std::string(rhythm));
     std::string out;
-    const std::string slideParam = std::to_string(slide / 10) + std::to_string(slide % 10);
+    const std::string slide_param = std::to_string(slide / 10) + std::to_string(slide % 10);
     for (char c : rhythm) {
         std::string token;
         switch (c) {
@@ -47,8 +47,8 @@ std::string BassBar(std::string_view root, std::string_view rhythm, int slide) {
             case 'm': token = Transpose(root, 3); break;
             case 'M': token = Transpose(root, 4); break;
             case '7': token = Transpose(root, 10); break;
-            case 'd': token = "~2" + slideParam; break;
-            case 'u': token = "~1" + slideParam; break;
+            case 'd': token = "~2" + slide_param; break;
+            case 'u': token = "~1" + slide_param; break;
             case '^': token = "^"; break;
             case '.':
             case '-': token = "."; break;

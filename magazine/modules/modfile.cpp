@@ -86,8 +86,8 @@ void Effect(Pattern& pattern, int row, int channel, uint8_t command, uint8_t par
     PutEffect(pattern.at(row, channel), command, param, row, channel);
 }
 
-int Track(Pattern& pattern, int channel, int instrument, std::string_view text, int startRow) {
-    int row = startRow;
+int Track(Pattern& pattern, int channel, int instrument, std::string_view text, int start_row) {
+    int row = start_row;
     size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\t' || text[i] == '|')) ++i;
@@ -100,30 +100,30 @@ int Track(Pattern& pattern, int channel, int instrument, std::string_view text, 
         std::string_view rest = token;
         // Length suffix.
         int length = 1;
-        bool repeatEffect = false;
-        const auto lengthAt = rest.find_first_of("*/");
-        if (lengthAt != std::string_view::npos) {
-            repeatEffect = rest[lengthAt] == '/';
-            length = Decimal(rest.substr(lengthAt + 1), token);
-            rest = rest.substr(0, lengthAt);
+        bool repeat_effect = false;
+        const auto length_at = rest.find_first_of("*/");
+        if (length_at != std::string_view::npos) {
+            repeat_effect = rest[length_at] == '/';
+            length = Decimal(rest.substr(length_at + 1), token);
+            rest = rest.substr(0, length_at);
             if (length < 1) Fail("length 0 in '" + std::string(token) + "'");
         }
-        bool hasNote = false;
+        bool has_note = false;
         uint16_t period = 0;
         int sample = instrument;
-        bool hasEffect = false;
+        bool has_effect = false;
         uint8_t command = 0;
         uint8_t param = 0;
         if (rest == ".") {
             // rest row(s)
         } else if (rest == "^") {
-            hasEffect = true;
+            has_effect = true;
             command = 0xC;
             param = 0;
         } else {
             if (!rest.empty() && rest[0] != '~') {
                 period = PeriodOf(rest.substr(0, 3));
-                hasNote = true;
+                has_note = true;
                 rest = rest.substr(3);
                 if (!rest.empty() && rest[0] == '@') {
                     const auto stop = rest.find('~');
@@ -134,7 +134,7 @@ int Track(Pattern& pattern, int channel, int instrument, std::string_view text, 
             }
             if (!rest.empty()) {
                 if (rest[0] != '~' || rest.size() != 4) Fail("bad token '" + std::string(token) + "'");
-                hasEffect = true;
+                has_effect = true;
                 command = static_cast<uint8_t>(HexDigit(rest[1], token));
                 param = static_cast<uint8_t>(HexDigit(rest[2], token) * 16 + HexDigit(rest[3], token));
             }
@@ -142,16 +142,16 @@ int Track(Pattern& pattern, int channel, int instrument, std::string_view text, 
         if (row + length > kRows) Fail("track runs past row 63 at '" + std::string(token) + "'");
         for (int k = 0; k < length; ++k) {
             Cell& cell = pattern.at(row + k, channel);
-            if (k == 0 && hasNote) PutNote(cell, sample, period, row + k, channel);
-            if (hasEffect && (k == 0 || repeatEffect)) PutEffect(cell, command, param, row + k, channel);
+            if (k == 0 && has_note) PutNote(cell, sample, period, row + k, channel);
+            if (has_effect && (k == 0 || repeat_effect)) PutEffect(cell, command, param, row + k, channel);
         }
         row += length;
     }
     return row;
 }
 
-int Grid(Pattern& pattern, int channel, std::string_view grid, const std::vector<DrumHit>& kit, int startRow) {
-    int row = startRow;
+int Grid(Pattern& pattern, int channel, std::string_view grid, const std::vector<DrumHit>& kit, int start_row) {
+    int row = start_row;
     for (char c : grid) {
         if (c == ' ' || c == '|' || c == '\n') continue;
         for (const DrumHit& hit : kit) {
@@ -176,7 +176,7 @@ std::vector<uint8_t> Module::Serialize() const {
         Fail(title + ": " + std::to_string(patterns.size()) + " patterns but the orders reach " +
              std::to_string(highest));
     }
-    size_t sampleBytes = 0;
+    size_t sample_bytes = 0;
     for (const Sample& s : samples) {
         if (s.data.size() % 2 != 0 || s.data.size() > 65534) Fail(title + ": sample '" + s.name + "' has a bad length");
         if (s.loopLength_bytes != 0 &&
@@ -186,9 +186,9 @@ std::vector<uint8_t> Module::Serialize() const {
         }
         if (s.volume > 64) Fail(title + ": sample '" + s.name + "' volume above 64");
         if (!s.data.empty() && s.data.size() < 16) Fail(title + ": sample '" + s.name + "' shorter than 16 bytes");
-        sampleBytes += s.data.size();
+        sample_bytes += s.data.size();
     }
-    std::vector<uint8_t> out(kHeaderBytes + patterns.size() * kPatternBytes + sampleBytes, 0);
+    std::vector<uint8_t> out(kHeaderBytes + patterns.size() * kPatternBytes + sample_bytes, 0);
     for (size_t k = 0; k < title.size() && k < mod_layout::kTitleBytes; ++k) out[k] = static_cast<uint8_t>(title[k]);
     for (size_t n = 0; n < samples.size(); ++n) {
         const Sample& s = samples[n];
@@ -228,8 +228,8 @@ std::vector<uint8_t> Module::Serialize() const {
 }
 
 double PlaySeconds(const Module& module) {
-    const int songLength = static_cast<int>(module.orders.size());
-    const int restart = module.restartByte < songLength ? module.restartByte : 127;
+    const int song_length = static_cast<int>(module.orders.size());
+    const int restart = module.restartByte < song_length ? module.restartByte : 127;
     int position = 0, speed = 6, tickCounter = 6, rowCounter = 64, breakRow = 0, samplesPerTick = 320;
     int pattern = 0, rowIndex = 0;
     uint64_t samples = 0;
@@ -238,9 +238,9 @@ double PlaySeconds(const Module& module) {
         if (--tickCounter != 0) continue;
         tickCounter = speed;
         if (rowCounter >= 64) {
-            if (position >= songLength) {
+            if (position >= song_length) {
                 position = restart;
-                if (position >= songLength) return static_cast<double>(samples) / 16000.0;
+                if (position >= song_length) return static_cast<double>(samples) / 16000.0;
             }
             pattern = module.orders[static_cast<size_t>(position)];
             rowIndex = breakRow > 63 ? 0 : breakRow;

@@ -55,7 +55,7 @@ struct Module {
     std::vector<uint8_t> Serialize() const;
 };
 
-// Writes one channel of a pattern from text, starting at startRow; returns the
+// Writes one channel of a pattern from text, starting at start_row; returns the
 // row after the last one written. Tokens, separated by blanks ("|" is ignored):
 //   .            one empty row
 //   C-2          a note with the track's instrument
@@ -65,7 +65,7 @@ struct Module {
 //   ^            cut the note (set volume 0)
 // and a length suffix: *N takes N rows (the token on the first, the rest empty);
 // /N takes N rows and repeats the token's effect on every one of them.
-int Track(Pattern& pattern, int channel, int instrument, std::string_view text, int startRow = 0);
+int Track(Pattern& pattern, int channel, int instrument, std::string_view text, int start_row = 0);
 
 struct DrumHit {
     char symbol;
@@ -77,7 +77,7 @@ struct DrumHit {
 // Writes a drum line, one character per row ('.' or any unknown symbol is a rest;
 // blanks and '|' are ignored).
 int Grid(Pattern& pattern, int channel, std::string_view grid, const std::vector<DrumHit>& kit,
-         int startRow = 0);
+         int start_row = 0);
 
 // Places one effect; throws if the cell already has one.
 void Effect(Pattern& pattern, int row, int channel, uint8_t command, uint8_t param);

@@ -70,7 +70,7 @@ Module Song1() {
     m.samples[kTom - 1].volume = 52;
 
     m.patterns.resize(13);
-    const std::string drumsVerse = "k.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho k.h.s.h.k.k.s.h. k.h.s.h.k.hsgsgo";
+    const std::string drums_verse = "k.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho k.h.s.h.k.k.s.h. k.h.s.h.k.hsgsgo";
 
     // 0: intro. The pads swell in under closed hats; speed and tempo are set here.
     {
@@ -105,7 +105,7 @@ Module Song1() {
         ExpectFull(Track(p, kChords, kPadMinor, VersePads()), "verse pads");
         ExpectFull(Track(p, kBassCh, kBass, VerseBass()), "verse bass");
         ExpectFull(Drums(p, k == 0 ? "c.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho k.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho"
-                                          : drumsVerse),
+                                          : drums_verse),
                    "verse drums");
         ExpectFull(Track(p, kLeadCh, kLead, verse[k]), "verse lead");
     }
@@ -118,9 +118,9 @@ Module Song1() {
         "C-3*2 F-3*2 A-3*4 B-3*2 A-3*2 G-3*2 F-3*2 | G-3*6 A-3*2 B-3*4 D-3*4 | E-3*4 G-3*4 B-3*4 A-3*2 G-3*2 | "
         "A-3~444/14 ~400 ~A02",
     };
-    const size_t chorusPattern[3] = {4, 5, 11};
+    const size_t chorus_pattern[3] = {4, 5, 11};
     for (int k = 0; k < 3; ++k) {
-        Pattern& p = m.patterns[chorusPattern[k]];
+        Pattern& p = m.patterns[chorus_pattern[k]];
         ExpectFull(Track(p, kChords, kPadMinor, ChorusPads()), "chorus pads");
         ExpectFull(Track(p, kBassCh, kBass, ChorusBass()), "chorus bass");
         ExpectFull(Drums(p, k == 1 ? "c.h.s.h.k.hks.h. k.h.s.h.k.hks.h. k.h.s.h.k.hks.h. k.h.s.s.sgsstmml"
@@ -165,7 +165,7 @@ Module Song1() {
         ExpectFull(Track(p, kChords, kPadMinor, VersePads()), "solo pads");
         ExpectFull(Track(p, kBassCh, kBass, VerseBass()), "solo bass");
         ExpectFull(Drums(p, k == 0 ? "c.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho k.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho"
-                                          : drumsVerse),
+                                          : drums_verse),
                    "solo drums");
         std::string line;
         std::string_view notes = solo[k];

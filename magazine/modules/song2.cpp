@@ -64,16 +64,16 @@ Module Song2() {
     m.samples[kKeys - 1].volume = 40;
 
     m.patterns.resize(8);
-    const std::string arpsA = Arps("E-2~037", "C-2~047", "G-1~047", "D-2~047");
-    const std::string arpsB = Arps("A-1~037", "C-2~047", "E-2~037", "D-2~047");
-    const std::string stabsA = Stabs("E-2") + " " + Stabs("C-2") + " " + Stabs("G-1") + " " + Stabs("D-2");
+    const std::string arps_a = Arps("E-2~037", "C-2~047", "G-1~047", "D-2~047");
+    const std::string arps_b = Arps("A-1~037", "C-2~047", "E-2~037", "D-2~047");
+    const std::string stabs_a = Stabs("E-2") + " " + Stabs("C-2") + " " + Stabs("G-1") + " " + Stabs("D-2");
 
     // 0: intro, drums, bass and key stabs; speed and tempo.
     {
         Pattern& p = m.patterns[0];
         ExpectFull(Drums(p, "k.h.k.h.k.h.k.h. k.h.k.h.k.h.k.h. k.h.k.h.k.h.k.h. k.h.k.h.k.hok.ok"), "intro drums");
         ExpectFull(Track(p, kBassCh, kBass, BassA()), "intro bass");
-        ExpectFull(Track(p, kChords, kKeys, stabsA), "intro stabs");
+        ExpectFull(Track(p, kChords, kKeys, stabs_a), "intro stabs");
         Effect(p, 0, kLeadCh, 0xF, 6);
         Effect(p, 1, kLeadCh, 0xF, 140);
     }
@@ -82,11 +82,11 @@ Module Song2() {
         Pattern& p = m.patterns[1];
         ExpectFull(Drums(p, "x" + kGroove.substr(1)), "groove drums");
         ExpectFull(Track(p, kBassCh, kBass, BassA()), "groove bass");
-        ExpectFull(Track(p, kChords, kChip, arpsA), "groove arps");
+        ExpectFull(Track(p, kChords, kChip, arps_a), "groove arps");
         ExpectFull(Track(p, kLeadCh, kLead, ".*48 E-3*2 G-3*2 A-3*2 B-3~201/6 ^*4"), "groove riff");
     }
     // 2, 3: first theme.
-    const char* themeA[2] = {
+    const char* theme_a[2] = {
         "B-2*2 E-3*2 G-3*2 B-3*4 A-3*2 G-3*2 E-3*2 | G-3*4 E-3*6 ~202/2 C-3*4 | "
         "D-3*2 G-3*2 B-3*4 D-3*2 ~102/2 G-3*4 | F#3~444/8 E-3*4 D-3*4",
         "B-2*2 E-3*2 G-3*2 B-3*4 A-3*2 B-3*2 G-3*2 | C-3*4 E-3*4 G-3*4 E-3*4 | "
@@ -96,8 +96,8 @@ Module Song2() {
         Pattern& p = m.patterns[static_cast<size_t>(2 + k)];
         ExpectFull(Drums(p, k == 0 ? "x" + kGroove.substr(1) : kGroove), "theme drums");
         ExpectFull(Track(p, kBassCh, kBass, BassA()), "theme bass");
-        ExpectFull(Track(p, kChords, k == 0 ? kKeys : kChip, k == 0 ? stabsA : arpsA), "theme chords");
-        ExpectFull(Track(p, kLeadCh, kLead, themeA[k]), "theme lead");
+        ExpectFull(Track(p, kChords, k == 0 ? kKeys : kChip, k == 0 ? stabs_a : arps_a), "theme chords");
+        ExpectFull(Track(p, kLeadCh, kLead, theme_a[k]), "theme lead");
     }
     // 4: breakdown; after three bars a position jump skips the repeated groove.
     {
@@ -111,7 +111,7 @@ Module Song2() {
         Track(p, kLeadCh, kLead, "E-3*4 G-3*4 B-3*4 ~201/4 | A-3*8 G-3~310/2 ~503/6 | E-3*4 D-3*4 B-2*4 ~102/4");
     }
     // 5, 6: second theme.
-    const char* themeB[2] = {
+    const char* theme_b[2] = {
         "A-2*2 C-3*2 E-3*4 A-3*4 G-3*4 | E-3*4 G-3*4 C-3*4 E-3*4 | B-3*6 A-3*2 G-3*4 E-3*4 | "
         "F#3*4 A-3*4 D-3~444/8",
         "A-3*4 G-3*2 E-3*2 C-3*4 E-3*4 | G-3*6 A-3*2 G-3*4 E-3*4 | B-2*4 E-3*4 G-3*4 B-3*4 | "
@@ -121,8 +121,8 @@ Module Song2() {
         Pattern& p = m.patterns[static_cast<size_t>(5 + k)];
         ExpectFull(Drums(p, k == 0 ? "x" + kGroove.substr(1) : kGroove), "theme B drums");
         ExpectFull(Track(p, kBassCh, kBass, BassB()), "theme B bass");
-        ExpectFull(Track(p, kChords, kChip, arpsB), "theme B arps");
-        ExpectFull(Track(p, kLeadCh, kLead, themeB[k]), "theme B lead");
+        ExpectFull(Track(p, kChords, kChip, arps_b), "theme B arps");
+        ExpectFull(Track(p, kLeadCh, kLead, theme_b[k]), "theme B lead");
     }
     // 7: ending, held on E minor, faded and silenced.
     {

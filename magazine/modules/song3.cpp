@@ -62,9 +62,9 @@ Module Song3() {
     m.samples[kPadMajor - 1].volume = 30;
 
     m.patterns.resize(6);
-    const char* leadA1 = "F-3*6 E-3*2 D-3*4 A-2*4 | A#2*6 C-3*2 D-3~434/8 | C-3*4 A-2*4 F-2*4 A-2*4 | G-2~434/12 ~601/4";
-    const char* leadA2 = "F-3*6 G-3*2 A-3*4 F-3*4 | D-3*6 F-3*2 A#3~434/8 | A-3*4 G-3*4 F-3*4 E-3*4 | E-3~434/12 ~602/4";
-    const char* leadB = "D-3*4 G-3*4 A#3*4 A-3*4 | F-3~434/12 E-3*4 | D-3*4 F-3*4 D-3*4 A#2*4 | C#3~434/8 E-3*4 A-2*4";
+    const char* lead_a1 = "F-3*6 E-3*2 D-3*4 A-2*4 | A#2*6 C-3*2 D-3~434/8 | C-3*4 A-2*4 F-2*4 A-2*4 | G-2~434/12 ~601/4";
+    const char* lead_a2 = "F-3*6 G-3*2 A-3*4 F-3*4 | D-3*6 F-3*2 A#3~434/8 | A-3*4 G-3*4 F-3*4 E-3*4 | E-3~434/12 ~602/4";
+    const char* lead_b = "D-3*4 G-3*4 A#3*4 A-3*4 | F-3~434/12 E-3*4 | D-3*4 F-3*4 D-3*4 A#2*4 | C#3~434/8 E-3*4 A-2*4";
 
     // 0: intro, keys alone, then pads and bass; eight ticks a row at tempo 100.
     {
@@ -76,7 +76,7 @@ Module Song3() {
         Track(p, kBassCh, kBass, ".*32 " + BassBar("F-1", "R.......F...O...") + " " + BassBar("C-1", "R.......F...O..."));
     }
     // 1, 2: the melody twice, the second time with drums.
-    const char* leads[2] = {leadA1, leadA2};
+    const char* leads[2] = {lead_a1, lead_a2};
     for (int k = 0; k < 2; ++k) {
         Pattern& p = m.patterns[static_cast<size_t>(1 + k)];
         ExpectFull(Track(p, kChords, kKeys, Keys(kVerse)), "verse keys");
@@ -89,7 +89,7 @@ Module Song3() {
         Pattern& p = m.patterns[3];
         ExpectFull(Track(p, kChords, kKeys, Keys(kBridge)), "bridge keys");
         ExpectFull(Track(p, kBassCh, kBass, Bass(kBridge, "R.....R.F...O.F.")), "bridge bass");
-        ExpectFull(Track(p, kLeadCh, kFlute, leadB), "bridge lead");
+        ExpectFull(Track(p, kLeadCh, kFlute, lead_b), "bridge lead");
         ExpectFull(Drums(p, kDrumLine), "bridge drums");
     }
     // 4: the melody again, an octave of keys higher in the last bar.
@@ -97,7 +97,7 @@ Module Song3() {
         Pattern& p = m.patterns[4];
         ExpectFull(Track(p, kChords, kKeys, Keys(kVerse)), "reprise keys");
         ExpectFull(Track(p, kBassCh, kBass, Bass(kVerse, "R.....R.F...O.F.")), "reprise bass");
-        ExpectFull(Track(p, kLeadCh, kFlute, leadA2), "reprise lead");
+        ExpectFull(Track(p, kLeadCh, kFlute, lead_a2), "reprise lead");
         ExpectFull(Drums(p, kDrumLine), "reprise drums");
     }
     // 5: outro on D minor and a last D major, slowing to ten ticks a row and fading out.

@@ -13,8 +13,8 @@ constexpr double kRateAt214_hz = 2.0 * kRateAt428_hz;
 
 // Scales to the full 8-bit range (peak 126) and rounds; an odd length gets one
 // more zero byte so that the word counts of the file hold it exactly.
-Sample Finish(const std::string& name, const std::vector<double>& wave, uint8_t volume, uint32_t loopStart,
-              uint32_t loopLength) {
+Sample Finish(const std::string& name, const std::vector<double>& wave, uint8_t volume, uint32_t loop_start,
+              uint32_t loop_length) {
     double peak = 0.0;
     for (double v : wave) peak = std::max(peak, std::fabs(v));
     const double scale = peak > 0.0 ? 126.0 / peak : 0.0;
@@ -27,8 +27,8 @@ Sample Finish(const std::string& name, const std::vector<double>& wave, uint8_t 
         s.data.push_back(static_cast<int8_t>(std::clamp(q, -127L, 127L)));
     }
     if (s.data.size() % 2 != 0) s.data.push_back(0);
-    s.loopStart_bytes = loopStart;
-    s.loopLength_bytes = loopLength;
+    s.loopStart_bytes = loop_start;
+    s.loopLength_bytes = loop_length;
     return s;
 }
 
@@ -50,11 +50,11 @@ double Noise::Next() {
     return static_cast<double>(state_) / 2147483648.0 - 1.0;
 }
 
-Sample PluckBass(const std::string& name, int cycle_bytes, int attackCycles, double brightness, double squareMix) {
+Sample PluckBass(const std::string& name, int cycle_bytes, int attack_cycles, double brightness, double square_mix) {
     const int harmonics = cycle_bytes / 4;
     std::vector<double> wave;
-    for (int c = 0; c <= attackCycles; ++c) {
-        const double t = attackCycles > 0 ? static_cast<double>(c) / attackCycles : 1.0;
+    for (int c = 0; c <= attack_cycles; ++c) {
+        const double t = attack_cycles > 0 ? static_cast<double>(c) / attack_cycles : 1.0;
         const double rolloff = 0.06 * (1.0 - t) + (0.42 / brightness) * t;
         const double env = 0.72 + 0.28 * std::exp(-4.0 * t);
         for (int n = 0; n < cycle_bytes; ++n) {
@@ -63,23 +63,23 @@ Sample PluckBass(const std::string& name, int cycle_bytes, int attackCycles, dou
             for (int h = 1; h <= harmonics; ++h) {
                 const double saw = 1.0 / h;
                 const double square = (h % 2 == 1) ? 1.0 / h : 0.0;
-                const double a = (1.0 - squareMix) * saw + squareMix * square;
+                const double a = (1.0 - square_mix) * saw + square_mix * square;
                 v += a * std::exp(-(h - 1) * rolloff) * std::sin(2.0 * kPi * h * x);
             }
             wave.push_back(env * v);
         }
     }
-    const auto loopStart = static_cast<uint32_t>(attackCycles * cycle_bytes);
-    return Finish(name, wave, 64, loopStart, static_cast<uint32_t>(cycle_bytes));
+    const auto loop_start = static_cast<uint32_t>(attack_cycles * cycle_bytes);
+    return Finish(name, wave, 64, loop_start, static_cast<uint32_t>(cycle_bytes));
 }
 
-Sample PulseLead(const std::string& name, int loopCycles, int harmonics, double widthMin, double widthMax) {
+Sample PulseLead(const std::string& name, int loop_cycles, int harmonics, double width_min, double width_max) {
     constexpr int kCycle = 32;
     std::vector<double> wave;
-    for (int c = 0; c < loopCycles; ++c) {
+    for (int c = 0; c < loop_cycles; ++c) {
         for (int n = 0; n < kCycle; ++n) {
-            const double pos = (c * kCycle + n) / static_cast<double>(loopCycles * kCycle);
-            const double width = widthMin + (widthMax - widthMin) * (0.5 - 0.5 * std::cos(2.0 * kPi * pos));
+            const double pos = (c * kCycle + n) / static_cast<double>(loop_cycles * kCycle);
+            const double width = width_min + (width_max - width_min) * (0.5 - 0.5 * std::cos(2.0 * kPi * pos));
             const double x = static_cast<double>(n) / kCycle;
             double v = 0.0;
             for (int h = 1; h <= harmonics; ++h) {
@@ -120,29 +120,29 @@ Sample ChordPad(const std::string& name, bool minor, int harmonics, double brigh
     for (int p = 0; p < 4; ++p) {
         for (int h = 1; h <= harmonics; ++h) {
             const double a = weights[p] * std::pow(brightness, h - 1) / h;
-            const int cyclesA = partials[p] * h;
-            const int cyclesB = (partials[p] + 1) * h;  // the detuned second voice
-            const double phaseB = 0.37 * p + 0.11 * h;
+            const int cycles_a = partials[p] * h;
+            const int cycles_b = (partials[p] + 1) * h;  // the detuned second voice
+            const double phase_b = 0.37 * p + 0.11 * h;
             for (int n = 0; n < length; ++n) {
                 const double x = static_cast<double>(n) / length;
-                wave[static_cast<size_t>(n)] += a * (std::sin(2.0 * kPi * cyclesA * x) +
-                                                     0.8 * std::sin(2.0 * kPi * cyclesB * x + 2.0 * kPi * phaseB));
+                wave[static_cast<size_t>(n)] += a * (std::sin(2.0 * kPi * cycles_a * x) +
+                                                     0.8 * std::sin(2.0 * kPi * cycles_b * x + 2.0 * kPi * phase_b));
             }
         }
     }
     return Finish(name, wave, 64, 0, static_cast<uint32_t>(length));
 }
 
-Sample FmKeys(const std::string& name, int ratio, double index, int decayCycles) {
+Sample FmKeys(const std::string& name, int ratio, double index, int decay_cycles) {
     constexpr int kCycle = 32;
-    const int cycles = 3 * decayCycles;
+    const int cycles = 3 * decay_cycles;
     std::vector<double> wave;
     for (int c = 0; c <= cycles; ++c) {
         for (int n = 0; n < kCycle; ++n) {
             const double t = std::min<double>(c, cycles) + static_cast<double>(n) / kCycle;
             const double tc = std::min(t, static_cast<double>(cycles));
-            const double i = index * (0.15 + 0.85 * std::exp(-tc / decayCycles));
-            const double env = 0.45 + 0.55 * std::exp(-tc / (1.5 * decayCycles));
+            const double i = index * (0.15 + 0.85 * std::exp(-tc / decay_cycles));
+            const double env = 0.45 + 0.55 * std::exp(-tc / (1.5 * decay_cycles));
             const double x = static_cast<double>(n) / kCycle;
             wave.push_back(env * std::sin(2.0 * kPi * x + i * std::sin(2.0 * kPi * ratio * x)));
         }

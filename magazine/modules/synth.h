@@ -26,10 +26,10 @@ private:
 
 // Bass: a plucked tone that starts bright and settles on a darker looped cycle.
 // cycle_bytes 64 puts the note name one octave below the lead's.
-Sample PluckBass(const std::string& name, int cycle_bytes, int attackCycles, double brightness, double squareMix);
+Sample PluckBass(const std::string& name, int cycle_bytes, int attack_cycles, double brightness, double square_mix);
 
-// Lead: a band-limited pulse whose width sweeps slowly over a loop of loopCycles cycles.
-Sample PulseLead(const std::string& name, int loopCycles, int harmonics, double widthMin, double widthMax);
+// Lead: a band-limited pulse whose width sweeps slowly over a loop of loop_cycles cycles.
+Sample PulseLead(const std::string& name, int loop_cycles, int harmonics, double width_min, double width_max);
 
 // Soft lead: sine with a little second and third harmonic; two cycles looped.
 Sample SoftLead(const std::string& name, double second, double third);
@@ -42,7 +42,7 @@ Sample ChipSquare(const std::string& name, double duty);
 Sample ChordPad(const std::string& name, bool minor, int harmonics, double brightness);
 
 // Keys: two-operator FM with a decaying index, settling on a looped cycle.
-Sample FmKeys(const std::string& name, int ratio, double index, int decayCycles);
+Sample FmKeys(const std::string& name, int ratio, double index, int decay_cycles);
 
 Sample Kick(const std::string& name, double punch, uint32_t seed);
 Sample Snare(const std::string& name, double tone, uint32_t seed);

@@ -144,7 +144,7 @@ void DeclareRunOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
     app->add_flag("--verbose", options->verbose, "detail lines on stderr");
 }
 
-void DeclareMachineOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
+void DeclareMachineOptions(CLI::App* app, RawOptions* raw) {
     auto* sb_option = app->add_option("--sb", raw->sb, "sound card at PORT (hexadecimal) on line IRQ, e.g. 220,7");
     auto* no_sb = app->add_flag("--no-sb", raw->no_sb, "no sound card in the PC (the program then says so and ends; read in silence with ARG nosb)");
     sb_option->excludes(no_sb);
@@ -334,7 +334,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     app.name("nubro");
     RawOptions raw;
     DeclareRunOptions(&app, options, &raw);
-    DeclareMachineOptions(&app, options, &raw);
+    DeclareMachineOptions(&app, &raw);
     DeclareWindowOptions(&app, options, &raw);
     DeclareSettingsOptions(&app, options);
     app.add_option("ARG", raw.words, "the magazine's own command line, e.g. nosb");

@@ -82,14 +82,14 @@ void DetectSoundBlaster() {
     if (!found) NotFound();
 
     DisableInterrupts();
-    const uint8_t keptMask = PortIn(kPicMask);
+    const uint8_t kept_mask = PortIn(kPicMask);
     PortOut(kPicMask, 0xFF);
-    uint32_t keptVectors[4];
+    uint32_t kept_vectors[4];
     for (int i = 0; i < 4; ++i) {
-        keptVectors[i] = ReadVector(kProbeVectors[i]);
+        kept_vectors[i] = ReadVector(kProbeVectors[i]);
         WriteVector(kProbeVectors[i], HandlerAddress(kProbes[i]));
     }
-    PortOut(kPicMask, keptMask & 0x53); // lines 2, 3, 5, 7 on; 0, 1, 4, 6 as they were
+    PortOut(kPicMask, kept_mask & 0x53); // lines 2, 3, 5, 7 on; 0, 1, 4, 6 as they were
     EnableInterrupts();
 
     SbIrq = 0;
@@ -98,9 +98,9 @@ void DetectSoundBlaster() {
         if (LookAtWord(&SbIrq) != 0) break;
     }
 
-    PortOut(kPicMask, keptMask);
+    PortOut(kPicMask, kept_mask);
     DisableInterrupts();
-    for (int i = 0; i < 4; ++i) WriteVector(kProbeVectors[i], keptVectors[i]);
+    for (int i = 0; i < 4; ++i) WriteVector(kProbeVectors[i], kept_vectors[i]);
     EnableInterrupts();
 
     if (SbIrq == 0) NotFound();

@@ -88,7 +88,7 @@ void StartPlayback() {
     InitPlayer();
 
     DisableInterrupts();
-    const uint8_t keptMask = PortIn(kPicMask);
+    const uint8_t kept_mask = PortIn(kPicMask);
     PortOut(kPicMask, 0xFF);
 
     RefillHalf = 0;
@@ -115,28 +115,28 @@ void StartPlayback() {
 
     FillBytes(DmaBuffer(), 0x80, kRingBytes);
 
-    const uint8_t irqVector = static_cast<uint8_t>(SbIrq + 8);
-    SavedIrqVector = ReadVector(irqVector);
-    WriteVector(irqVector, HandlerAddress(DspIrqHandler));
+    const uint8_t irq_vector = static_cast<uint8_t>(SbIrq + 8);
+    SavedIrqVector = ReadVector(irq_vector);
+    WriteVector(irq_vector, HandlerAddress(DspIrqHandler));
     SavedTickVector = ReadVector(kTimerTickVector);
 
     if (ResetDsp(SbBasePort)) {
         WriteDsp(SbBasePort, kDspSpeakerOn);
         const uint8_t quotient = static_cast<uint8_t>(1000000UL / MixRate);
-        const uint8_t timeConstant = static_cast<uint8_t>(-quotient);
+        const uint8_t time_constant = static_cast<uint8_t>(-quotient);
         WriteDsp(SbBasePort, kDspTimeConstant);
-        WriteDsp(SbBasePort, timeConstant);
+        WriteDsp(SbBasePort, time_constant);
         StartBlock();
     }
 
-    FoundIrqMaskBit = static_cast<uint8_t>(keptMask & (1u << SbIrq));
-    PortOut(kPicMask, static_cast<uint8_t>(keptMask & ~(1u << SbIrq)));
+    FoundIrqMaskBit = static_cast<uint8_t>(kept_mask & (1u << SbIrq));
+    PortOut(kPicMask, static_cast<uint8_t>(kept_mask & ~(1u << SbIrq)));
     EnableInterrupts();
 }
 
 void StopPlayback() {
     DisableInterrupts();
-    const uint8_t keptMask = PortIn(kPicMask);
+    const uint8_t kept_mask = PortIn(kPicMask);
     PortOut(kPicMask, 0xFF);
 
     WriteVector(static_cast<uint8_t>(SbIrq + 8), SavedIrqVector);
@@ -148,7 +148,7 @@ void StopPlayback() {
     // Deliberate: the card's line goes back to the state StartPlayback found
     // it in rather than always masked; on an AT line 2 is the cascade, and
     // masking it would cut off the disk, clock and mouse after the program.
-    PortOut(kPicMask, static_cast<uint8_t>((keptMask & ~(1u << SbIrq)) | FoundIrqMaskBit));
+    PortOut(kPicMask, static_cast<uint8_t>((kept_mask & ~(1u << SbIrq)) | FoundIrqMaskBit));
     EnableInterrupts();
 }
 

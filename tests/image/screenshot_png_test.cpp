@@ -48,7 +48,9 @@ TEST_P(ScreenshotPng, ReadsBackAsTheFrame) {
     image::Image stored, back;
     ASSERT_TRUE(image::ReadPng(path, &stored, &error)) << error;
     EXPECT_EQ(stored.indexed, c.indexed);
-    if (c.indexed) EXPECT_EQ(stored.palette_rgb.size(), static_cast<size_t>(c.colours) * 3);
+    if (c.indexed) {
+        EXPECT_EQ(stored.palette_rgb.size(), static_cast<size_t>(c.colours) * 3);
+    }
     ASSERT_TRUE(image::ReadPngRgba(path, &back, &error)) << error;
     EXPECT_EQ(back.width_px, width);
     EXPECT_EQ(back.height_px, height);

@@ -172,10 +172,10 @@ TEST_P(DemoModule, HasTheLayoutTheLoaderReads) {
     EXPECT_LE(m.songLength, 128);
     EXPECT_GE(m.restart, m.songLength) << "the restart byte must not be usable, so the song plays once";
     EXPECT_LE(m.highest, 62);
-    size_t sampleBytes = 0;
+    size_t sample_bytes = 0;
     for (size_t n = 0; n < 31; ++n) {
         const SampleHeader& s = m.samples[n];
-        sampleBytes += s.length_bytes;
+        sample_bytes += s.length_bytes;
         EXPECT_LE(s.volume, 64) << "sample " << n + 1;
         if (s.length_bytes != 0) {
             EXPECT_GE(s.length_bytes, 16u) << "sample " << n + 1;
@@ -184,7 +184,7 @@ TEST_P(DemoModule, HasTheLayoutTheLoaderReads) {
             EXPECT_LE(s.loopStart_bytes + s.loopLength_bytes, s.length_bytes) << "sample " << n + 1;
         }
     }
-    EXPECT_EQ(m.bytes.size(), mod_layout::kHeaderBytes + static_cast<size_t>(m.highest + 1) * mod_layout::kPatternBytes + sampleBytes);
+    EXPECT_EQ(m.bytes.size(), mod_layout::kHeaderBytes + static_cast<size_t>(m.highest + 1) * mod_layout::kPatternBytes + sample_bytes);
 }
 
 TEST_P(DemoModule, PlaysOnceForItsLengthAndEndsSilent) {
