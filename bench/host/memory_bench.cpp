@@ -46,7 +46,8 @@ void HeadlessPeakMemory(benchmark::State& state) {
         state.SkipWithError("the demo issue is not built: NUBRO.EXE is missing from the build directory");
         return;
     }
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("nubro-memory-bench-" + std::to_string(getpid()));
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("nubro-memory-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(scratch);
     const long seconds[] = {60, 600, 6000};
     long peaks[3] = {};
@@ -67,7 +68,8 @@ void HeadlessPeakMemory(benchmark::State& state) {
     state.counters["peak_kb_6000s"] = static_cast<double>(peaks[2]);
     const long spread = *std::max_element(peaks, peaks + 3) - *std::min_element(peaks, peaks + 3);
     state.counters["spread_kb"] = static_cast<double>(spread);
-    if (spread > kAllowedSpreadKb) state.SkipWithError("peak memory grows with the length of the run (spread over 2 MB)");
+    if (spread > kAllowedSpreadKb)
+        state.SkipWithError("peak memory grows with the length of the run (spread over 2 MB)");
 }
 BENCHMARK(HeadlessPeakMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -47,8 +47,12 @@ void BM_FillSamples(benchmark::State& state) {
     RestartPosition = 0;
     for (int row = 0; row < 64; row += 4)
         for (int ch = 1; ch <= 4; ++ch)
-            m.SetCell(0, row, ch, {uint16_t(214 + 40 * ch), 1, uint8_t(ch == 1 ? 0x4 : ch == 2 ? 0x0 : 0xA),
-                                   uint8_t(ch == 2 ? 0x37 : 0x21)});
+            m.SetCell(0, row, ch,
+                      {uint16_t(214 + 40 * ch), 1,
+                       uint8_t(ch == 1   ? 0x4
+                               : ch == 2 ? 0x0
+                                         : 0xA),
+                       uint8_t(ch == 2 ? 0x37 : 0x21)});
     uint8_t piece[1024];
     for (auto _ : state) {
         FillSamples(piece, 1024);
@@ -83,8 +87,7 @@ const bool registered = [] {
         if (std::filesystem::exists(path))
             benchmark::RegisterBenchmark(("BM_RenderDemo/" + name).c_str(), RenderDemo, path)
                 ->Unit(benchmark::kMillisecond);
-        else
-            std::cerr << "music_bench: " << path.string() << " not built yet; its render is left out\n";
+        else std::cerr << "music_bench: " << path.string() << " not built yet; its render is left out\n";
     }
     return true;
 }();

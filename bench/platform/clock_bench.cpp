@@ -16,8 +16,8 @@ void BootQuietMachine() {
 }
 
 void ReportVirtualTime(benchmark::State& state, uint64_t start_ns) {
-    state.counters["virtual_s_per_s"] = benchmark::Counter(static_cast<double>(platform::NowNs() - start_ns) / 1e9,
-                                                           benchmark::Counter::kIsRate);
+    state.counters["virtual_s_per_s"] =
+        benchmark::Counter(static_cast<double>(platform::NowNs() - start_ns) / 1e9, benchmark::Counter::kIsRate);
 }
 
 // Waiting for the start of a vertical retrace, as the screens do before a mode set.
@@ -25,10 +25,8 @@ void RetracePoll(benchmark::State& state) {
     BootQuietMachine();
     uint64_t start = platform::NowNs();
     for (auto _ : state) {
-        while (PortIn(0x3DA) & 0x08) {
-        }
-        while (!(PortIn(0x3DA) & 0x08)) {
-        }
+        while (PortIn(0x3DA) & 0x08) {}
+        while (!(PortIn(0x3DA) & 0x08)) {}
     }
     ReportVirtualTime(state, start);
 }
@@ -49,8 +47,7 @@ void TickWait(benchmark::State& state) {
     uint64_t start = platform::NowNs();
     for (auto _ : state) {
         uint32_t first = BiosTickCount();
-        while (static_cast<int32_t>(BiosTickCount() - first) < 16) {
-        }
+        while (static_cast<int32_t>(BiosTickCount() - first) < 16) {}
     }
     ReportVirtualTime(state, start);
 }

@@ -19,7 +19,8 @@ std::vector<uint8_t> TextFrame() {
             const bool ink = ((x / 9 * 7 + y / 16 * 3 + (x % 9) * (y % 16)) % 5) < 2 && (y % 16) < 14;
             const int c = ink ? 1 + (x / 9 + y / 16) % 15 : 0;
             uint8_t* p = &rgba[(static_cast<size_t>(y) * 720 + x) * 4];
-            p[0] = static_cast<uint8_t>(c * 17), p[1] = static_cast<uint8_t>(c * 5), p[2] = static_cast<uint8_t>(255 - c * 13), p[3] = 255;
+            p[0] = static_cast<uint8_t>(c * 17), p[1] = static_cast<uint8_t>(c * 5),
+            p[2] = static_cast<uint8_t>(255 - c * 13), p[3] = 255;
         }
     }
     return rgba;
@@ -32,7 +33,8 @@ std::vector<uint8_t> PictureFrame() {
         for (int x = 0; x < 640; ++x) {
             const int c = (x / 3 + y / 2 + ((x * y) >> 7)) & 0xFF;
             uint8_t* p = &rgba[(static_cast<size_t>(y) * 640 + x) * 4];
-            p[0] = static_cast<uint8_t>(c), p[1] = static_cast<uint8_t>(c * 3), p[2] = static_cast<uint8_t>(c ^ 0x5A), p[3] = 255;
+            p[0] = static_cast<uint8_t>(c), p[1] = static_cast<uint8_t>(c * 3), p[2] = static_cast<uint8_t>(c ^ 0x5A),
+            p[3] = 255;
         }
     }
     return rgba;

@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -35,20 +35,20 @@ constexpr uint8_t kSpace = 0x39, kDown = 0x50, kEsc = 0x01, kEnter = 0x1C;
 // Esc, Esc; six times Down to the gallery, Enter, Enter on its first
 // picture, Space; Esc out to the ending, nothing during the closing text.
 constexpr Key kVisitKeys[] = {
-    {1500, true, kSpace, false},  {1550, false, kSpace, false}, {3500, true, kSpace, false},
-    {3550, false, kSpace, false}, {5500, true, kDown, true},    {6500, false, kDown, true},
-    {7000, true, kEsc, false},    {7050, false, kEsc, false},   {9000, true, kEnter, false},
-    {9050, false, kEnter, false}, {10000, true, kEnter, false}, {10050, false, kEnter, false},
-    {12000, true, kDown, true},   {13000, false, kDown, true},  {13500, true, kEsc, false},
-    {13550, false, kEsc, false},  {14500, true, kEsc, false},   {14550, false, kEsc, false},
-    {15000, true, kDown, true},   {15050, false, kDown, true},  {15400, true, kDown, true},
-    {15450, false, kDown, true},  {15800, true, kDown, true},   {15850, false, kDown, true},
-    {16200, true, kDown, true},   {16250, false, kDown, true},  {16600, true, kDown, true},
-    {16650, false, kDown, true},  {17000, true, kDown, true},   {17050, false, kDown, true},
-    {17500, true, kEnter, false}, {17550, false, kEnter, false}, {18500, true, kEnter, false},
-    {18550, false, kEnter, false}, {21000, true, kSpace, false}, {21050, false, kSpace, false},
-    {23000, true, kEsc, false},   {23050, false, kEsc, false},  {24000, true, kEsc, false},
-    {24050, false, kEsc, false},  {25000, true, kEsc, false},   {25050, false, kEsc, false},
+    {1500, true, kSpace, false},   {1550, false, kSpace, false},  {3500, true, kSpace, false},
+    {3550, false, kSpace, false},  {5500, true, kDown, true},     {6500, false, kDown, true},
+    {7000, true, kEsc, false},     {7050, false, kEsc, false},    {9000, true, kEnter, false},
+    {9050, false, kEnter, false},  {10000, true, kEnter, false},  {10050, false, kEnter, false},
+    {12000, true, kDown, true},    {13000, false, kDown, true},   {13500, true, kEsc, false},
+    {13550, false, kEsc, false},   {14500, true, kEsc, false},    {14550, false, kEsc, false},
+    {15000, true, kDown, true},    {15050, false, kDown, true},   {15400, true, kDown, true},
+    {15450, false, kDown, true},   {15800, true, kDown, true},    {15850, false, kDown, true},
+    {16200, true, kDown, true},    {16250, false, kDown, true},   {16600, true, kDown, true},
+    {16650, false, kDown, true},   {17000, true, kDown, true},    {17050, false, kDown, true},
+    {17500, true, kEnter, false},  {17550, false, kEnter, false}, {18500, true, kEnter, false},
+    {18550, false, kEnter, false}, {21000, true, kSpace, false},  {21050, false, kSpace, false},
+    {23000, true, kEsc, false},    {23050, false, kEsc, false},   {24000, true, kEsc, false},
+    {24050, false, kEsc, false},   {25000, true, kEsc, false},    {25050, false, kEsc, false},
 };
 
 // Takes what the machine gives and keeps only the count of played samples.

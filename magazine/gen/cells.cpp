@@ -9,7 +9,9 @@ namespace magazine {
 namespace {
 
 // Corner and line characters of each frame style: tl, tr, bl, br, h, v.
-struct FrameChars { uint8_t tl, tr, bl, br, h, v; };
+struct FrameChars {
+    uint8_t tl, tr, bl, br, h, v;
+};
 FrameChars CharsOf(Frame f) {
     switch (f) {
     case Frame::Single: return {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
@@ -82,7 +84,7 @@ void WalkMarkup(std::string_view utf8, uint8_t attr, Emit emit) {
 } // namespace
 
 const char* const kColourNames[16] = {
-    "black", "blue", "green", "cyan", "red", "magenta", "brown", "light grey",
+    "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
     "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white",
 };
 
@@ -118,9 +120,7 @@ void Page::Put(int row, int col, uint8_t ch, uint8_t attr) {
     if (Inside(row, col)) cells_[static_cast<size_t>(row) * kColumns + col] = {ch, attr};
 }
 
-int Page::Text(int row, int col, std::string_view utf8, uint8_t attr) {
-    return Bytes(row, col, ToCp437(utf8), attr);
-}
+int Page::Text(int row, int col, std::string_view utf8, uint8_t attr) { return Bytes(row, col, ToCp437(utf8), attr); }
 
 int Page::TextCentred(int row, std::string_view utf8, uint8_t attr) {
     std::string b = ToCp437(utf8);

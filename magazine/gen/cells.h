@@ -17,8 +17,22 @@ constexpr uint8_t Attr(int bg, int fg) { return static_cast<uint8_t>(((bg & 15) 
 
 // The sixteen text colours by their numbers on the display.
 enum Colour : int {
-    kBlack, kBlue, kGreen, kCyan, kRed, kMagenta, kBrown, kLightGrey,
-    kDarkGrey, kLightBlue, kLightGreen, kLightCyan, kLightRed, kLightMagenta, kYellow, kWhite
+    kBlack,
+    kBlue,
+    kGreen,
+    kCyan,
+    kRed,
+    kMagenta,
+    kBrown,
+    kLightGrey,
+    kDarkGrey,
+    kLightBlue,
+    kLightGreen,
+    kLightCyan,
+    kLightRed,
+    kLightMagenta,
+    kYellow,
+    kWhite
 };
 extern const char* const kColourNames[16];
 

@@ -53,7 +53,10 @@ void DrawFooter(Page& page, const PageInfo& info) {
 }
 
 uint8_t Junction(int up, int down, int left, int right) {
-    struct J { uint8_t ch; int u, d, l, r; };
+    struct J {
+        uint8_t ch;
+        int u, d, l, r;
+    };
     static const J kJunctions[] = {
         {0xB3, 1, 1, 0, 0}, {0xB4, 1, 1, 1, 0}, {0xB5, 1, 1, 2, 0}, {0xB6, 2, 2, 1, 0}, {0xB7, 0, 2, 1, 0},
         {0xB8, 0, 1, 2, 0}, {0xB9, 2, 2, 2, 0}, {0xBA, 2, 2, 0, 0}, {0xBB, 0, 2, 2, 0}, {0xBC, 2, 0, 2, 0},

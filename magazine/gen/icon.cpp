@@ -21,7 +21,7 @@
 namespace {
 
 struct Rgb {
-    double r, g, b;  // 0 to 1
+    double r, g, b; // 0 to 1
 };
 
 // Colours on the display's 6-bit scale, as the title picture's palette has them.

@@ -8,18 +8,18 @@
 
 namespace magazine {
 
-inline constexpr int kColumnOffset = 26;  // the right column's bar starts this far right
+inline constexpr int kColumnOffset = 26; // the right column's bar starts this far right
 
 struct Menu {
-    std::string_view key;       // manifest key: main, section_a, a1, ...
-    std::string_view id;        // how texts name it: "A1", "B", ...; empty for main and gallery
+    std::string_view key; // manifest key: main, section_a, a1, ...
+    std::string_view id;  // how texts name it: "A1", "B", ...; empty for main and gallery
     std::string_view title;
     int itemCount;
     int itemsPerColumn;
-    int firstRow;               // screen row of the first item, from 1
-    int firstColumn;            // screen column where the bar starts, from 1
+    int firstRow;    // screen row of the first item, from 1
+    int firstColumn; // screen column where the bar starts, from 1
     int barWidth;
-    std::vector<std::string_view> labels;  // item 1 first
+    std::vector<std::string_view> labels; // item 1 first
 
     // 0-based screen row and column of item `item`'s bar (item from 1).
     int BarRow(int item) const;

@@ -12,11 +12,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/files.h"
 #include "font5x7.h"
 #include "issue.h"
 #include "layout/layout.h"
 #include "pages.h"
-#include "common/files.h"
 
 namespace fs = std::filesystem;
 
@@ -29,16 +29,25 @@ namespace {
 struct Written {
     const char* menu_key;
     int item;
-    const char* stem;  // ARTICLES_DIR/<stem>.txt
+    const char* stem; // ARTICLES_DIR/<stem>.txt
 };
 
 // The hand-written articles, by menu and item.
 constexpr Written kWritten[] = {
-    {"a1", 1, "keys"},          {"a1", 2, "menus"},           {"a1", 3, "scrolling"},
-    {"a1", 4, "pictures"},      {"a2", 1, "own-issue"},       {"a2", 2, "unpack"},
-    {"a2", 4, "text-formats"},  {"a2", 5, "picture-format"},  {"a3", 1, "container"},
-    {"a3", 2, "emulated-pc"},   {"a4", 1, "module-format"},   {"a4", 2, "sound-path"},
-    {"section_b", 1, "cp437-art"}, {"section_e", 1, "credits"},
+    {"a1", 1, "keys"},
+    {"a1", 2, "menus"},
+    {"a1", 3, "scrolling"},
+    {"a1", 4, "pictures"},
+    {"a2", 1, "own-issue"},
+    {"a2", 2, "unpack"},
+    {"a2", 4, "text-formats"},
+    {"a2", 5, "picture-format"},
+    {"a3", 1, "container"},
+    {"a3", 2, "emulated-pc"},
+    {"a4", 1, "module-format"},
+    {"a4", 2, "sound-path"},
+    {"section_b", 1, "cp437-art"},
+    {"section_e", 1, "credits"},
 };
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
@@ -115,7 +124,8 @@ int LayBody(Page& page, int row, const std::vector<std::string>& lines, const st
         } catch (const std::exception& e) {
             Fail(where() + ": " + e.what());
         }
-        if (row > page.Rows()) Fail(where() + ": the text runs past its slot of " + std::to_string(page.Rows()) + " rows");
+        if (row > page.Rows())
+            Fail(where() + ": the text runs past its slot of " + std::to_string(page.Rows()) + " rows");
     }
     return row;
 }
@@ -151,7 +161,7 @@ Page ClosingPage(const fs::path& body, int rows) {
     page.TextCentred(row, "\xE2\x94\x80\xE2\x94\x80  in this issue  \xE2\x94\x80\xE2\x94\x80", 0x0B);
     row += 2;
     for (const Menu& m : Menus()) {
-        if (m.key == "main" || m.id.size() == 2) continue;  // the guides are listed by their menus
+        if (m.key == "main" || m.id.size() == 2) continue; // the guides are listed by their menus
         if (row + (m.itemCount + 2) / 3 + 1 > final_screen) Fail("the closing text's roll runs into its last screen");
         page.TextCentred(row++, std::string(m.title), 0x0E);
         for (int item = 1; item <= m.itemCount; ++item) {
@@ -189,14 +199,22 @@ Page ClosingPage(const fs::path& body, int rows) {
 // One menu screen: frame, title, the item box with every label one cell into
 // its bar's place, the bar cells black-backed, and the key line.
 Page MenuPage(const Menu& m) {
-    static const struct { const char* key; uint8_t accent; const char* hint; } kStyle[] = {
+    static const struct {
+        const char* key;
+        uint8_t accent;
+        const char* hint;
+    } kStyle[] = {
         {"main", 0x0B, "Each item opens a section or the picture gallery."},
         {"section_a", 0x0A, "Each item opens a menu of articles."},
-        {"a1", 0x0A, "Each item opens an article."}, {"a2", 0x0A, "Each item opens an article."},
-        {"a3", 0x0A, "Each item opens an article."}, {"a4", 0x0A, "Each item opens an article."},
+        {"a1", 0x0A, "Each item opens an article."},
+        {"a2", 0x0A, "Each item opens an article."},
+        {"a3", 0x0A, "Each item opens an article."},
+        {"a4", 0x0A, "Each item opens an article."},
         {"a5", 0x0A, "Each item opens an article."},
-        {"section_b", 0x0D, "Each item opens an article."}, {"section_c", 0x0E, "Each item opens a chart."},
-        {"section_d", 0x0C, "Each item opens a test page."}, {"section_e", 0x09, "Each item opens an article."},
+        {"section_b", 0x0D, "Each item opens an article."},
+        {"section_c", 0x0E, "Each item opens a chart."},
+        {"section_d", 0x0C, "Each item opens a test page."},
+        {"section_e", 0x09, "Each item opens an article."},
         {"gallery", 0x0B, "Each item shows a picture; any key brings you back."},
     };
     uint8_t accent = 0x0B;
@@ -240,8 +258,8 @@ Page MenuPage(const Menu& m) {
     int rows_left = m.itemsPerColumn, rows_right = m.itemCount - m.itemsPerColumn;
     int item_rows = std::max(rows_left, rows_right);
     int top = m.firstRow - 2, bottom = m.firstRow - 1 + item_rows;
-    int left = m.firstColumn - 3, right = two ? m.firstColumn - 1 + kColumnOffset + m.barWidth + 1
-                                              : m.firstColumn - 1 + m.barWidth + 1;
+    int left = m.firstColumn - 3,
+        right = two ? m.firstColumn - 1 + kColumnOffset + m.barWidth + 1 : m.firstColumn - 1 + m.barWidth + 1;
     page.Fill(top, left, bottom - top + 1, right - left + 1, ' ', 0x07);
     page.Box(top, left, bottom - top + 1, right - left + 1, Frame::Single, accent);
     if (two) {
@@ -323,7 +341,8 @@ int Run(const fs::path& articles, const fs::path& out) {
         for (int item = 1; item <= m->itemCount; ++item) {
             std::string slot = std::string("articles.") + key + "[" + std::to_string(item) + "]";
             if (const Written* w = FindWritten(key, item)) {
-                g_sources.push_back({slot, ArticleFile(key, item, ".txt"), std::string("articles/") + w->stem + ".txt"});
+                g_sources.push_back(
+                    {slot, ArticleFile(key, item, ".txt"), std::string("articles/") + w->stem + ".txt"});
             } else if (const Specimen* s = FindSpecimen(key, item)) {
                 g_sources.push_back({slot, ArticleFile(key, item, s->ansi ? ".ans" : ".bin"), "generated page"});
             } else {
@@ -332,7 +351,8 @@ int Run(const fs::path& articles, const fs::path& out) {
         }
     }
     for (const Menu& m : Menus())
-        g_sources.push_back({"menus." + std::string(m.key), "menus/" + std::string(m.key) + ".bin", "generated screen"});
+        g_sources.push_back(
+            {"menus." + std::string(m.key), "menus/" + std::string(m.key) + ".bin", "generated screen"});
 
     // The two texts outside the menus.
     {

@@ -11,7 +11,7 @@ namespace magazine {
 
 // Where a page sits and what it is called; its first rows say so.
 struct PageInfo {
-    std::string menu_key;   // "a1", "section_c", ... ; empty for the two texts outside the menus
+    std::string menu_key; // "a1", "section_c", ... ; empty for the two texts outside the menus
     int item = 0;
     std::string title;
 };
@@ -24,9 +24,9 @@ void DrawFooter(Page& page, const PageInfo& info);
 
 // How a slot is filled, for the colophon page.
 struct SlotSource {
-    std::string slot;     // "articles.a1[3]"
-    std::string file;     // file named in the manifest
-    std::string made_by;  // "articles/keys.txt", "generated", ...
+    std::string slot;    // "articles.a1[3]"
+    std::string file;    // file named in the manifest
+    std::string made_by; // "articles/keys.txt", "generated", ...
 };
 extern std::vector<SlotSource> g_sources;
 
@@ -36,7 +36,7 @@ struct Specimen {
     const char* menu_key;
     int item;
     Generator draw;
-    bool ansi = false;  // written as ANSI art instead of raw cells
+    bool ansi = false; // written as ANSI art instead of raw cells
 };
 const std::vector<Specimen>& Specimens();
 

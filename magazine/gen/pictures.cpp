@@ -28,7 +28,7 @@ constexpr int kHeightPx = 480;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Rgb6 {
-    int r, g, b;  // 0 to 63
+    int r, g, b; // 0 to 63
 };
 
 struct Picture {
@@ -36,7 +36,8 @@ struct Picture {
     std::array<Rgb6, 256> palette{};
 
     void Set(int x, int y, int index) {
-        if (x >= 0 && y >= 0 && x < kWidthPx && y < kHeightPx) px[static_cast<size_t>(y * kWidthPx + x)] = static_cast<uint8_t>(index);
+        if (x >= 0 && y >= 0 && x < kWidthPx && y < kHeightPx)
+            px[static_cast<size_t>(y * kWidthPx + x)] = static_cast<uint8_t>(index);
     }
     int Get(int x, int y) const { return px[static_cast<size_t>(y * kWidthPx + x)]; }
     // Entries first to last blend from a to b.
@@ -54,7 +55,10 @@ int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
 
 void WritePng(const Picture& pic, const fs::path& path) {
     std::array<uint8_t, 3 * 256> palette{};
-    auto up = [](int v) { v = Clamp(v, 0, 63); return static_cast<uint8_t>((v << 2) | (v >> 4)); };
+    auto up = [](int v) {
+        v = Clamp(v, 0, 63);
+        return static_cast<uint8_t>((v << 2) | (v >> 4));
+    };
     for (size_t i = 0; i < 256; ++i) {
         palette[3 * i] = up(pic.palette[i].r);
         palette[3 * i + 1] = up(pic.palette[i].g);
@@ -101,12 +105,12 @@ int TextWidth(const std::string& text, int scale) { return static_cast<int>(text
 // Title A: the name in gold over a night sky with a perspective grid.
 Picture TitleA() {
     Picture p;
-    p.Ramp(0, 63, {0, 0, 6}, {40, 8, 34});      // sky, top to horizon
-    p.Ramp(64, 95, {10, 0, 20}, {63, 20, 50});  // grid lines, far to near
-    p.Ramp(96, 159, {20, 8, 0}, {63, 63, 40});  // gold letters
-    p.Ramp(160, 175, {0, 0, 0}, {12, 4, 16});   // shadow
-    p.Ramp(176, 191, {20, 20, 30}, {63, 63, 63});  // stars
-    p.Ramp(192, 255, {63, 30, 0}, {63, 60, 20});   // sun
+    p.Ramp(0, 63, {0, 0, 6}, {40, 8, 34});        // sky, top to horizon
+    p.Ramp(64, 95, {10, 0, 20}, {63, 20, 50});    // grid lines, far to near
+    p.Ramp(96, 159, {20, 8, 0}, {63, 63, 40});    // gold letters
+    p.Ramp(160, 175, {0, 0, 0}, {12, 4, 16});     // shadow
+    p.Ramp(176, 191, {20, 20, 30}, {63, 63, 63}); // stars
+    p.Ramp(192, 255, {63, 30, 0}, {63, 60, 20});  // sun
     int horizon = 300;
     for (int y = 0; y < kHeightPx; ++y)
         for (int x = 0; x < kWidthPx; ++x) {
@@ -116,8 +120,10 @@ Picture TitleA() {
                 // The floor: lines at equal distances in depth.
                 double depth = 4000.0 / (y - horizon + 20);
                 double u = (x - 320) * depth / 400.0;
-                bool line = std::fmod(depth, 20.0) < 2.0 * depth / 60 || std::fabs(std::fmod(u + 1000, 20.0)) < depth / 40;
-                p.Set(x, y, line ? 64 + Clamp((y - horizon) * 31 / 180, 0, 31) : 160 + Clamp((y - horizon) / 12, 0, 15) / 4);
+                bool line =
+                    std::fmod(depth, 20.0) < 2.0 * depth / 60 || std::fabs(std::fmod(u + 1000, 20.0)) < depth / 40;
+                p.Set(x, y,
+                      line ? 64 + Clamp((y - horizon) * 31 / 180, 0, 31) : 160 + Clamp((y - horizon) / 12, 0, 15) / 4);
             }
         }
     // A setting sun with bands cut out of it.
@@ -150,14 +156,16 @@ Picture TitleA() {
 // Title B: the name carved in a band of copper bars.
 Picture TitleB() {
     Picture p;
-    p.Ramp(0, 31, {0, 4, 8}, {0, 20, 24});       // background
-    p.Ramp(32, 63, {63, 63, 63}, {16, 20, 30});  // silver letters, top to bottom
-    for (int bar = 0; bar < 6; ++bar) {          // six copper bars, 32 entries each, dark edges
-        static const Rgb6 kBar[6] = {{63, 20, 10}, {63, 50, 10}, {20, 63, 20}, {10, 50, 63}, {40, 20, 63}, {63, 20, 50}};
+    p.Ramp(0, 31, {0, 4, 8}, {0, 20, 24});      // background
+    p.Ramp(32, 63, {63, 63, 63}, {16, 20, 30}); // silver letters, top to bottom
+    for (int bar = 0; bar < 6; ++bar) {         // six copper bars, 32 entries each, dark edges
+        static const Rgb6 kBar[6] = {{63, 20, 10}, {63, 50, 10}, {20, 63, 20},
+                                     {10, 50, 63}, {40, 20, 63}, {63, 20, 50}};
         int first = 64 + bar * 32;
         for (int i = 0; i < 32; ++i) {
             double t = std::sin(i * kPi / 31);
-            p.palette[static_cast<size_t>(first + i)] = {static_cast<int>(kBar[bar].r * t), static_cast<int>(kBar[bar].g * t),
+            p.palette[static_cast<size_t>(first + i)] = {static_cast<int>(kBar[bar].r * t),
+                                                         static_cast<int>(kBar[bar].g * t),
                                                          static_cast<int>(kBar[bar].b * t)};
         }
     }
@@ -191,11 +199,11 @@ Picture TestCard() {
                                    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     for (int i = 0; i < 16; ++i) p.palette[static_cast<size_t>(i)] = kText[i];
-    p.Ramp(16, 79, {0, 0, 0}, {63, 63, 63});   // grey
-    p.Ramp(80, 127, {0, 0, 0}, {63, 0, 0});    // red
-    p.Ramp(128, 175, {0, 0, 0}, {0, 63, 0});   // green
-    p.Ramp(176, 223, {0, 0, 0}, {0, 0, 63});   // blue
-    p.Ramp(224, 255, {63, 0, 63}, {63, 63, 0});  // magenta to yellow
+    p.Ramp(16, 79, {0, 0, 0}, {63, 63, 63});    // grey
+    p.Ramp(80, 127, {0, 0, 0}, {63, 0, 0});     // red
+    p.Ramp(128, 175, {0, 0, 0}, {0, 63, 0});    // green
+    p.Ramp(176, 223, {0, 0, 0}, {0, 0, 63});    // blue
+    p.Ramp(224, 255, {63, 0, 63}, {63, 63, 0}); // magenta to yellow
     for (int y = 0; y < kHeightPx; ++y)
         for (int x = 0; x < kWidthPx; ++x) p.Set(x, y, 8);
     // Grid every 40 pixels, white lines.
@@ -206,7 +214,9 @@ Picture TestCard() {
     for (int y = 120; y < 200; ++y)
         for (int x = 80; x < 560; ++x) p.Set(x, y, (x - 80) * 16 / 480);
     // Ramps: grey, red, green, blue, and the rainbow entries.
-    struct { int first, count; } kRamps[] = {{16, 64}, {80, 48}, {128, 48}, {176, 48}, {224, 32}};
+    struct {
+        int first, count;
+    } kRamps[] = {{16, 64}, {80, 48}, {128, 48}, {176, 48}, {224, 32}};
     for (int k = 0; k < 5; ++k)
         for (int y = 210 + k * 24; y < 230 + k * 24; ++y)
             for (int x = 80; x < 560; ++x) p.Set(x, y, kRamps[k].first + (x - 80) * kRamps[k].count / 480);
@@ -217,8 +227,9 @@ Picture TestCard() {
     // The circle that shows the aspect.
     for (int a = 0; a < 3600; ++a) {
         double t = a * 2 * kPi / 3600;
-        for (int w = 0; w < 3; ++w) p.Set(320 + static_cast<int>(std::lround((220 - w) * std::cos(t))),
-                                          240 + static_cast<int>(std::lround((220 - w) * std::sin(t))), 14);
+        for (int w = 0; w < 3; ++w)
+            p.Set(320 + static_cast<int>(std::lround((220 - w) * std::cos(t))),
+                  240 + static_cast<int>(std::lround((220 - w) * std::sin(t))), 14);
     }
     auto white = [](int, double) { return 15; };
     std::string caption = "NUBRO TEST CARD";
@@ -317,9 +328,9 @@ Picture Tunnel() {
 // Gallery 6: a spiral galaxy among stars.
 Picture Starfield() {
     Picture p;
-    p.Ramp(0, 63, {0, 0, 0}, {20, 8, 30});      // nebula
-    p.Ramp(64, 191, {8, 3, 12}, {63, 55, 40});   // galaxy arms to core, from the nebula's brightest
-    p.Ramp(192, 255, {10, 10, 20}, {63, 63, 63});  // stars
+    p.Ramp(0, 63, {0, 0, 0}, {20, 8, 30});        // nebula
+    p.Ramp(64, 191, {8, 3, 12}, {63, 55, 40});    // galaxy arms to core, from the nebula's brightest
+    p.Ramp(192, 255, {10, 10, 20}, {63, 63, 63}); // stars
     for (int y = 0; y < kHeightPx; ++y)
         for (int x = 0; x < kWidthPx; ++x) {
             double n = std::sin(x / 53.0) * std::cos(y / 41.0) + std::sin((x + 2 * y) / 97.0);
@@ -356,18 +367,19 @@ Picture Starfield() {
 // Gallery 7: a sunset over the sea with mountains.
 Picture Sunset() {
     Picture p;
-    p.Ramp(0, 79, {8, 2, 20}, {63, 30, 10});     // sky
+    p.Ramp(0, 79, {8, 2, 20}, {63, 30, 10});      // sky
     p.Ramp(80, 111, {63, 50, 10}, {63, 63, 40});  // sun
     p.Ramp(112, 127, {4, 2, 8}, {14, 6, 14});     // mountains
     p.Ramp(128, 207, {2, 2, 14}, {40, 20, 20});   // sea
-    p.Ramp(208, 255, {40, 30, 10}, {63, 55, 30});  // glitter
+    p.Ramp(208, 255, {40, 30, 10}, {63, 55, 30}); // glitter
     int shore = 300;
     for (int y = 0; y < shore; ++y)
         for (int x = 0; x < kWidthPx; ++x) p.Set(x, y, y * 79 / shore);
     for (int y = 0; y < shore; ++y)
         for (int x = 0; x < kWidthPx; ++x) {
             double dx = x - 400, dy = y - 250;
-            if (dx * dx + dy * dy < 70 * 70) p.Set(x, y, 80 + Clamp(static_cast<int>((250 - y + 70) * 31 / 140), 0, 31));
+            if (dx * dx + dy * dy < 70 * 70)
+                p.Set(x, y, 80 + Clamp(static_cast<int>((250 - y + 70) * 31 / 140), 0, 31));
         }
     for (int x = 0; x < kWidthPx; ++x) {
         int h = static_cast<int>(60 + 40 * std::sin(x / 70.0) + 25 * std::sin(x / 23.0 + 1) + 10 * std::sin(x / 7.0));
@@ -414,10 +426,13 @@ int main(int argc, char** argv) {
     try {
         fs::path out = argv[1];
         fs::create_directories(out);
-        struct Job { const char* name; Picture (*draw)(); };
-        static const Job kJobs[] = {{"title_a", TitleA},       {"title_b", TitleB},   {"gallery1", TestCard},
-                                    {"gallery2", Plasma},      {"gallery3", Mandelbrot}, {"gallery4", Julia},
-                                    {"gallery5", Tunnel},      {"gallery6", Starfield}, {"gallery7", Sunset},
+        struct Job {
+            const char* name;
+            Picture (*draw)();
+        };
+        static const Job kJobs[] = {{"title_a", TitleA},  {"title_b", TitleB},      {"gallery1", TestCard},
+                                    {"gallery2", Plasma}, {"gallery3", Mandelbrot}, {"gallery4", Julia},
+                                    {"gallery5", Tunnel}, {"gallery6", Starfield},  {"gallery7", Sunset},
                                     {"gallery8", Rings}};
         for (const Job& job : kJobs) WritePng(job.draw(), out / (std::string(job.name) + ".png"));
         return 0;

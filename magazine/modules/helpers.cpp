@@ -16,7 +16,7 @@ int IndexOf(std::string_view note) {
     throw std::runtime_error("unknown note " + std::string(note));
 }
 
-}  // namespace
+} // namespace
 
 std::string Transpose(std::string_view note, int semitones) {
     const int index = IndexOf(note) + semitones;
@@ -40,19 +40,19 @@ std::string BassBar(std::string_view root, std::string_view rhythm, int slide) {
     for (char c : rhythm) {
         std::string token;
         switch (c) {
-            case 'R': token = std::string(root); break;
-            case 'O': token = Transpose(root, 12); break;
-            case 'F': token = Transpose(root, 7); break;
-            case '4': token = Transpose(root, 5); break;
-            case 'm': token = Transpose(root, 3); break;
-            case 'M': token = Transpose(root, 4); break;
-            case '7': token = Transpose(root, 10); break;
-            case 'd': token = "~2" + slide_param; break;
-            case 'u': token = "~1" + slide_param; break;
-            case '^': token = "^"; break;
-            case '.':
-            case '-': token = "."; break;
-            default: throw std::runtime_error("bad bass rhythm symbol in " + std::string(rhythm));
+        case 'R': token = std::string(root); break;
+        case 'O': token = Transpose(root, 12); break;
+        case 'F': token = Transpose(root, 7); break;
+        case '4': token = Transpose(root, 5); break;
+        case 'm': token = Transpose(root, 3); break;
+        case 'M': token = Transpose(root, 4); break;
+        case '7': token = Transpose(root, 10); break;
+        case 'd': token = "~2" + slide_param; break;
+        case 'u': token = "~1" + slide_param; break;
+        case '^': token = "^"; break;
+        case '.':
+        case '-': token = "."; break;
+        default: throw std::runtime_error("bad bass rhythm symbol in " + std::string(rhythm));
         }
         if (!out.empty()) out += ' ';
         out += token;
@@ -77,4 +77,4 @@ void ExpectFull(int row, std::string_view what) {
     }
 }
 
-}  // namespace compose
+} // namespace compose

@@ -6,9 +6,8 @@
 namespace compose {
 
 const std::array<uint16_t, 36> kPeriods = {
-    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
-    428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
-    214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
+    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339, 320,
+    302, 285, 269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
 };
 
 namespace {
@@ -71,7 +70,7 @@ void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
     out[at + 1] = static_cast<uint8_t>(value);
 }
 
-}  // namespace
+} // namespace
 
 uint16_t PeriodOf(std::string_view name) { return kPeriods[static_cast<size_t>(NoteIndex(name))]; }
 
@@ -93,7 +92,8 @@ int Track(Pattern& pattern, int channel, int instrument, std::string_view text, 
         while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\t' || text[i] == '|')) ++i;
         if (i >= text.size()) break;
         size_t end = i;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != '\t' && text[end] != '|') ++end;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != '\t' && text[end] != '|')
+            ++end;
         const std::string_view token = text.substr(i, end - i);
         i = end;
 
@@ -127,7 +127,8 @@ int Track(Pattern& pattern, int channel, int instrument, std::string_view text, 
                 rest = rest.substr(3);
                 if (!rest.empty() && rest[0] == '@') {
                     const auto stop = rest.find('~');
-                    sample = Decimal(rest.substr(1, stop == std::string_view::npos ? std::string_view::npos : stop - 1), token);
+                    sample = Decimal(rest.substr(1, stop == std::string_view::npos ? std::string_view::npos : stop - 1),
+                                     token);
                     if (sample > kSamples) Fail("instrument above 31 in '" + std::string(token) + "'");
                     rest = stop == std::string_view::npos ? std::string_view{} : rest.substr(stop);
                 }
@@ -193,7 +194,8 @@ std::vector<uint8_t> Module::Serialize() const {
     for (size_t n = 0; n < samples.size(); ++n) {
         const Sample& s = samples[n];
         const size_t at = mod_layout::kFirstSampleHeader + mod_layout::kSampleHeaderBytes * n;
-        for (size_t k = 0; k < s.name.size() && k < mod_layout::kSampleNameBytes; ++k) out[at + k] = static_cast<uint8_t>(s.name[k]);
+        for (size_t k = 0; k < s.name.size() && k < mod_layout::kSampleNameBytes; ++k)
+            out[at + k] = static_cast<uint8_t>(s.name[k]);
         Put16(out, at + mod_layout::kSampleLengthWord, static_cast<uint32_t>(s.data.size() / 2));
         out[at + mod_layout::kSampleFinetune] = 0;
         out[at + mod_layout::kSampleVolume] = s.volume;
@@ -252,21 +254,27 @@ double PlaySeconds(const Module& module) {
         const auto& row = module.patterns[static_cast<size_t>(pattern)].rows[static_cast<size_t>(rowIndex++)];
         for (const Cell& c : row) {
             switch (c.command) {
-                case 0xB: position = c.param; rowCounter = 64; break;
-                case 0xD: breakRow = (c.param >> 4) * 10 + (c.param & 15); rowCounter = 64; break;
-                case 0xF:
-                    if (c.param == 0) break;
-                    if (c.param < 32) {
-                        speed = tickCounter = c.param;
-                    } else {
-                        samplesPerTick = 16000 / ((103 * c.param) >> 8);
-                    }
-                    break;
-                default: break;
+            case 0xB:
+                position = c.param;
+                rowCounter = 64;
+                break;
+            case 0xD:
+                breakRow = (c.param >> 4) * 10 + (c.param & 15);
+                rowCounter = 64;
+                break;
+            case 0xF:
+                if (c.param == 0) break;
+                if (c.param < 32) {
+                    speed = tickCounter = c.param;
+                } else {
+                    samplesPerTick = 16000 / ((103 * c.param) >> 8);
+                }
+                break;
+            default: break;
             }
         }
     }
     return -1.0;
 }
 
-}  // namespace compose
+} // namespace compose

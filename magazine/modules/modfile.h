@@ -25,10 +25,10 @@ uint16_t PeriodOf(std::string_view name);
 
 struct Sample {
     std::string name;
-    std::vector<int8_t> data;  // signed 8-bit, an even number of bytes
+    std::vector<int8_t> data; // signed 8-bit, an even number of bytes
     uint8_t volume = 64;
     uint32_t loopStart_bytes = 0;
-    uint32_t loopLength_bytes = 0;  // 0 = one-shot (stored as a repeat length of 2)
+    uint32_t loopLength_bytes = 0; // 0 = one-shot (stored as a repeat length of 2)
 };
 
 struct Cell {
@@ -36,7 +36,7 @@ struct Cell {
     uint16_t period = 0;
     uint8_t command = 0;
     uint8_t param = 0;
-    bool hasEffect = false;  // composer-side: an effect was placed (also 0 00 placed explicitly)
+    bool hasEffect = false; // composer-side: an effect was placed (also 0 00 placed explicitly)
 };
 
 struct Pattern {
@@ -46,10 +46,10 @@ struct Pattern {
 
 struct Module {
     std::string title;
-    std::array<Sample, kSamples> samples{};  // samples[0] is sample number 1
+    std::array<Sample, kSamples> samples{}; // samples[0] is sample number 1
     std::vector<Pattern> patterns;
     std::vector<uint8_t> orders;
-    uint8_t restartByte = 127;  // at or beyond the song length: the song plays once
+    uint8_t restartByte = 127; // at or beyond the song length: the song plays once
 
     // The MOD file's bytes ("M.K." layout); throws on anything that does not fit.
     std::vector<uint8_t> Serialize() const;
@@ -71,13 +71,12 @@ struct DrumHit {
     char symbol;
     int instrument;
     uint16_t period;
-    int effect;  // -1: none; else command × 256 + parameter (0xC20: volume 32, 0x904: offset 1024)
+    int effect; // -1: none; else command × 256 + parameter (0xC20: volume 32, 0x904: offset 1024)
 };
 
 // Writes a drum line, one character per row ('.' or any unknown symbol is a rest;
 // blanks and '|' are ignored).
-int Grid(Pattern& pattern, int channel, std::string_view grid, const std::vector<DrumHit>& kit,
-         int start_row = 0);
+int Grid(Pattern& pattern, int channel, std::string_view grid, const std::vector<DrumHit>& kit, int start_row = 0);
 
 // Places one effect; throws if the cell already has one.
 void Effect(Pattern& pattern, int row, int channel, uint8_t command, uint8_t param);
@@ -86,4 +85,4 @@ void Effect(Pattern& pattern, int row, int channel, uint8_t command, uint8_t par
 // (speed, tempo, jumps, breaks, end of song); -1 if it has not ended after an hour.
 double PlaySeconds(const Module& module);
 
-}  // namespace compose
+} // namespace compose

@@ -12,9 +12,9 @@ enum : int { kKick = 1, kSnare, kHat, kOpenHat, kCrash, kBass, kPadMajor, kPadMi
 enum : int { kDrums = 0, kBassCh = 1, kChords = 2, kLeadCh = 3 };
 
 const std::vector<DrumHit> kKit = {
-    {'k', kKick, 428, -1},         {'s', kSnare, 428, -1},        {'g', kSnare, 428, 0x904},
-    {'h', kHat, 214, -1},          {'o', kOpenHat, 214, -1},      {'c', kCrash, 214, -1},
-    {'t', kTom, 320, -1},          {'m', kTom, 404, -1},          {'l', kTom, 508, -1},
+    {'k', kKick, 428, -1}, {'s', kSnare, 428, -1},   {'g', kSnare, 428, 0x904},
+    {'h', kHat, 214, -1},  {'o', kOpenHat, 214, -1}, {'c', kCrash, 214, -1},
+    {'t', kTom, 320, -1},  {'m', kTom, 404, -1},     {'l', kTom, 508, -1},
 };
 
 int Drums(Pattern& p, std::string_view grid) { return Grid(p, kDrums, grid, kKit); }
@@ -41,7 +41,7 @@ std::string ChorusBass() {
            BassBar("E-1", "R.R.R.R.O.R.R.F.") + " " + BassBar("A-1", "R.R.R.R.O.R.OdR.");
 }
 
-}  // namespace
+} // namespace
 
 Module Song1() {
     Module m;
@@ -104,9 +104,9 @@ Module Song1() {
         Pattern& p = m.patterns[static_cast<size_t>(2 + k)];
         ExpectFull(Track(p, kChords, kPadMinor, VersePads()), "verse pads");
         ExpectFull(Track(p, kBassCh, kBass, VerseBass()), "verse bass");
-        ExpectFull(Drums(p, k == 0 ? "c.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho k.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho"
-                                          : drums_verse),
-                   "verse drums");
+        ExpectFull(
+            Drums(p, k == 0 ? "c.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho k.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho" : drums_verse),
+            "verse drums");
         ExpectFull(Track(p, kLeadCh, kLead, verse[k]), "verse lead");
     }
     // 4, 5: chorus; 11: the final chorus, which holds its last note into the outro.
@@ -124,7 +124,7 @@ Module Song1() {
         ExpectFull(Track(p, kChords, kPadMinor, ChorusPads()), "chorus pads");
         ExpectFull(Track(p, kBassCh, kBass, ChorusBass()), "chorus bass");
         ExpectFull(Drums(p, k == 1 ? "c.h.s.h.k.hks.h. k.h.s.h.k.hks.h. k.h.s.h.k.hks.h. k.h.s.s.sgsstmml"
-                                          : "c.h.s.h.k.hks.h. k.h.s.h.k.hks.h. k.h.s.h.k.hks.h. k.h.s.h.k.hks.ho"),
+                                   : "c.h.s.h.k.hks.h. k.h.s.h.k.hks.h. k.h.s.h.k.hks.h. k.h.s.h.k.hks.ho"),
                    "chorus drums");
         ExpectFull(Track(p, kLeadCh, kLead, chorus[k]), "chorus lead");
     }
@@ -149,7 +149,7 @@ Module Song1() {
                              BassBar("A#1", "R.....R.O...R...") + " " + BassBar("E-1", "R.....R.O...R.M.")),
                    "bridge bass");
         ExpectFull(Drums(p, k == 0 ? "k...h...s...h... k...h...s...h.h. k...h...s...h... k...h...s...h.hh"
-                                          : "k...h...s...h... k...h...s...h.h. k...h...s...h... k.h.s.s.sgsstmml"),
+                                   : "k...h...s...h... k...h...s...h.h. k...h...s...h... k.h.s.s.sgsstmml"),
                    "bridge drums");
         ExpectFull(Track(p, kLeadCh, kLead, bridge[k]), "bridge lead");
     }
@@ -164,9 +164,9 @@ Module Song1() {
         Pattern& p = m.patterns[static_cast<size_t>(9 + k)];
         ExpectFull(Track(p, kChords, kPadMinor, VersePads()), "solo pads");
         ExpectFull(Track(p, kBassCh, kBass, VerseBass()), "solo bass");
-        ExpectFull(Drums(p, k == 0 ? "c.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho k.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho"
-                                          : drums_verse),
-                   "solo drums");
+        ExpectFull(
+            Drums(p, k == 0 ? "c.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho k.h.s.h.k.k.s.h. k.h.s.h.k.h.s.ho" : drums_verse),
+            "solo drums");
         std::string line;
         std::string_view notes = solo[k];
         while (!notes.empty()) {
@@ -181,15 +181,12 @@ Module Song1() {
     {
         Pattern& p = m.patterns[12];
         ExpectFull(Track(p, kChords, kPadMinor, "A-1@8*16 F-1@7*16 G-1@7*16 A-1@8*4 ~A01/11 ^"), "outro pads");
-        ExpectFull(Track(p, kBassCh, kBass,
-                         "A-1*16 F-1*16 G-1*16 A-1*2 . ~A01/12 ^"),
-                   "outro bass");
+        ExpectFull(Track(p, kBassCh, kBass, "A-1*16 F-1*16 G-1*16 A-1*2 . ~A01/12 ^"), "outro bass");
         Effect(p, 32, kDrums, 0xF, 7);
         Effect(p, 48, kDrums, 0xF, 8);
         Drums(p, "k.......s....... k.......s....... ................ ................");
         Effect(p, 63, kDrums, 0xC, 0);
-        ExpectFull(Track(p, kLeadCh, kLead,
-                         "E-3*8 D-3*4 C-3*4 | C-3*8 A-2*8 | B-2*8 D-3*8 | A-2~444/4 ~601/11 ^"),
+        ExpectFull(Track(p, kLeadCh, kLead, "E-3*8 D-3*4 C-3*4 | C-3*8 A-2*8 | B-2*8 D-3*8 | A-2~444/4 ~601/11 ^"),
                    "outro lead");
     }
     // The tune: intro, verse, chorus, fill, verse, bridge, solo, chorus, final chorus, outro.
@@ -198,4 +195,4 @@ Module Song1() {
     return m;
 }
 
-}  // namespace compose
+} // namespace compose

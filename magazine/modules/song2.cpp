@@ -12,7 +12,7 @@ enum : int { kKick = 1, kClap, kHat, kOpenHat, kCrash, kBass, kChip, kLead, kKey
 enum : int { kDrums = 0, kBassCh = 1, kChords = 2, kLeadCh = 3 };
 
 const std::vector<DrumHit> kKit = {
-    {'k', kKick, 428, -1}, {'s', kClap, 428, -1},    {'h', kHat, 214, -1},
+    {'k', kKick, 428, -1},    {'s', kClap, 428, -1},  {'h', kHat, 214, -1},
     {'o', kOpenHat, 214, -1}, {'x', kCrash, 214, -1},
 };
 
@@ -39,7 +39,7 @@ std::string BassB() {
 
 const std::string kGroove = "k.h.s.h.k.hks.h. k.h.s.h.k.hks.ho k.h.s.h.k.hks.h. k.h.s.h.k.hs.sso";
 
-}  // namespace
+} // namespace
 
 Module Song2() {
     Module m;
@@ -129,13 +129,14 @@ Module Song2() {
         Pattern& p = m.patterns[7];
         Drums(p, "x.h.s.h.k.hks.h. k.h.s.h.k.hks.ho x...............");
         Effect(p, 63, kDrums, 0xC, 0);
-        ExpectFull(Track(p, kBassCh, kBass,
-                         BassBar("E-1", "R.RO.R.RR.RO.Rd.") + " " + BassBar("D-1", "R.RO.R.RR.RO.FuO") +
-                             " E-1*16 ~A02/15 ^"),
-                   "ending bass");
+        ExpectFull(
+            Track(p, kBassCh, kBass,
+                  BassBar("E-1", "R.RO.R.RR.RO.Rd.") + " " + BassBar("D-1", "R.RO.R.RR.RO.FuO") + " E-1*16 ~A02/15 ^"),
+            "ending bass");
         ExpectFull(Track(p, kChords, kChip, "E-2~037/16 D-2~047/16 E-2~037/16 ^*16"), "ending arps");
-        ExpectFull(Track(p, kLeadCh, kLead, "B-2*4 E-3*4 G-3*4 B-3*4 | A-3*4 G-3*4 F#3*4 D-3*4 | E-3~444/16 | ~A02/15 ^"),
-                   "ending lead");
+        ExpectFull(
+            Track(p, kLeadCh, kLead, "B-2*4 E-3*4 G-3*4 B-3*4 | A-3*4 G-3*4 F#3*4 D-3*4 | E-3~444/16 | ~A02/15 ^"),
+            "ending lead");
     }
     // Position 5 repeats the groove but is jumped over by the breakdown's B 06.
     m.orders = {0, 1, 2, 3, 4, 1, 5, 6, 2, 3, 7};
@@ -143,4 +144,4 @@ Module Song2() {
     return m;
 }
 
-}  // namespace compose
+} // namespace compose

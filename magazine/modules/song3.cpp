@@ -11,7 +11,10 @@ enum : int { kKick = 1, kRim, kHat, kBass, kKeys, kFlute, kPadMinor, kPadMajor }
 enum : int { kDrums = 0, kBassCh = 1, kChords = 2, kLeadCh = 3 };
 
 const std::vector<DrumHit> kKit = {
-    {'k', kKick, 428, -1}, {'s', kRim, 360, -1}, {'h', kHat, 214, -1}, {'H', kHat, 202, 0xC10},
+    {'k', kKick, 428, -1},
+    {'s', kRim, 360, -1},
+    {'h', kHat, 214, -1},
+    {'H', kHat, 202, 0xC10},
 };
 
 int Drums(Pattern& p, std::string_view grid) { return Grid(p, kDrums, grid, kKit); }
@@ -39,7 +42,7 @@ constexpr Bar kBridge[4] = {{"G-1", true, "G-1"}, {"D-2", true, "D-1"}, {"A#1", 
 
 const char* const kDrumLine = "k...h...s...h... k...h.k.s...h.hH k...h...s...h... k...h.k.s.h.sHsH";
 
-}  // namespace
+} // namespace
 
 Module Song3() {
     Module m;
@@ -62,8 +65,10 @@ Module Song3() {
     m.samples[kPadMajor - 1].volume = 30;
 
     m.patterns.resize(6);
-    const char* lead_a1 = "F-3*6 E-3*2 D-3*4 A-2*4 | A#2*6 C-3*2 D-3~434/8 | C-3*4 A-2*4 F-2*4 A-2*4 | G-2~434/12 ~601/4";
-    const char* lead_a2 = "F-3*6 G-3*2 A-3*4 F-3*4 | D-3*6 F-3*2 A#3~434/8 | A-3*4 G-3*4 F-3*4 E-3*4 | E-3~434/12 ~602/4";
+    const char* lead_a1 =
+        "F-3*6 E-3*2 D-3*4 A-2*4 | A#2*6 C-3*2 D-3~434/8 | C-3*4 A-2*4 F-2*4 A-2*4 | G-2~434/12 ~601/4";
+    const char* lead_a2 =
+        "F-3*6 G-3*2 A-3*4 F-3*4 | D-3*6 F-3*2 A#3~434/8 | A-3*4 G-3*4 F-3*4 E-3*4 | E-3~434/12 ~602/4";
     const char* lead_b = "D-3*4 G-3*4 A#3*4 A-3*4 | F-3~434/12 E-3*4 | D-3*4 F-3*4 D-3*4 A#2*4 | C#3~434/8 E-3*4 A-2*4";
 
     // 0: intro, keys alone, then pads and bass; eight ticks a row at tempo 100.
@@ -73,7 +78,8 @@ Module Song3() {
         Effect(p, 0, kBassCh, 0xF, 100);
         ExpectFull(Track(p, kChords, kKeys, Keys(kVerse)), "intro keys");
         ExpectFull(Track(p, kLeadCh, kPadMinor, ".*32 F-1@8~C08 ~A10/4 .*11 C-2@8*16"), "intro pad");
-        Track(p, kBassCh, kBass, ".*32 " + BassBar("F-1", "R.......F...O...") + " " + BassBar("C-1", "R.......F...O..."));
+        Track(p, kBassCh, kBass,
+              ".*32 " + BassBar("F-1", "R.......F...O...") + " " + BassBar("C-1", "R.......F...O..."));
     }
     // 1, 2: the melody twice, the second time with drums.
     const char* leads[2] = {lead_a1, lead_a2};
@@ -119,4 +125,4 @@ Module Song3() {
     return m;
 }
 
-}  // namespace compose
+} // namespace compose

@@ -11,7 +11,10 @@ enum : int { kKick = 1, kSnare, kHat, kBass, kPadMajor, kPadMinor, kLead };
 enum : int { kDrums = 0, kBassCh = 1, kChords = 2, kLeadCh = 3 };
 
 const std::vector<DrumHit> kKit = {
-    {'k', kKick, 428, -1}, {'s', kSnare, 428, -1}, {'h', kHat, 214, -1}, {'g', kSnare, 428, 0xC18},
+    {'k', kKick, 428, -1},
+    {'s', kSnare, 428, -1},
+    {'h', kHat, 214, -1},
+    {'g', kSnare, 428, 0xC18},
 };
 
 int Drums(Pattern& p, std::string_view grid) { return Grid(p, kDrums, grid, kKit); }
@@ -23,7 +26,7 @@ std::string BassLine() {
            BassBar("F-1", "R.....R.O...R.F.") + " " + BassBar("G-1", "R.....R.O...R.F.");
 }
 
-}  // namespace
+} // namespace
 
 Module Song4() {
     Module m;
@@ -50,8 +53,9 @@ Module Song4() {
         Effect(p, 0, kDrums, 0xF, 6);
         Effect(p, 0, kBassCh, 0xF, 110);
         ExpectFull(Track(p, kChords, 0, std::string("C-2@5~C10 ~A10/3 .*12 ") + (kPads + 9)), "intro pads");
-        Track(p, kBassCh, kBass, ".*16 " + BassBar("A-1", "R.....R.O...R.F.") + " " +
-                                     BassBar("F-1", "R.....R.O...R.F.") + " " + BassBar("G-1", "R.....R.O...R.F."));
+        Track(p, kBassCh, kBass,
+              ".*16 " + BassBar("A-1", "R.....R.O...R.F.") + " " + BassBar("F-1", "R.....R.O...R.F.") + " " +
+                  BassBar("G-1", "R.....R.O...R.F."));
         ExpectFull(Drums(p, "................ k.......k....... k...s...k...s... k...s...k.s.sgsg"), "intro drums");
         ExpectFull(Track(p, kLeadCh, kLead, ".*32 A-2*4 C-3*4 F-3*8 | D-3*4 B-2*4 G-2~444/8"), "intro lead");
     }
@@ -77,7 +81,8 @@ Module Song4() {
         Effect(p, 40, kDrums, 0xF, 7);
         Effect(p, 52, kDrums, 0xF, 9);
         Effect(p, 63, kDrums, 0xC, 0);
-        ExpectFull(Track(p, kLeadCh, kLead, "A-3*6 G-3*2 F-3*4 A-3*4 | G-3*4 F-3*4 E-3*4 D-3*4 | E-3~444/16 | C-3~444/4 ~601/11 ^"),
+        ExpectFull(Track(p, kLeadCh, kLead,
+                         "A-3*6 G-3*2 F-3*4 A-3*4 | G-3*4 F-3*4 E-3*4 D-3*4 | E-3~444/16 | C-3~444/4 ~601/11 ^"),
                    "last lead");
     }
     m.orders = {0, 1, 2};
@@ -85,4 +90,4 @@ Module Song4() {
     return m;
 }
 
-}  // namespace compose
+} // namespace compose

@@ -8,10 +8,10 @@
 
 namespace compose {
 
-Module Song1();  // main theme: plays once, about two and a half minutes
-Module Song2();  // upbeat, about a minute and a quarter
-Module Song3();  // slow nocturne, about a minute and a half
-Module Song4();  // ending theme, under half a minute
+Module Song1(); // main theme: plays once, about two and a half minutes
+Module Song2(); // upbeat, about a minute and a quarter
+Module Song3(); // slow nocturne, about a minute and a half
+Module Song4(); // ending theme, under half a minute
 
 // Note name `semitones` above (or below) `note`, e.g. Transpose("A-1", 12) == "A-2".
 std::string Transpose(std::string_view note, int semitones);
@@ -31,4 +31,4 @@ std::string BrokenChord(std::string_view root, bool minor);
 // Fails unless a track ended exactly at row 64.
 void ExpectFull(int row, std::string_view what);
 
-}  // namespace compose
+} // namespace compose

@@ -41,7 +41,7 @@ Sample FinishOneShot(const std::string& name, std::vector<double> wave, uint8_t 
 
 double Seconds(size_t n, double rate_hz) { return static_cast<double>(n) / rate_hz; }
 
-}  // namespace
+} // namespace
 
 double Noise::Next() {
     state_ ^= state_ << 13;
@@ -121,7 +121,7 @@ Sample ChordPad(const std::string& name, bool minor, int harmonics, double brigh
         for (int h = 1; h <= harmonics; ++h) {
             const double a = weights[p] * std::pow(brightness, h - 1) / h;
             const int cycles_a = partials[p] * h;
-            const int cycles_b = (partials[p] + 1) * h;  // the detuned second voice
+            const int cycles_b = (partials[p] + 1) * h; // the detuned second voice
             const double phase_b = 0.37 * p + 0.11 * h;
             for (int n = 0; n < length; ++n) {
                 const double x = static_cast<double>(n) / length;
@@ -173,8 +173,8 @@ Sample Snare(const std::string& name, double tone, uint32_t seed) {
     double low = 0.0;
     for (size_t n = 0; n < count; ++n) {
         const double t = Seconds(n, kRateAt428_hz);
-        const double body = tone * (std::sin(2.0 * kPi * 185.0 * t) + 0.5 * std::sin(2.0 * kPi * 330.0 * t)) *
-                            std::exp(-t / 0.045);
+        const double body =
+            tone * (std::sin(2.0 * kPi * 185.0 * t) + 0.5 * std::sin(2.0 * kPi * 330.0 * t)) * std::exp(-t / 0.045);
         const double white = noise.Next();
         low += 0.25 * (white - low);
         const double rattle = (white - 0.6 * low) * std::exp(-t / 0.09);
@@ -212,14 +212,14 @@ std::vector<double> HighNoise(size_t count, double decay_s, uint32_t seed) {
     for (size_t n = 0; n < count; ++n) {
         const double t = Seconds(n, kRateAt214_hz);
         const double white = noise.Next();
-        const double high = white - previous;  // first difference: a gentle high pass
+        const double high = white - previous; // first difference: a gentle high pass
         previous = white;
         wave.push_back(high * std::exp(-t / decay_s));
     }
     return wave;
 }
 
-}  // namespace
+} // namespace
 
 Sample HatClosed(const std::string& name, uint32_t seed) {
     return FinishOneShot(name, HighNoise(static_cast<size_t>(0.07 * kRateAt214_hz), 0.018, seed), 48);
@@ -254,4 +254,4 @@ Sample Tom(const std::string& name) {
     return FinishOneShot(name, wave, 64);
 }
 
-}  // namespace compose::synth
+} // namespace compose::synth

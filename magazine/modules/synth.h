@@ -19,7 +19,7 @@ constexpr double kRateAt428_hz = 8448.0;
 class Noise {
 public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
-    double Next();  // uniform in [-1, 1)
+    double Next(); // uniform in [-1, 1)
 private:
     uint32_t state_;
 };
@@ -47,9 +47,9 @@ Sample FmKeys(const std::string& name, int ratio, double index, int decay_cycles
 Sample Kick(const std::string& name, double punch, uint32_t seed);
 Sample Snare(const std::string& name, double tone, uint32_t seed);
 Sample Clap(const std::string& name, uint32_t seed);
-Sample HatClosed(const std::string& name, uint32_t seed);   // for period 214
-Sample HatOpen(const std::string& name, uint32_t seed);     // for period 214
+Sample HatClosed(const std::string& name, uint32_t seed); // for period 214
+Sample HatOpen(const std::string& name, uint32_t seed);   // for period 214
 Sample Crash(const std::string& name, double seconds, uint32_t seed);
 Sample Tom(const std::string& name);
 
-}  // namespace compose::synth
+} // namespace compose::synth

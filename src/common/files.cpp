@@ -114,7 +114,8 @@ std::string CheckOutputTarget(const std::string& path) {
     const std::string folder = FolderOf(path);
     struct stat folder_status;
     if (stat(folder.c_str(), &folder_status) != 0) return ShowPath(path) + ": cannot write: " + SystemReason(errno);
-    if (!S_ISDIR(folder_status.st_mode)) return ShowPath(path) + ": cannot write: " + ShowPath(folder) + " is not a folder";
+    if (!S_ISDIR(folder_status.st_mode))
+        return ShowPath(path) + ": cannot write: " + ShowPath(folder) + " is not a folder";
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         return ShowPath(path) + ": cannot write into its folder: " + SystemReason(errno);
     return {};

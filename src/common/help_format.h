@@ -30,7 +30,8 @@ public:
         if (option->get_required()) add("required");
         for (const CLI::Option* other : option->get_needs()) add("needs " + other->get_name());
         std::string excludes;
-        for (const CLI::Option* other : option->get_excludes()) excludes += (excludes.empty() ? "" : ", ") + other->get_name();
+        for (const CLI::Option* other : option->get_excludes())
+            excludes += (excludes.empty() ? "" : ", ") + other->get_name();
         if (!excludes.empty()) add("not with " + excludes);
         return notes.empty() ? text : text + " (" + notes + ")";
     }

@@ -77,8 +77,7 @@ bool WavWriter::Finish(uint32_t rate_if_silent_hz, std::string* error) {
     return out_.Commit(error);
 }
 
-bool WriteWav8Mono(const std::string& path, const std::vector<uint8_t>& samples, uint32_t rate_hz,
-                   std::string* error) {
+bool WriteWav8Mono(const std::string& path, const std::vector<uint8_t>& samples, uint32_t rate_hz, std::string* error) {
     WavWriter writer;
     if (!writer.Open(path, false, error)) return false;
     writer.Append(samples.data(), samples.size(), rate_hz);

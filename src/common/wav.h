@@ -51,17 +51,16 @@ private:
 std::string WavHeader(uint32_t rate_hz, uint32_t data_bytes);
 
 // A whole WAV file: the samples written through WavWriter.
-bool WriteWav8Mono(const std::string& path, const std::vector<uint8_t>& samples, uint32_t rate_hz,
-                   std::string* error);
+bool WriteWav8Mono(const std::string& path, const std::vector<uint8_t>& samples, uint32_t rate_hz, std::string* error);
 
 struct Wav {
-    uint16_t format = 0;    // 1: PCM
+    uint16_t format = 0; // 1: PCM
     uint16_t channels = 0;
     uint32_t rate_hz = 0;
     uint32_t byte_rate = 0;
     uint16_t block_align = 0;
     uint16_t bits = 0;
-    std::string data;       // the data chunk's bytes
+    std::string data; // the data chunk's bytes
 };
 
 // Reads a RIFF WAVE file: "fmt " and "data" chunks in any order, others

@@ -38,14 +38,8 @@ uint16_t OpenContainer() {
     return opened.value;
 }
 
-void SeekContainer(uint16_t handle, uint32_t offset) {
-    (void)DosSeek(handle, 0, offset);
-}
+void SeekContainer(uint16_t handle, uint32_t offset) { (void)DosSeek(handle, 0, offset); }
 
-void ReadContainer(uint16_t handle, void* destination, uint16_t count) {
-    (void)DosRead(handle, destination, count);
-}
+void ReadContainer(uint16_t handle, void* destination, uint16_t count) { (void)DosRead(handle, destination, count); }
 
-void CloseContainer(uint16_t handle) {
-    (void)DosClose(handle);
-}
+void CloseContainer(uint16_t handle) { (void)DosClose(handle); }

@@ -68,8 +68,8 @@ void ShrinkMemory() {
     // has them on the stack at this point. The result is ignored.
     const ProgramLayout& layout = Program();
     const uint16_t stack_pointer = static_cast<uint16_t>(layout.stack_size_bytes - kStackBytesPushed);
-    const uint16_t paragraphs = static_cast<uint16_t>(
-        (layout.stack_segment - layout.psp_segment) + (stack_pointer >> 4) + 1);
+    const uint16_t paragraphs =
+        static_cast<uint16_t>((layout.stack_segment - layout.psp_segment) + (stack_pointer >> 4) + 1);
     (void)DosResize(layout.psp_segment, paragraphs);
 }
 

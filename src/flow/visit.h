@@ -13,9 +13,9 @@ extern uint8_t SoundDisabled; // 1 once "nosb" was seen
 void NubroMain();
 
 // The first start's own steps, in the order the visit runs them.
-void ShrinkMemory();       // gives everything above the stack back to DOS
-void TestCommandLine();    // SoundDisabled := 1 when the tail starts with "nosb"
-void ReadTextPalette();    // the display's palette into TextPalette
+void ShrinkMemory();    // gives everything above the stack back to DOS
+void TestCommandLine(); // SoundDisabled := 1 when the tail starts with "nosb"
+void ReadTextPalette(); // the display's palette into TextPalette
 
 // Module table: the file offset of the module that SongNumber chooses.
 uint32_t ModuleOffsetForSong(uint8_t song);

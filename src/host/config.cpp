@@ -94,7 +94,8 @@ std::string ReadBool(const toml::node& value, bool* out) {
 }
 
 std::string ReadFolder(const toml::node& value, std::string* out) {
-    if (!value.is_string() || value.value<std::string>()->empty()) return "must be a folder in quotes, e.g. \"~/Pictures/nubro\"";
+    if (!value.is_string() || value.value<std::string>()->empty())
+        return "must be a folder in quotes, e.g. \"~/Pictures/nubro\"";
     *out = ExpandHome(*value.value<std::string>());
     return "";
 }
@@ -114,7 +115,8 @@ const Key kKeys[] = {
     {"fullscreen", "Window: true starts in full screen (F11 or Alt+Enter switches at any time).",
      [](const toml::node& v, HostOptions* o) { return ReadBool(v, &o->fullscreen); },
      [](const HostOptions& o) { return std::string(o.fullscreen ? "true" : "false"); }},
-    {"renderer", "Window: how the picture is drawn: \"auto\" (a graphics processor when there is one), \"gpu\" or \"software\".",
+    {"renderer",
+     "Window: how the picture is drawn: \"auto\" (a graphics processor when there is one), \"gpu\" or \"software\".",
      [](const toml::node& v, HostOptions* o) {
          const std::optional<std::string> name = v.value_exact<std::string>();
          if (!name || (*name != "auto" && *name != "gpu" && *name != "software")) {
@@ -124,7 +126,8 @@ const Key kKeys[] = {
          return std::string();
      },
      [](const HostOptions& o) { return Quoted(o.renderer); }},
-    {"audio_latency_ms", "Window: milliseconds of sound kept queued for the audio device, 10 to 1000; more rides out a busy machine.",
+    {"audio_latency_ms",
+     "Window: milliseconds of sound kept queued for the audio device, 10 to 1000; more rides out a busy machine.",
      [](const toml::node& v, HostOptions* o) {
          int64_t n;
          std::string problem = ReadWhole(v, 10, 1000, &n);
@@ -274,7 +277,9 @@ ParseResult ParseOptionsAndConfig(int argc, const char* const* argv, HostOptions
 bool WriteConfig(const HostOptions& options, std::string* error) {
     const std::string& path = options.config_file;
     if (path.empty()) {
-        *error = "--write-config: no settings file to write (neither XDG_CONFIG_HOME nor HOME is set; name one with --config)";
+        *error =
+            "--write-config: no settings file to write (neither XDG_CONFIG_HOME nor HOME is set; name one with "
+            "--config)";
         return false;
     }
     std::error_code fault;

@@ -68,7 +68,8 @@ bool ParseSeconds(const std::string& text, uint64_t* ns) {
 
 bool ParseScreenshot(const std::string& text, Screenshot* shot) {
     size_t equals = text.find('=');
-    if (equals == std::string::npos || equals + 1 == text.size() || !ParseSeconds(text.substr(0, equals), &shot->at_ns)) {
+    if (equals == std::string::npos || equals + 1 == text.size() ||
+        !ParseSeconds(text.substr(0, equals), &shot->at_ns)) {
         return false;
     }
     shot->path = text.substr(equals + 1);
@@ -114,12 +115,24 @@ struct RawOptions {
 // The names of the values in --help.
 void NameValues(CLI::App* app) {
     static const char* const kNames[][2] = {
-        {"--dir", "DIR"},           {"--issue", "FILE"},          {"--keys", "FILE"},
-        {"--until", "SECONDS"},     {"--screenshot", "SECONDS=FILE.png"}, {"--wav", "FILE"},
-        {"--trace", "FILE"},        {"--sb", "PORT,IRQ"},         {"--vesa-granularity", "KB"},
-        {"--memory", "KB"},         {"--start-ticks", "N"},       {"--song", "N"},
-        {"--scale", "N"},           {"--screenshot-dir", "DIR"},  {"--recording-dir", "DIR"},
-        {"--renderer", "NAME"},     {"--audio-latency", "MS"},    {"--config", "FILE"},
+        {"--dir", "DIR"},
+        {"--issue", "FILE"},
+        {"--keys", "FILE"},
+        {"--until", "SECONDS"},
+        {"--screenshot", "SECONDS=FILE.png"},
+        {"--wav", "FILE"},
+        {"--trace", "FILE"},
+        {"--sb", "PORT,IRQ"},
+        {"--vesa-granularity", "KB"},
+        {"--memory", "KB"},
+        {"--start-ticks", "N"},
+        {"--song", "N"},
+        {"--scale", "N"},
+        {"--screenshot-dir", "DIR"},
+        {"--recording-dir", "DIR"},
+        {"--renderer", "NAME"},
+        {"--audio-latency", "MS"},
+        {"--config", "FILE"},
         {"ARG", "..."},
     };
     for (const auto& name : kNames) {
@@ -146,16 +159,21 @@ void DeclareRunOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
 
 void DeclareMachineOptions(CLI::App* app, RawOptions* raw) {
     auto* sb_option = app->add_option("--sb", raw->sb, "sound card at PORT (hexadecimal) on line IRQ, e.g. 220,7");
-    auto* no_sb = app->add_flag("--no-sb", raw->no_sb, "no sound card in the PC (the program then says so and ends; read in silence with ARG nosb)");
+    auto* no_sb =
+        app->add_flag("--no-sb", raw->no_sb,
+                      "no sound card in the PC (the program then says so and ends; read in silence with ARG nosb)");
     sb_option->excludes(no_sb);
-    app->add_option("--vesa-granularity", raw->granularity_kb, "window granularity in KB that VESA reports (default 64)");
+    app->add_option("--vesa-granularity", raw->granularity_kb,
+                    "window granularity in KB that VESA reports (default 64)");
     app->add_option("--memory", raw->memory_kb, "conventional memory in KB (default 640)");
     app->add_option("--start-ticks", raw->start_ticks, "BIOS tick count at start (default 0)");
     app->add_option("--song", raw->song, "the tune of the main pass, 1 to 4 (default 1); the ending always plays 4");
 }
 
 void DeclareWindowOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
-    app->add_option("--scale", raw->scale, "window: N times 720 x 540 (the 4:3 picture; 720 x 480 with --no-aspect), capped at the largest that fits the screen (the default)");
+    app->add_option("--scale", raw->scale,
+                    "window: N times 720 x 540 (the 4:3 picture; 720 x 480 with --no-aspect), capped at the largest "
+                    "that fits the screen (the default)");
     app->add_flag("--aspect", raw->aspect, "window: a 4:3 picture, as a monitor of the time showed it (the default)")
         ->excludes(app->add_flag("--no-aspect", raw->no_aspect, "window: square pixels instead of a 4:3 picture"));
     app->add_flag("--fullscreen", raw->fullscreen, "window: start in full screen")
@@ -187,7 +205,8 @@ std::string ApplyTimes(const RawOptions& raw, HostOptions* options) {
     }
     for (const std::string& text : raw.screenshots) {
         Screenshot screenshot;
-        if (!ParseScreenshot(text, &screenshot)) return "--screenshot: " + files::Quote(text) + " is not SECONDS=FILE.png";
+        if (!ParseScreenshot(text, &screenshot))
+            return "--screenshot: " + files::Quote(text) + " is not SECONDS=FILE.png";
         options->screenshots.push_back(screenshot);
     }
     return "";
@@ -247,7 +266,8 @@ std::string ApplyNumber(const char* name, const std::string& text, uint64_t min,
 std::string ApplyNumbers(const RawOptions& raw, HostOptions* options) {
     std::string problem = ApplyNumber("--memory", raw.memory_kb, 0, 640, " of KB", &options->memory_kb);
     if (problem.empty())
-        problem = ApplyNumber("--vesa-granularity", raw.granularity_kb, 0, 65535, " of KB", &options->vesa_granularity_kb);
+        problem =
+            ApplyNumber("--vesa-granularity", raw.granularity_kb, 0, 65535, " of KB", &options->vesa_granularity_kb);
     if (problem.empty())
         problem = ApplyNumber("--start-ticks", raw.start_ticks, 0, 0x1800AF, " of ticks", &options->start_ticks);
     if (problem.empty()) problem = ApplyNumber("--song", raw.song, 1, 4, "", &options->main_song);

@@ -9,38 +9,38 @@
 namespace host {
 
 struct Screenshot {
-    uint64_t at_ns = 0;  // virtual time
-    std::string path;    // PNG file
+    uint64_t at_ns = 0; // virtual time
+    std::string path;   // PNG file
 };
 
 struct HostOptions {
     bool headless = false;
-    std::string directory = ".";        // --dir: the program's current directory
-    bool directory_given = false;       // --dir was on the command line
-    std::string issue_file;             // --issue: the file the program opens as NUBRO.EXE
-    std::string keys_file;              // --keys: key script
+    std::string directory = ".";         // --dir: the program's current directory
+    bool directory_given = false;        // --dir was on the command line
+    std::string issue_file;              // --issue: the file the program opens as NUBRO.EXE
+    std::string keys_file;               // --keys: key script
     uint64_t until_ns = 600'000'000'000; // --until: end of the run in virtual time
     std::vector<Screenshot> screenshots; // --screenshot T=FILE.png, in the order given
-    std::string wav_file;               // --wav
-    std::string trace_file;             // --trace
-    bool sb_present = true;             // --no-sb clears it
-    uint16_t sb_port = 0x220;           // --sb PORT,IRQ
+    std::string wav_file;                // --wav
+    std::string trace_file;              // --trace
+    bool sb_present = true;              // --no-sb clears it
+    uint16_t sb_port = 0x220;            // --sb PORT,IRQ
     uint8_t sb_irq = 7;
-    uint16_t vesa_granularity_kb = 64;  // --vesa-granularity
-    uint32_t memory_kb = 640;           // --memory
-    uint32_t start_ticks = 0;           // --start-ticks
-    bool verbose = false;               // --verbose
-    uint8_t main_song = 1;              // --song: the main pass's tune, 1 to 4
-    int scale = 0;                      // --scale: window scale factor; 0: the largest that fits the screen
-    bool aspect = true;                 // --no-aspect clears it: square pixels instead of a 4:3 picture
-    bool fullscreen = false;            // --fullscreen: the window starts in full screen
-    std::string screenshot_folder;      // --screenshot-dir: where Ctrl+F5 saves PNGs
-    std::string recording_folder;       // --recording-dir: where Ctrl+F6 records WAVs
-    std::string config_file;            // --config: the settings file (see config.h)
-    bool write_config = false;          // --write-config: write the settings and end
-    std::string renderer = "auto";      // --renderer auto|gpu|software
-    uint32_t audio_latency_ms = 35;     // --audio-latency: the queue of card sound before the audio device
-    std::string command_tail;           // ARG: the magazine's own command line
+    uint16_t vesa_granularity_kb = 64; // --vesa-granularity
+    uint32_t memory_kb = 640;          // --memory
+    uint32_t start_ticks = 0;          // --start-ticks
+    bool verbose = false;              // --verbose
+    uint8_t main_song = 1;             // --song: the main pass's tune, 1 to 4
+    int scale = 0;                     // --scale: window scale factor; 0: the largest that fits the screen
+    bool aspect = true;                // --no-aspect clears it: square pixels instead of a 4:3 picture
+    bool fullscreen = false;           // --fullscreen: the window starts in full screen
+    std::string screenshot_folder;     // --screenshot-dir: where Ctrl+F5 saves PNGs
+    std::string recording_folder;      // --recording-dir: where Ctrl+F6 records WAVs
+    std::string config_file;           // --config: the settings file (see config.h)
+    bool write_config = false;         // --write-config: write the settings and end
+    std::string renderer = "auto";     // --renderer auto|gpu|software
+    uint32_t audio_latency_ms = 35;    // --audio-latency: the queue of card sound before the audio device
+    std::string command_tail;          // ARG: the magazine's own command line
 
     platform::Config MachineConfig() const;
 };
@@ -53,7 +53,7 @@ struct ParseResult {
 
 constexpr int kExitBadOptions = 2;
 constexpr int kExitTimeLimit = 3;
-constexpr int kExitEndlessWait = 4;   // platform::kStopEndlessWait
+constexpr int kExitEndlessWait = 4; // platform::kStopEndlessWait
 constexpr int kExitStrictBreach = 5;
 
 ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options);

@@ -2,10 +2,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -45,9 +45,9 @@ void FlushNothing(png_structp) {}
 // The encoded file goes into `memory`.
 // fast: the quickest zlib level and no row filters (screenshots: small
 // pictures written while a run goes on); else libpng's defaults.
-bool WriteRows(std::vector<uint8_t>* memory, const std::string& path, int width_px, int height_px,
-               int color_type, const uint8_t* pixels, int bytes_per_pixel, const png_color* palette,
-               int palette_entries, std::string* error, bool fast = false) {
+bool WriteRows(std::vector<uint8_t>* memory, const std::string& path, int width_px, int height_px, int color_type,
+               const uint8_t* pixels, int bytes_per_pixel, const png_color* palette, int palette_entries,
+               std::string* error, bool fast = false) {
     ErrorSink sink;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
     if (!png) return Fail(error, path, "out of memory");
@@ -99,11 +99,10 @@ bool CheckSize(const std::string& path, int width_px, int height_px, std::string
 // Encoded in memory first, then written through the one output writer:
 // whole or not at all, never onto anything but a regular file.
 bool Write(const std::string& path, int width_px, int height_px, int color_type, const uint8_t* pixels,
-           int bytes_per_pixel, const png_color* palette, int palette_entries, std::string* error,
-           bool fast = false) {
+           int bytes_per_pixel, const png_color* palette, int palette_entries, std::string* error, bool fast = false) {
     std::vector<uint8_t> encoded;
-    if (!WriteRows(&encoded, path, width_px, height_px, color_type, pixels, bytes_per_pixel, palette,
-                   palette_entries, error, fast)) {
+    if (!WriteRows(&encoded, path, width_px, height_px, color_type, pixels, bytes_per_pixel, palette, palette_entries,
+                   error, fast)) {
         return false;
     }
     std::string problem;
@@ -119,14 +118,15 @@ bool Write(const std::string& path, int width_px, int height_px, int color_type,
 bool WriteTo(const std::string& name, std::vector<uint8_t>* memory, int width_px, int height_px, int color_type,
              const uint8_t* pixels, int bytes_per_pixel, const png_color* palette, int palette_entries,
              std::string* error) {
-    if (!memory) return Write(name, width_px, height_px, color_type, pixels, bytes_per_pixel, palette, palette_entries, error);
+    if (!memory)
+        return Write(name, width_px, height_px, color_type, pixels, bytes_per_pixel, palette, palette_entries, error);
     memory->clear();
-    return WriteRows(memory, name, width_px, height_px, color_type, pixels, bytes_per_pixel, palette,
-                     palette_entries, error);
+    return WriteRows(memory, name, width_px, height_px, color_type, pixels, bytes_per_pixel, palette, palette_entries,
+                     error);
 }
 
-bool EncodeRgba(const std::string& name, std::vector<uint8_t>* memory, int width_px, int height_px,
-                const uint8_t* rgba, std::string* error) {
+bool EncodeRgba(const std::string& name, std::vector<uint8_t>* memory, int width_px, int height_px, const uint8_t* rgba,
+                std::string* error) {
     if (!CheckSize(name, width_px, height_px, error)) return false;
     return WriteTo(name, memory, width_px, height_px, PNG_COLOR_TYPE_RGBA, rgba, 4, nullptr, 0, error);
 }
@@ -170,8 +170,7 @@ struct Header {
 };
 
 // Reads the whole image from memory.
-bool Decode(MemorySource* memory, const std::string& name, bool keep_indexed, Image* out,
-            std::string* error) {
+bool Decode(MemorySource* memory, const std::string& name, bool keep_indexed, Image* out, std::string* error) {
     ErrorSink sink;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
     if (!png) return Fail(error, name, "out of memory");
@@ -201,7 +200,8 @@ bool Decode(MemorySource* memory, const std::string& name, bool keep_indexed, Im
     if (indexed) {
         png_colorp palette = nullptr;
         int entries = 0;
-        if (!png_get_PLTE(png, info, &palette, &entries) || entries <= 0) png_error(png, "palette image without a palette");
+        if (!png_get_PLTE(png, info, &palette, &entries) || entries <= 0)
+            png_error(png, "palette image without a palette");
         out->palette_rgb.resize(static_cast<size_t>(entries) * 3);
         for (int i = 0; i < entries; ++i) {
             out->palette_rgb[i * 3 + 0] = palette[i].red;
@@ -223,7 +223,8 @@ bool Decode(MemorySource* memory, const std::string& name, bool keep_indexed, Im
     if (png_get_rowbytes(png, info) != h.width * bytes_per_pixel) png_error(png, "unexpected pixel layout");
     out->pixels.resize(static_cast<size_t>(h.width) * h.height * bytes_per_pixel);
     rows.resize(h.height);
-    for (png_uint_32 y = 0; y < h.height; ++y) rows[y] = out->pixels.data() + static_cast<size_t>(y) * h.width * bytes_per_pixel;
+    for (png_uint_32 y = 0; y < h.height; ++y)
+        rows[y] = out->pixels.data() + static_cast<size_t>(y) * h.width * bytes_per_pixel;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -249,7 +250,8 @@ constexpr uint64_t kLargestPngFile = 256ull << 20;
 
 bool ReadFile(const std::string& path, bool keep_indexed, Image* out, std::string* error) {
     std::string bytes, problem;
-    if (!files::ReadWholeFile(path, kLargestPngFile, &bytes, &problem)) return Fail(error, path, "cannot open: " + problem);
+    if (!files::ReadWholeFile(path, kLargestPngFile, &bytes, &problem))
+        return Fail(error, path, "cannot open: " + problem);
     return ReadPngFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, keep_indexed, out,
                              error);
 }
@@ -299,14 +301,14 @@ bool WritePngScreenshot(const std::string& path, int width_px, int height_px, co
         }
         const uint8_t* p = rgba + i * 4;
         if (p[3] != 255) {
-            last_index = -2;  // translucency: no palette file
+            last_index = -2; // translucency: no palette file
             break;
         }
         size_t slot = (colour * 2654435761u) >> 22;
         while (values[slot] >= 0 && keys[slot] != colour) slot = (slot + 1) & (kSlots - 1);
         if (values[slot] < 0) {
             if (palette.size() == 256) {
-                last_index = -2;  // more colours than a palette holds
+                last_index = -2; // more colours than a palette holds
                 break;
             }
             keys[slot] = colour;

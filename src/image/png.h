@@ -14,8 +14,8 @@ struct Image {
     int height_px = 0;
     // true: one palette index per pixel and `palette_rgb`; false: RGBA8.
     bool indexed = false;
-    std::vector<uint8_t> pixels;       // row-major, no padding
-    std::vector<uint8_t> palette_rgb;  // 3 bytes (red, green, blue) per entry, 1-256 entries
+    std::vector<uint8_t> pixels;      // row-major, no padding
+    std::vector<uint8_t> palette_rgb; // 3 bytes (red, green, blue) per entry, 1-256 entries
 };
 
 // Larger images are refused when read (and cannot be written).

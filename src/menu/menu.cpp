@@ -60,12 +60,8 @@ bool ApplyKey(uint8_t scan_code) {
     const uint8_t per_column = MenuSpec.itemsPerColumn;
     uint8_t& s = MenuSelection;
     switch (scan_code) {
-    case kScanEsc:
-        s = 0;
-        return true;
-    case kScanEnter:
-        s = static_cast<uint8_t>(s + 1);
-        return true;
+    case kScanEsc: s = 0; return true;
+    case kScanEnter: s = static_cast<uint8_t>(s + 1); return true;
     case kScanDown:
         if (s == count - 1) break;
         s = static_cast<uint8_t>(s + 1);
@@ -102,8 +98,7 @@ void RunMenu() {
     // Start column: a selection beyond the left column starts in the right one.
     if (MenuSelection > MenuSpec.itemsPerColumn) {
         MenuSpec.firstColumn = static_cast<uint8_t>(MenuSpec.firstColumn + kColumnOffset);
-        MenuSpec.firstRow =
-            static_cast<uint8_t>(MenuSpec.firstRow - MenuSpec.itemsPerColumn * MenuSpec.rowStep);
+        MenuSpec.firstRow = static_cast<uint8_t>(MenuSpec.firstRow - MenuSpec.itemsPerColumn * MenuSpec.rowStep);
     }
 
     WaitForRetrace();
@@ -140,8 +135,7 @@ void RunMenu() {
             PaintBar();
             MenuPhase = kPhaseWait;
         } else if (MenuPhase == kPhaseWait) {
-            while (!KeyQueued()) {
-            }
+            while (!KeyQueued()) {}
             TakeKey(); // only says that a key came; the data port says which
             EraseBar();
             MenuPhase = kPhaseKeyTaken;

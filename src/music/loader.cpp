@@ -112,8 +112,7 @@ bool LoadPatterns(uint16_t handle, uint16_t pattern_count) {
     for (uint16_t first = 0; first < pattern_count; first += kPatternsPerRead) {
         const uint16_t left = static_cast<uint16_t>(pattern_count - first);
         const uint16_t count = left < kPatternsPerRead ? left : kPatternsPerRead;
-        uint8_t* destination =
-            RealPointer(static_cast<uint16_t>(PatternSegment + first * kParagraphsPerPattern), 0);
+        uint8_t* destination = RealPointer(static_cast<uint16_t>(PatternSegment + first * kParagraphsPerPattern), 0);
         if (DosRead(handle, destination, static_cast<uint16_t>(count * kPatternBytes)).carry) {
             Stop(kLoadPatternsUnreadable, 0);
             return false;

@@ -21,8 +21,7 @@ void BuildStepTable() {
     const uint32_t d = q * 256;
     // Deliberate: the table covers every period a cell can hold (0 to 4095),
     // not only 0 to 856, so a note above 856 plays at its own pitch.
-    for (uint32_t p = 0; p < kStepTableSize; ++p)
-        StepTable[p] = static_cast<uint16_t>(q / 256 < p ? d / p : d % 65536);
+    for (uint32_t p = 0; p < kStepTableSize; ++p) StepTable[p] = static_cast<uint16_t>(q / 256 < p ? d / p : d % 65536);
 }
 
 void BuildVolumeTable() {
@@ -54,8 +53,8 @@ void InitPlayer() {
 
 void MixChannel(Channel* channel, uint8_t* place, uint16_t count) {
     const bool looped = channel->repeatLength > 2;
-    const uint16_t end = looped ? static_cast<uint16_t>(channel->repeatStart + channel->repeatLength)
-                                : channel->sampleLength;
+    const uint16_t end =
+        looped ? static_cast<uint16_t>(channel->repeatStart + channel->repeatLength) : channel->sampleLength;
     const int8_t* data = channel->sampleData;
     // Deliberate: bytes at or beyond what was loaded for the sample (all of
     // them for a sample without a block) read as 0; nothing outside a block is read.

@@ -13,10 +13,10 @@ inline constexpr uint32_t kSampleHeaderBytes = 30;
 
 // Fields of a sample header, from its start.
 inline constexpr uint32_t kSampleNameBytes = 22;
-inline constexpr uint32_t kSampleLengthWord = 22;      // length in words
+inline constexpr uint32_t kSampleLengthWord = 22; // length in words
 inline constexpr uint32_t kSampleFinetune = 24;
-inline constexpr uint32_t kSampleVolume = 25;          // 0 to 64
-inline constexpr uint32_t kSampleRepeatStartWord = 26; // loop start in words
+inline constexpr uint32_t kSampleVolume = 25;           // 0 to 64
+inline constexpr uint32_t kSampleRepeatStartWord = 26;  // loop start in words
 inline constexpr uint32_t kSampleRepeatLengthWord = 28; // loop length in words (1: no loop)
 
 inline constexpr uint32_t kOrderCount = 128;

@@ -16,10 +16,10 @@ struct SampleEntry {
 
 // ModuleState: all zero after ClearModule.
 extern uint8_t SongLength;
-extern uint8_t RestartPosition;    // 127 where the stored byte is not usable
+extern uint8_t RestartPosition; // 127 where the stored byte is not usable
 extern uint8_t OrderTable[128];
-extern uint8_t* PatternData;       // (highest pattern + 1) x 1024 bytes; null while nothing is loaded
-extern uint16_t PatternSegment;    // DOS segment of the pattern block; 0 = none
+extern uint8_t* PatternData;        // (highest pattern + 1) x 1024 bytes; null while nothing is loaded
+extern uint16_t PatternSegment;     // DOS segment of the pattern block; 0 = none
 extern SampleEntry SampleTable[32]; // entry n for sample n (1 to 31); entry 0 stays empty
 
 extern uint16_t ModuleLoadFailed;  // 1 from the start of a load until it is complete

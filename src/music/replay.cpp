@@ -15,12 +15,59 @@ const uint8_t* RowPointer;
 uint8_t SongEnded;
 
 const uint16_t PeriodTable[kPeriodCount] = {
-    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, // C-1 to B-1
-    428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226, // C-2 to B-2
-    214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113, // C-3 to B-3
+    856,
+    808,
+    762,
+    720,
+    678,
+    640,
+    604,
+    570,
+    538,
+    508,
+    480,
+    453, // C-1 to B-1
+    428,
+    404,
+    381,
+    360,
+    339,
+    320,
+    302,
+    285,
+    269,
+    254,
+    240,
+    226, // C-2 to B-2
+    214,
+    202,
+    190,
+    180,
+    170,
+    160,
+    151,
+    143,
+    135,
+    127,
+    120,
+    113, // C-3 to B-3
     // Deliberate: the notes above B-3, so that an arpeggio near the top of the
     // range finds its notes instead of reading past the three octaves.
-    107, 101, 95, 90, 85, 80, 76, 71, 67, 64, 60, 57, 53, 50, 47,
+    107,
+    101,
+    95,
+    90,
+    85,
+    80,
+    76,
+    71,
+    67,
+    64,
+    60,
+    57,
+    53,
+    50,
+    47,
 };
 
 const uint8_t VibratoTable[32] = {
@@ -51,8 +98,7 @@ void Vibrato(Channel* channel, uint8_t parameter) {
     const uint8_t speed = parameter >> 4;
     const uint8_t depth = parameter & 0x0F;
     channel->vibratoPosition = static_cast<uint8_t>(channel->vibratoPosition + 4 * speed);
-    const uint16_t offset =
-        static_cast<uint16_t>((VibratoTable[(channel->vibratoPosition >> 2) & 31] * depth) >> 7);
+    const uint16_t offset = static_cast<uint16_t>((VibratoTable[(channel->vibratoPosition >> 2) & 31] * depth) >> 7);
     int16_t q = channel->vibratoPosition < 128 ? static_cast<int16_t>(channel->period + offset)
                                                : static_cast<int16_t>(channel->period - offset);
     if (q < static_cast<int16_t>(kLowestPeriod)) q = kLowestPeriod;
@@ -116,9 +162,7 @@ void PositionJump(uint8_t parameter) {
     RowCounter = 64;
 }
 
-void SetVolume(Channel* channel, uint8_t parameter) {
-    channel->volume = parameter < 64 ? parameter : 64;
-}
+void SetVolume(Channel* channel, uint8_t parameter) { channel->volume = parameter < 64 ? parameter : 64; }
 
 void PatternBreak(uint8_t parameter) {
     const uint8_t row = static_cast<uint8_t>(10 * (parameter >> 4) + (parameter & 0x0F));
@@ -213,12 +257,8 @@ void TickEffects(Channel* channel) {
         channel->step = StepTable[channel->period];
         break;
     }
-    case 0x3:
-        TonePortamento(channel, parameter);
-        break;
-    case 0x4:
-        Vibrato(channel, parameter);
-        break;
+    case 0x3: TonePortamento(channel, parameter); break;
+    case 0x4: Vibrato(channel, parameter); break;
     case 0x5:
         VolumeSlide(channel, parameter);
         TonePortamento(channel, channel->portaSpeed);
@@ -227,9 +267,7 @@ void TickEffects(Channel* channel) {
         VolumeSlide(channel, parameter);
         Vibrato(channel, channel->vibratoParam);
         break;
-    case 0xA:
-        VolumeSlide(channel, parameter);
-        break;
+    case 0xA: VolumeSlide(channel, parameter); break;
     default: // 7, 8, 9, B to F: nothing on the other ticks
         break;
     }

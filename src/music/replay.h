@@ -26,14 +26,14 @@ struct Channel {
 extern Channel Channels[4]; // channels 1 to 4 are Channels[0] to Channels[3]
 
 // Player state.
-extern uint8_t SongPosition;    // index into OrderTable of the next pattern to start
-extern uint8_t Speed;           // ticks per row, the row tick included
-extern uint8_t TickCounter;     // ticks left in the current row; counts down
-extern uint8_t RowCounter;      // next row to read; 64 or more: the next row tick starts the next pattern
-extern uint8_t BreakRow;        // row at which the next pattern starts
-extern uint16_t SamplesPerTick; // output samples in one tick
+extern uint8_t SongPosition;      // index into OrderTable of the next pattern to start
+extern uint8_t Speed;             // ticks per row, the row tick included
+extern uint8_t TickCounter;       // ticks left in the current row; counts down
+extern uint8_t RowCounter;        // next row to read; 64 or more: the next row tick starts the next pattern
+extern uint8_t BreakRow;          // row at which the next pattern starts
+extern uint16_t SamplesPerTick;   // output samples in one tick
 extern const uint8_t* RowPointer; // next row inside PatternData
-extern uint8_t SongEnded;       // 1 once a row tick found the song at its end; cleared by InitPlayer
+extern uint8_t SongEnded;         // 1 once a row tick found the song at its end; cleared by InitPlayer
 
 // Note periods at finetune 0: C-1 = 856 down to B-3 = 113 (entries 0 to 35),
 // and beyond them the periods 107 down to 47 that only the arpeggio reaches

@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint16_t kPictureMode = 0x101;
 constexpr uint8_t kWindowA = 0;
-constexpr uint8_t kWindowCount = 5;     // 5 x 64 KB cover the 307,200 pixel bytes
+constexpr uint8_t kWindowCount = 5; // 5 x 64 KB cover the 307,200 pixel bytes
 constexpr uint16_t kWindowLastByte = 0xFFFF;
 
 void WarnOnce(const char* text) {

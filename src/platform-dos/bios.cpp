@@ -2,8 +2,8 @@
 // INT 16h (keyboard) and the tick count in the BIOS data area.
 #include "platform/bios.h"
 
-#include "platform/memory.h"
 #include "platform-dos/real_mode.h"
+#include "platform/memory.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // that a handler changes.
 #include "platform/cpu.h"
 
+#include "platform-dos/real_mode.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
-#include "platform-dos/real_mode.h"
 
 // Filled by HandlerAddress; the stubs call through it.
 extern "C" InterruptHandler nubro_interrupt_handlers[8];

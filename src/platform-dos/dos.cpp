@@ -96,6 +96,5 @@ void DosPrint(const char* text) {
 
 void DosExit(uint8_t code) {
     Call(Function(0x4C, code));
-    for (;;) {
-    } // DOS does not come back
+    for (;;) {} // DOS does not come back
 }

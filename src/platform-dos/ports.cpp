@@ -7,6 +7,4 @@ uint8_t PortIn(uint16_t port) {
     return value;
 }
 
-void PortOut(uint16_t port, uint8_t value) {
-    asm volatile("outb %0, %1" : : "a"(value), "Nd"(port));
-}
+void PortOut(uint16_t port, uint8_t value) { asm volatile("outb %0, %1" : : "a"(value), "Nd"(port)); }

@@ -14,15 +14,19 @@ constexpr uint32_t kKeyboardInterruptAddress = 0xF000E987;
 constexpr uint16_t kShiftFlagsOffset = 0x17; // bit 0 right shift, 1 left shift, 2 ctrl, 3 alt, 4-6 locks
 constexpr uint16_t kHeadOffset = 0x1A;
 constexpr uint16_t kTailOffset = 0x1C;
-constexpr uint16_t kBufferStart = 0x1E;      // 16 words: one stays free, so 15 keystrokes fit
+constexpr uint16_t kBufferStart = 0x1E; // 16 words: one stays free, so 15 keystrokes fit
 constexpr uint16_t kBufferEnd = 0x3E;
 constexpr uint16_t kBufferStartPointer = 0x80;
 constexpr uint16_t kBufferEndPointer = 0x82;
 constexpr uint16_t kKeyboardModeOffset = 0x96; // bit 1: the last byte was E0h; bit 4: 101/102-key keyboard
 
 // ASCII of the set 1 keys 00h-39h: unshifted, then with shift.
-constexpr char kPlain[] = "\0\x1b" "1234567890-=\b\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./\0*\0 ";
-constexpr char kShifted[] = "\0\x1b" "!@#$%^&*()_+\b\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?\0*\0 ";
+constexpr char kPlain[] =
+    "\0\x1b"
+    "1234567890-=\b\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./\0*\0 ";
+constexpr char kShifted[] =
+    "\0\x1b"
+    "!@#$%^&*()_+\b\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?\0*\0 ";
 
 bool Letter(uint8_t ascii) { return ascii >= 'a' && ascii <= 'z'; }
 
@@ -36,8 +40,8 @@ uint16_t Keystroke(uint8_t code, bool extended, uint8_t flags) {
     bool num = flags & 0x20;
     auto word = [](uint8_t scan, uint8_t ascii) { return static_cast<uint16_t>(scan << 8 | ascii); };
     if (extended) {
-        if (code == 0x1C) return word(0xE0, '\r');   // keypad Enter
-        if (code == 0x35) return word(0xE0, '/');    // keypad /
+        if (code == 0x1C) return word(0xE0, '\r');                 // keypad Enter
+        if (code == 0x35) return word(0xE0, '/');                  // keypad /
         if (code >= 0x47 && code <= 0x53) return word(code, 0xE0); // grey cursor block
         return 0;
     }
@@ -48,7 +52,7 @@ uint16_t Keystroke(uint8_t code, bool extended, uint8_t flags) {
         return word(code, 0);
     }
     if (code == 0x57 || code == 0x58) return word(static_cast<uint8_t>(code + 0x2E), 0); // F11, F12
-    if (code >= 0x47 && code <= 0x53) { // keypad
+    if (code >= 0x47 && code <= 0x53) {                                                  // keypad
         if (code == 0x4A) return word(code, '-');
         if (code == 0x4E) return word(code, '+');
         static const char kDigits[] = "789-456+1230.";
@@ -59,7 +63,9 @@ uint16_t Keystroke(uint8_t code, bool extended, uint8_t flags) {
     uint8_t plain = static_cast<uint8_t>(kPlain[code]);
     if (plain == 0) return 0;
     if (alt) return word(code, 0);
-    if (ctrl) return Letter(plain) ? word(code, static_cast<uint8_t>(plain - 'a' + 1)) : word(code, plain == '\r' ? '\n' : plain);
+    if (ctrl)
+        return Letter(plain) ? word(code, static_cast<uint8_t>(plain - 'a' + 1))
+                             : word(code, plain == '\r' ? '\n' : plain);
     bool upper = shift;
     if (Letter(plain) && caps) upper = !upper;
     return word(code, static_cast<uint8_t>(upper ? kShifted[code] : plain));

@@ -37,20 +37,20 @@ void SetTextModeRegisters(bool clear) {
             text[i + 1] = 0x07;
         }
     }
-    BiosByte(0x49) = 0x03;            // mode
-    SetBiosWord(0x4A, 80);            // columns
-    SetBiosWord(0x4C, 0x1000);        // bytes per page
-    SetBiosWord(0x4E, 0);             // start of the page
+    BiosByte(0x49) = 0x03;                                                                       // mode
+    SetBiosWord(0x4A, 80);                                                                       // columns
+    SetBiosWord(0x4C, 0x1000);                                                                   // bytes per page
+    SetBiosWord(0x4E, 0);                                                                        // start of the page
     for (int page = 0; page < 8; ++page) SetBiosWord(static_cast<uint16_t>(0x50 + page * 2), 0); // cursor positions
-    SetBiosWord(0x60, 0x0607);        // cursor type as the BIOS keeps it (CGA lines)
-    BiosByte(0x62) = 0;               // active page
-    SetBiosWord(0x63, 0x3D4);         // CRT controller port
-    BiosByte(0x65) = 0x29;            // mode select register
-    BiosByte(0x66) = 0x30;            // palette register
-    BiosByte(0x84) = 24;              // rows minus one
-    SetBiosWord(0x85, 16);            // scan lines per character
-    BiosByte(0x87) = 0x60;            // video control
-    BiosByte(0x89) = 0x11;            // 400 lines, default palette loading
+    SetBiosWord(0x60, 0x0607); // cursor type as the BIOS keeps it (CGA lines)
+    BiosByte(0x62) = 0;        // active page
+    SetBiosWord(0x63, 0x3D4);  // CRT controller port
+    BiosByte(0x65) = 0x29;     // mode select register
+    BiosByte(0x66) = 0x30;     // palette register
+    BiosByte(0x84) = 24;       // rows minus one
+    SetBiosWord(0x85, 16);     // scan lines per character
+    BiosByte(0x87) = 0x60;     // video control
+    BiosByte(0x89) = 0x11;     // 400 lines, default palette loading
     StartVideoTiming(VideoTiming::kText70Hz);
 }
 
@@ -73,7 +73,8 @@ void BiosSetVideoMode(uint8_t mode) {
     // Bit 7 of the mode number keeps the screen's contents.
     if ((mode & 0x7F) != 0x03) {
         char text[80];
-        std::snprintf(text, sizeof text, "video mode %02Xh is not offered by this display; the mode stays", mode & 0x7F);
+        std::snprintf(text, sizeof text, "video mode %02Xh is not offered by this display; the mode stays",
+                      mode & 0x7F);
         HostWarning(text);
         return;
     }

@@ -27,13 +27,11 @@ struct Entry {
     uint64_t due_ns;
     EventId id;
     // The heap's top is the earliest: due first, then the lower serial.
-    bool operator>(const Entry& other) const {
-        return due_ns != other.due_ns ? due_ns > other.due_ns : id > other.id;
-    }
+    bool operator>(const Entry& other) const { return due_ns != other.due_ns ? due_ns > other.due_ns : id > other.id; }
 };
 
 struct Slot {
-    EventId id = 0;  // 0: free
+    EventId id = 0; // 0: free
     std::function<void()> fn;
 };
 
@@ -78,9 +76,7 @@ void FreeSlot(uint32_t slot) {
 }
 
 // True when the stream's instant comes before the queue's first event.
-bool StreamFirst() {
-    return g_clock.stream.fn && (g_clock.heap.empty() || g_clock.heap.front() > g_clock.stream.key);
-}
+bool StreamFirst() { return g_clock.stream.fn && (g_clock.heap.empty() || g_clock.heap.front() > g_clock.stream.key); }
 
 EventId NextId(uint32_t slot) { return g_clock.next_serial++ << kSlotBits | slot; }
 

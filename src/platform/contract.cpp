@@ -106,16 +106,16 @@ void CheckProgramEnd() {
     const PicState now = CurrentPicState();
     const PicState& found = g_contract.at_start;
     if (now.first_mask != found.first_mask || now.second_mask != found.second_mask) {
-        ReportBreach(Rule::kMaskAtExit, "the program ends with the interrupt masks at " + Hex2(now.first_mask) +
-                                            "h (port 21h) and " + Hex2(now.second_mask) + "h (port A1h) where it found " +
-                                            Hex2(found.first_mask) + "h and " + Hex2(found.second_mask) +
-                                            "h; the lines it changed stay cut off or open after it");
+        ReportBreach(Rule::kMaskAtExit,
+                     "the program ends with the interrupt masks at " + Hex2(now.first_mask) + "h (port 21h) and " +
+                         Hex2(now.second_mask) + "h (port A1h) where it found " + Hex2(found.first_mask) + "h and " +
+                         Hex2(found.second_mask) + "h; the lines it changed stay cut off or open after it");
     }
     if (now.first_in_service || now.second_in_service) {
-        ReportBreach(Rule::kInServiceAtExit,
-                     "the program ends with interrupt lines still in service (" + Hex2(now.first_in_service) +
-                         "h on the first controller, " + Hex2(now.second_in_service) +
-                         "h on the second): a handler did not send its end of interrupt");
+        ReportBreach(Rule::kInServiceAtExit, "the program ends with interrupt lines still in service (" +
+                                                 Hex2(now.first_in_service) + "h on the first controller, " +
+                                                 Hex2(now.second_in_service) +
+                                                 "h on the second): a handler did not send its end of interrupt");
     }
 }
 

@@ -61,8 +61,8 @@ void RunInterrupt(uint8_t vector, bool hardware) {
         if (g_cpu.warned_addresses.insert(address).second) {
             char text[120];
             std::snprintf(text, sizeof text,
-                          "interrupt %02Xh points to %04X:%04X, where no routine lies; it returns at once",
-                          vector, address >> 16, address & 0xFFFF);
+                          "interrupt %02Xh points to %04X:%04X, where no routine lies; it returns at once", vector,
+                          address >> 16, address & 0xFFFF);
             HostWarning(text);
         }
         return;

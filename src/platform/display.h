@@ -9,17 +9,17 @@
 namespace platform {
 
 struct DisplayState {
-    bool graphics = false;                     // VESA mode 101h (640 x 480, 8 bpp); else text mode
-    const uint8_t* text_memory = nullptr;      // 32 KiB at B800:0000, (character, attribute) cells
-    const uint8_t* video_memory = nullptr;     // VESA video memory, at least 640 x 512 bytes, row-major
-    const uint8_t* dac = nullptr;              // 768 components, 6 bits each
-    const uint8_t* crtc = nullptr;             // CRT controller registers 00h-18h as latched at the last retrace
-    const uint8_t* attribute_palette = nullptr;// 16 attribute controller palette registers (the default mapping)
-    const uint8_t* font = nullptr;             // font block 0: 256 glyphs x 32 bytes, one byte per scan line
-    bool cursor_visible = false;               // cursor shape start bit 5 clear
-    uint8_t cursor_start = 0, cursor_end = 0;  // cursor scan lines
-    uint16_t cursor_address = 0;               // cell index of the cursor
-    uint64_t frame_count = 0;                  // retraces so far, for the blink phase
+    bool graphics = false;                      // VESA mode 101h (640 x 480, 8 bpp); else text mode
+    const uint8_t* text_memory = nullptr;       // 32 KiB at B800:0000, (character, attribute) cells
+    const uint8_t* video_memory = nullptr;      // VESA video memory, at least 640 x 512 bytes, row-major
+    const uint8_t* dac = nullptr;               // 768 components, 6 bits each
+    const uint8_t* crtc = nullptr;              // CRT controller registers 00h-18h as latched at the last retrace
+    const uint8_t* attribute_palette = nullptr; // 16 attribute controller palette registers (the default mapping)
+    const uint8_t* font = nullptr;              // font block 0: 256 glyphs x 32 bytes, one byte per scan line
+    bool cursor_visible = false;                // cursor shape start bit 5 clear
+    uint8_t cursor_start = 0, cursor_end = 0;   // cursor scan lines
+    uint16_t cursor_address = 0;                // cell index of the cursor
+    uint64_t frame_count = 0;                   // retraces so far, for the blink phase
     // Grows whenever anything the renderer reads changed at a retrace (the
     // blink phases included, where something blinks): a host redraws when
     // it differs from the count of the frame it shows, without comparing.

@@ -25,8 +25,8 @@ struct Snapshot {
     bool graphics = false;
     uint64_t frame_count = 0;
     uint64_t change_count = 0;
-    bool text_blinks = false;  // a cell of the text memory has attribute bit 7
-    uint8_t phases = 0;        // the blink phases that count (see BlinkPhases)
+    bool text_blinks = false; // a cell of the text memory has attribute bit 7
+    uint8_t phases = 0;       // the blink phases that count (see BlinkPhases)
 };
 
 Snapshot g_snapshot;
@@ -83,9 +83,7 @@ void TakeDisplaySnapshot() {
     if (changed) ++g_snapshot.change_count;
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 void ResetDisplaySnapshot(const Config&) {
     g_snapshot = Snapshot{};

@@ -63,7 +63,6 @@ uint8_t ReadHalf(uint16_t reg) {
     return value;
 }
 
-
 uint8_t ReadPort(uint16_t port) {
     if (port < 8) {
         Channel& ch = g_dma.channels[port >> 1];
@@ -93,9 +92,7 @@ void WritePort(uint16_t port, uint8_t value) {
     switch (port) {
     case kStatusCommand: g_dma.command = value; break;
     case kRequest: break; // software requests serve memory-to-memory transfers, not used on the PC
-    case kSingleMask:
-        g_dma.channels[value & 3].masked = (value & 0x04) != 0;
-        break;
+    case kSingleMask: g_dma.channels[value & 3].masked = (value & 0x04) != 0; break;
     case kMode: g_dma.channels[value & 3].mode = value; break;
     case kClearFlipFlop: g_dma.flip_flop_high = false; break;
     case kMasterClear:
@@ -125,8 +122,7 @@ void ResetDma(const Config&) {
     RegisterPorts(kFirstPort, kPortCount, ReadPort, WritePort);
     for (int channel = 0; channel < 4; ++channel) {
         RegisterPorts(
-            kPagePorts[channel], 1,
-            [channel](uint16_t) { return g_dma.channels[channel].page; },
+            kPagePorts[channel], 1, [channel](uint16_t) { return g_dma.channels[channel].page; },
             [channel](uint16_t, uint8_t value) { g_dma.channels[channel].page = value; });
     }
 }

@@ -26,9 +26,9 @@ constexpr int kHandleCount = 20;    // the job file table's size
 constexpr size_t kNameMax = 127;
 
 struct OpenFile {
-    std::FILE* file = nullptr;                    // a file of the directory
-    const std::vector<uint8_t>* bytes = nullptr;  // or one of the memory files
-    uint32_t position = 0; // the file pointer, 32 bits as DOS keeps it
+    std::FILE* file = nullptr;                   // a file of the directory
+    const std::vector<uint8_t>* bytes = nullptr; // or one of the memory files
+    uint32_t position = 0;                       // the file pointer, 32 bits as DOS keeps it
 };
 
 struct Files {
@@ -62,7 +62,8 @@ bool PlainName(const std::string& name) {
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }

@@ -9,7 +9,6 @@
 
 namespace platform {
 
-
 namespace {
 
 constexpr uint8_t kMiddle = 'M';
@@ -17,9 +16,9 @@ constexpr uint8_t kLast = 'Z';
 constexpr uint16_t kFree = 0;
 
 struct Arena {
-    uint16_t first_mcb = 0;  // header of the first block: the program's
+    uint16_t first_mcb = 0;   // header of the first block: the program's
     uint16_t top_segment = 0; // first paragraph above conventional memory
-    uint16_t owner = 0;      // the program's PSP
+    uint16_t owner = 0;       // the program's PSP
 };
 
 Arena g_arena;
@@ -70,8 +69,7 @@ void Split(Mcb mcb, uint16_t paragraphs) {
     uint16_t size = mcb.size();
     if (paragraphs >= size) return;
     uint16_t rest = static_cast<uint16_t>(size - paragraphs); // the new header takes one of these
-    WriteMcb(static_cast<uint16_t>(mcb.segment + 1 + paragraphs), mcb.kind(), kFree,
-             static_cast<uint16_t>(rest - 1));
+    WriteMcb(static_cast<uint16_t>(mcb.segment + 1 + paragraphs), mcb.kind(), kFree, static_cast<uint16_t>(rest - 1));
     mcb.set_kind(kMiddle);
     mcb.set_size(paragraphs);
     JoinFreeAfter(mcb.next());
@@ -91,8 +89,8 @@ bool FindBlock(uint16_t segment, Mcb* found) {
 
 void TraceAlloc(uint16_t paragraphs, const DosResult& result) {
     if (!g_tracing) return;
-    TraceEvent("alloc", "\"paragraphs\":" + std::to_string(paragraphs) + ",\"segment\":" +
-                            (result.carry ? std::string("null") : std::to_string(result.value)));
+    TraceEvent("alloc", "\"paragraphs\":" + std::to_string(paragraphs) +
+                            ",\"segment\":" + (result.carry ? std::string("null") : std::to_string(result.value)));
 }
 
 } // namespace
@@ -103,10 +101,10 @@ void ResetDosMemory(const Config& config) {
     g_arena.top_segment = static_cast<uint16_t>(config.memory_kb * 64);
     // DOS gives a program all free memory when it starts it (the largest
     // block, as for an executable that asks for FFFFh paragraphs at most).
-    WriteMcb(g_arena.first_mcb, kLast, g_arena.owner,
-             static_cast<uint16_t>(g_arena.top_segment - config.psp_segment));
+    WriteMcb(g_arena.first_mcb, kLast, g_arena.owner, static_cast<uint16_t>(g_arena.top_segment - config.psp_segment));
     static const char kName[8] = {'N', 'U', 'B', 'R', 'O', 0, 0, 0};
-    for (int i = 0; i < 8; ++i) g_memory[PhysicalAddress(g_arena.first_mcb, static_cast<uint16_t>(8 + i))] = static_cast<uint8_t>(kName[i]);
+    for (int i = 0; i < 8; ++i)
+        g_memory[PhysicalAddress(g_arena.first_mcb, static_cast<uint16_t>(8 + i))] = static_cast<uint8_t>(kName[i]);
 }
 
 } // namespace platform

@@ -42,17 +42,17 @@ void ResetDosProgram(const Config& config) {
     prefix[0x00] = 0xCD; // INT 20h: a program that returns to offset 0 ends
     prefix[0x01] = 0x20;
     WriteWord(PhysicalAddress(psp, 0x02), static_cast<uint16_t>(config.memory_kb * 64)); // top of memory
-    WriteWord(PhysicalAddress(psp, 0x16), psp);        // parent: the shell is its own parent here
+    WriteWord(PhysicalAddress(psp, 0x16), psp); // parent: the shell is its own parent here
     // Job file table: handles 0-2 on the console, 3 on AUX, 4 on PRN, the rest closed.
     static const uint8_t kStandardHandles[5] = {1, 1, 1, 0, 2};
     std::memset(prefix + 0x18, 0xFF, 20);
     std::memcpy(prefix + 0x18, kStandardHandles, sizeof kStandardHandles);
-    WriteWord(PhysicalAddress(psp, 0x2C), 0);          // Deliberate: no environment block.
-    WriteWord(PhysicalAddress(psp, 0x32), 20);         // size of the job file table
-    prefix[0x50] = 0xCD; // INT 21h, RETF: the far-call entry to DOS
+    WriteWord(PhysicalAddress(psp, 0x2C), 0);  // Deliberate: no environment block.
+    WriteWord(PhysicalAddress(psp, 0x32), 20); // size of the job file table
+    prefix[0x50] = 0xCD;                       // INT 21h, RETF: the far-call entry to DOS
     prefix[0x51] = 0x21;
     prefix[0x52] = 0xCB;
-    std::memset(prefix + 0x5C, 0x20, 11);              // two empty file control blocks
+    std::memset(prefix + 0x5C, 0x20, 11); // two empty file control blocks
     prefix[0x5C] = 0;
     std::memset(prefix + 0x6D, 0x20, 11);
     prefix[0x6C] = 0;

@@ -48,9 +48,11 @@ bool Blocked(Poll poll) {
 
 const char* WaitName(Poll poll) {
     switch (poll) {
-    case Poll::kTickCount: return "polls the BIOS tick count at 0040:006C, which only the timer interrupt (line 0) changes";
+    case Poll::kTickCount:
+        return "polls the BIOS tick count at 0040:006C, which only the timer interrupt (line 0) changes";
     case Poll::kInterruptVariable: return "polls a variable that only one of its interrupt handlers changes";
-    case Poll::kKeystroke: return "waits in INT 16h function 00h for a keystroke, which only the keyboard interrupt (line 1) brings";
+    case Poll::kKeystroke:
+        return "waits in INT 16h function 00h for a keystroke, which only the keyboard interrupt (line 1) brings";
     }
     return "";
 }
@@ -62,8 +64,8 @@ const char* WaitName(Poll poll) {
                   "the program waits for ever: it %s, with interrupts %s (IF=%d), the interrupt masks at "
                   "%02Xh (port 21h) and %02Xh (port A1h) and lines %02Xh/%02Xh in service; "
                   "nothing pending can end the wait, so the run stops",
-                  WaitName(poll), g_interrupt_flag ? "enabled" : "disabled", g_interrupt_flag ? 1 : 0,
-                  pic.first_mask, pic.second_mask, pic.first_in_service, pic.second_in_service);
+                  WaitName(poll), g_interrupt_flag ? "enabled" : "disabled", g_interrupt_flag ? 1 : 0, pic.first_mask,
+                  pic.second_mask, pic.first_in_service, pic.second_in_service);
     g_watch = Watch{};
     if (g_strict) throw ContractBreach(text);
     HostWarning(text);

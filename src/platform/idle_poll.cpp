@@ -42,8 +42,8 @@ void SkipIdlePolls(IdlePoll poll, uintptr_t key, uint32_t answer, uint64_t cost_
     // the program still makes would end such a loop far later than polling
     // one by one (58 s instead of 66 ms), so those looks are not skipped.
     if (poll == IdlePoll::kVariable) return;
-    const bool repeat = g_now_ns == g_streak.next_look_ns && poll == g_streak.poll && key == g_streak.key &&
-                        answer == g_streak.answer;
+    const bool repeat =
+        g_now_ns == g_streak.next_look_ns && poll == g_streak.poll && key == g_streak.key && answer == g_streak.answer;
     if (!repeat) {
         g_streak = Streak{poll, key, answer, g_now_ns + cost_ns, 0};
         return;

@@ -26,9 +26,9 @@ constexpr uint8_t kDefaultTypematic = 0x2B;
 
 struct Keyboard {
     // Controller
-    uint8_t output_buffer = 0;  // port 60h: the last byte the keyboard sent
-    bool output_full = false;   // status bit 0: the byte has not been read yet
-    bool enabled = true;        // commands ADh / AEh
+    uint8_t output_buffer = 0; // port 60h: the last byte the keyboard sent
+    bool output_full = false;  // status bit 0: the byte has not been read yet
+    bool enabled = true;       // commands ADh / AEh
     // Keyboard
     std::deque<uint8_t> pending; // bytes still to send
     EventId transfer_event = 0;

@@ -18,7 +18,6 @@ Host* g_host = nullptr;
 Config g_config;
 bool g_tracing = false;
 
-
 namespace {
 
 constexpr uint32_t kMaxMemoryKb = 640;
@@ -103,9 +102,7 @@ void TraceEvent(const char* event, const std::string& fields_json) {
     g_host->OnTrace(line);
 }
 
-std::string JsonString(const std::string& cp437) {
-    return nlohmann::json(Cp437ToUtf8(cp437, true)).dump();
-}
+std::string JsonString(const std::string& cp437) { return nlohmann::json(Cp437ToUtf8(cp437, true)).dump(); }
 
 uint8_t ReadPhysical(uint32_t address) { return g_memory[address & (kMemoryBytes - 1)]; }
 void WritePhysical(uint32_t address, uint8_t value) { g_memory[address & (kMemoryBytes - 1)] = value; }

@@ -20,18 +20,18 @@ struct FileAlias {
 };
 
 struct Config {
-    std::string directory = ".";          // current directory for DOS file access
-    std::vector<FileAlias> file_aliases;  // names of it that open host files elsewhere (checked first)
+    std::string directory = ".";               // current directory for DOS file access
+    std::vector<FileAlias> file_aliases;       // names of it that open host files elsewhere (checked first)
     const MemoryFiles* memory_files = nullptr; // when set, DOS file access reads these instead of directory
-    std::string command_tail;             // text after the program name, without the leading blank
-    uint32_t memory_kb = 640;             // conventional memory; the DOS arena is what the program leaves
-    uint16_t vesa_granularity_kb = 64;    // window granularity that VESA 4F01h reports
-    bool sb_present = true;               // a sound card is plugged in
+    std::string command_tail;                  // text after the program name, without the leading blank
+    uint32_t memory_kb = 640;                  // conventional memory; the DOS arena is what the program leaves
+    uint16_t vesa_granularity_kb = 64;         // window granularity that VESA 4F01h reports
+    bool sb_present = true;                    // a sound card is plugged in
     uint16_t sb_port = 0x220;
     uint8_t sb_irq = 7;
-    uint16_t psp_segment = 0x0800;        // where DOS loads the program (its program segment prefix)
-    uint32_t start_ticks = 0;             // BIOS tick count at start, below 1800B0h (one day)
-    uint8_t main_song = 1;                // tune of the main pass, 1 to 4
+    uint16_t psp_segment = 0x0800; // where DOS loads the program (its program segment prefix)
+    uint32_t start_ticks = 0;      // BIOS tick count at start, below 1800B0h (one day)
+    uint8_t main_song = 1;         // tune of the main pass, 1 to 4
     // A breach of the execution-context rules throws ContractBreach instead
     // of a warning; also set by the environment variable NUBRO_STRICT=1.
     bool strict = false;
@@ -58,7 +58,10 @@ public:
     // Text the program printed with DOS 09h, as CP437 bytes.
     virtual void OnConsole(const std::string& cp437) { (void)cp437; }
     // One sample byte the sound card played, at the card's rate.
-    virtual void OnSample(uint8_t sample, uint32_t rate_hz) { (void)sample; (void)rate_hz; }
+    virtual void OnSample(uint8_t sample, uint32_t rate_hz) {
+        (void)sample;
+        (void)rate_hz;
+    }
     // One trace event as a JSON object without the closing brace's context:
     // the line to write, e.g. {"t":123,"ev":"out","port":968,"value":0}.
     virtual void OnTrace(const std::string& json_line) { (void)json_line; }

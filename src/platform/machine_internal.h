@@ -21,8 +21,8 @@ constexpr uint32_t kMemoryGuardBytes = 64 * 1024;
 extern uint8_t g_memory[kMemoryBytes + kMemoryGuardBytes];
 
 inline uint16_t ReadWord(uint32_t address) {
-    return static_cast<uint16_t>(g_memory[address & (kMemoryBytes - 1)] |
-                                 g_memory[(address + 1) & (kMemoryBytes - 1)] << 8);
+    return static_cast<uint16_t>(g_memory[address & (kMemoryBytes - 1)] | g_memory[(address + 1) & (kMemoryBytes - 1)]
+                                                                              << 8);
 }
 inline void WriteWord(uint32_t address, uint16_t value) {
     g_memory[address & (kMemoryBytes - 1)] = static_cast<uint8_t>(value);
@@ -41,7 +41,9 @@ inline void WriteDword(uint32_t address, uint32_t value) {
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 inline uint8_t& BiosByte(uint16_t offset) { return g_memory[PhysicalAddress(kBiosDataSegment, offset)]; }
 inline uint16_t BiosWord(uint16_t offset) { return ReadWord(PhysicalAddress(kBiosDataSegment, offset)); }
-inline void SetBiosWord(uint16_t offset, uint16_t value) { WriteWord(PhysicalAddress(kBiosDataSegment, offset), value); }
+inline void SetBiosWord(uint16_t offset, uint16_t value) {
+    WriteWord(PhysicalAddress(kBiosDataSegment, offset), value);
+}
 
 // ---- Costs of the platform calls in virtual time --------------------------------
 constexpr uint64_t kPortAccessNs = 1000;  // one IN or OUT on the ISA bus

@@ -18,17 +18,17 @@ constexpr int kCascadeLine = 2;
 constexpr uint8_t kBusIrq2Line = 9;
 
 struct Pic8259 {
-    uint8_t irr = 0;          // interrupt request register: lines that asked
-    uint8_t isr = 0;          // in-service register: lines whose handler runs
-    uint8_t imr = 0;          // interrupt mask register: bit set = line disabled
-    uint8_t line_level = 0;   // the request inputs as the devices drive them
+    uint8_t irr = 0;            // interrupt request register: lines that asked
+    uint8_t isr = 0;            // in-service register: lines whose handler runs
+    uint8_t imr = 0;            // interrupt mask register: bit set = line disabled
+    uint8_t line_level = 0;     // the request inputs as the devices drive them
     uint8_t vector_base = 0x08; // ICW2: line n is served by vector base + n
-    bool read_isr = false;    // OCW3: the command port reads the ISR instead of the IRR
-    bool auto_eoi = false;    // ICW4 bit 1
+    bool read_isr = false;      // OCW3: the command port reads the ISR instead of the IRR
+    bool auto_eoi = false;      // ICW4 bit 1
     // Initialisation sequence: the ICW still expected after ICW1 (0 = none).
     int expect_icw = 0;
-    bool single = false;      // ICW1 bit 1: no cascaded controller
-    bool icw4_needed = false; // ICW1 bit 0
+    bool single = false;       // ICW1 bit 1: no cascaded controller
+    bool icw4_needed = false;  // ICW1 bit 0
     uint8_t cascade_lines = 0; // ICW3
 };
 

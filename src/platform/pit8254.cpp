@@ -17,7 +17,7 @@ struct Channel {
     uint8_t access = 3;        // control word bits 5-4: 1 low byte, 2 high byte, 3 low then high
     bool write_high_next = false;
     uint8_t pending_low = 0;
-    bool latched = false;      // counter latch command: the count is held for reading
+    bool latched = false; // counter latch command: the count is held for reading
     uint16_t latch = 0;
     bool read_high_next = false;
 };

@@ -21,8 +21,8 @@ struct Answer {
 };
 
 struct PortSpace {
-    std::vector<Answer> answers;      // index 0: nobody
-    std::vector<uint16_t> owner;      // answer index by port
+    std::vector<Answer> answers; // index 0: nobody
+    std::vector<uint16_t> owner; // answer index by port
 };
 
 PortSpace g_ports;
@@ -42,7 +42,6 @@ const char* PortOwner(uint16_t port) { return g_ports.answers[g_ports.owner[port
 
 // Two devices on one port would both see the writes and fight over the
 // reads; a later one silently taking the port over hid such a fault.
-
 
 void ResetPorts() {
     g_ports.answers.assign(1, Answer{});

@@ -44,15 +44,11 @@ void Resize(Frame* out, int width_px, int height_px) {
     out->rgba.resize(static_cast<size_t>(width_px) * height_px * 4);
 }
 
-uint8_t* Line(Frame* out, int y) {
-    return out->rgba.data() + static_cast<size_t>(y) * out->width_px * 4;
-}
+uint8_t* Line(Frame* out, int y) { return out->rgba.data() + static_cast<size_t>(y) * out->width_px * 4; }
 
 // Stores pixel `index` of a line (the frame is bytes; memcpy keeps the
 // access well-defined and compiles to one store).
-inline void Put(uint8_t* line, int index, uint32_t pixel) {
-    std::memcpy(line + index * 4, &pixel, 4);
-}
+inline void Put(uint8_t* line, int index, uint32_t pixel) { std::memcpy(line + index * 4, &pixel, 4); }
 
 void FillBlack(Frame* out) {
     const uint32_t black = Pixel(0, 0, 0);
@@ -62,11 +58,11 @@ void FillBlack(Frame* out) {
 
 // What one scan line of character cells needs besides the cells themselves.
 struct TextLook {
-    uint32_t colours[16];        // attribute colour -> pixel, through the palette and the DAC
-    const uint8_t* font;         // 256 glyphs x kFontBytesPerGlyph
-    bool blink_hidden;           // blinking characters are in their dark phase
-    bool cursor_shown;           // the cursor is enabled and in its bright phase
-    uint32_t cursor_address;     // cell address of the cursor
+    uint32_t colours[16];    // attribute colour -> pixel, through the palette and the DAC
+    const uint8_t* font;     // 256 glyphs x kFontBytesPerGlyph
+    bool blink_hidden;       // blinking characters are in their dark phase
+    bool cursor_shown;       // the cursor is enabled and in its bright phase
+    uint32_t cursor_address; // cell address of the cursor
     int cursor_start, cursor_end;
 };
 
@@ -124,10 +120,10 @@ void RenderText(const DisplayState& display, Frame* out) {
     look.cursor_start = display.cursor_start & 0x1F;
     look.cursor_end = display.cursor_end & 0x1F;
 
-    const int max_scan = crtc[0x09] & 0x1F;                       // character height - 1
-    const int preset = crtc[0x08] & 0x1F;                         // preset row scan
-    const uint32_t start = (uint32_t{crtc[0x0C]} << 8) | crtc[0x0D];  // in cells
-    const uint32_t pitch = crtc[0x13] ? uint32_t{crtc[0x13]} * 2u : uint32_t{kColumns};  // cells per row
+    const int max_scan = crtc[0x09] & 0x1F;                                             // character height - 1
+    const int preset = crtc[0x08] & 0x1F;                                               // preset row scan
+    const uint32_t start = (uint32_t{crtc[0x0C]} << 8) | crtc[0x0D];                    // in cells
+    const uint32_t pitch = crtc[0x13] ? uint32_t{crtc[0x13]} * 2u : uint32_t{kColumns}; // cells per row
     const int line_compare = crtc[0x18] | ((crtc[0x07] & 0x10) << 4) | ((crtc[0x09] & 0x40) << 3);
     // Vertical display end: register 12h with bits 8 (07h bit 1) and 9 (07h bit 6).
     int display_end = crtc[0x12] | ((crtc[0x07] & 0x02) << 7) | ((crtc[0x07] & 0x40) << 3);
@@ -208,14 +204,14 @@ void RenderTextPage(const uint8_t* cells, int row_count, Frame* out) {
     TextLook look;
     for (int c = 0; c < 16; ++c) look.colours[c] = DacPixel(kDefaultTextDac, kDefaultAttributePalette[c] & 0x3F);
     look.font = font.bytes;
-    look.blink_hidden = false;  // a page shows blinking characters in their bright phase
+    look.blink_hidden = false; // a page shows blinking characters in their bright phase
     look.cursor_shown = false;
     look.cursor_address = 0;
     look.cursor_start = look.cursor_end = 0;
     for (int row = 0; row < row_count; ++row) {
         for (int scan = 0; scan < 16; ++scan) {
-            DrawTextLine(Line(out, row * 16 + scan), cells, static_cast<uint32_t>(row) * kColumns, 0xFFFFFFFFu,
-                         scan, look);
+            DrawTextLine(Line(out, row * 16 + scan), cells, static_cast<uint32_t>(row) * kColumns, 0xFFFFFFFFu, scan,
+                         look);
         }
     }
 }

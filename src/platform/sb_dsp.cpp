@@ -39,9 +39,9 @@ struct SbDsp {
     bool reset_high = false;
     uint64_t reset_rise_ns = 0;
     uint64_t write_busy_until_ns = 0; // the write buffer takes no byte before this
-    std::deque<uint8_t> output; // bytes waiting at base + 0Ah
+    std::deque<uint8_t> output;       // bytes waiting at base + 0Ah
 
-    uint8_t command = 0;    // command whose parameters are still coming
+    uint8_t command = 0; // command whose parameters are still coming
     int parameters_left = 0;
     uint8_t parameters[2] = {};
     int parameters_got = 0;

@@ -36,9 +36,8 @@ uint8_t* Window() { return g_memory + PhysicalAddress(kWindowASegment, 0); }
 
 // The part of video memory that window A shows at window_offset.
 size_t WindowSpan() {
-    return g_vesa.window_offset >= kVideoMemoryBytes
-               ? 0
-               : std::min(kWindowBytes, kVideoMemoryBytes - g_vesa.window_offset);
+    return g_vesa.window_offset >= kVideoMemoryBytes ? 0
+                                                     : std::min(kWindowBytes, kVideoMemoryBytes - g_vesa.window_offset);
 }
 
 void LoadWindow() {
@@ -96,27 +95,27 @@ uint16_t VesaGetModeInfo(uint16_t mode, uint8_t* block) {
     if ((mode & 0x1FF) != kMode101 || block == nullptr) return kFailed;
     std::memset(block, 0, 256);
     uint16_t granularity = g_config.vesa_granularity_kb;
-    PutWord(block, 0x00, 0x009B);            // supported, extended information, colour, graphics, BIOS output off
-    block[0x02] = 0x07;                      // window A: exists, readable, writable
-    block[0x03] = 0x00;                      // window B: none
-    PutWord(block, 0x04, granularity);       // window granularity in KB
-    PutWord(block, 0x06, 64);                // window size in KB
+    PutWord(block, 0x00, 0x009B);      // supported, extended information, colour, graphics, BIOS output off
+    block[0x02] = 0x07;                // window A: exists, readable, writable
+    block[0x03] = 0x00;                // window B: none
+    PutWord(block, 0x04, granularity); // window granularity in KB
+    PutWord(block, 0x06, 64);          // window size in KB
     PutWord(block, 0x08, kWindowASegment);
     PutWord(block, 0x0A, 0x0000);
     PutWord(block, 0x0C, static_cast<uint16_t>(kWindowFunctionAddress));
     PutWord(block, 0x0E, static_cast<uint16_t>(kWindowFunctionAddress >> 16));
-    PutWord(block, 0x10, 640);               // bytes per scan line
-    PutWord(block, 0x12, 640);               // width in pixels
-    PutWord(block, 0x14, 480);               // height in pixels
-    block[0x16] = 8;                         // character cell width
-    block[0x17] = 16;                        // character cell height
-    block[0x18] = 1;                         // memory planes
-    block[0x19] = 8;                         // bits per pixel
-    block[0x1A] = 1;                         // banks
-    block[0x1B] = 4;                         // memory model: packed pixel
-    block[0x1C] = 0;                         // bank size
+    PutWord(block, 0x10, 640);                                               // bytes per scan line
+    PutWord(block, 0x12, 640);                                               // width in pixels
+    PutWord(block, 0x14, 480);                                               // height in pixels
+    block[0x16] = 8;                                                         // character cell width
+    block[0x17] = 16;                                                        // character cell height
+    block[0x18] = 1;                                                         // memory planes
+    block[0x19] = 8;                                                         // bits per pixel
+    block[0x1A] = 1;                                                         // banks
+    block[0x1B] = 4;                                                         // memory model: packed pixel
+    block[0x1C] = 0;                                                         // bank size
     block[0x1D] = static_cast<uint8_t>(kVideoMemoryBytes / (640 * 480) - 1); // further image pages
-    block[0x1E] = 1;                         // reserved, 1 by the standard
+    block[0x1E] = 1;                                                         // reserved, 1 by the standard
     return kSuccess;
 }
 

@@ -15,9 +15,10 @@ constexpr uint16_t kDataReadPort = 0x3C1;
 constexpr size_t kRegisterCount = 0x15;
 
 struct AttributeController {
-    uint8_t registers[kRegisterCount] = {}; // 00h-0Fh palette, 10h mode, 11h overscan, 12h planes, 13h panning, 14h colour select
-    uint8_t index = 0;                      // bits 0-4; bit 5: the palette goes to the display
-    bool expect_data = false;               // the flip-flop
+    uint8_t registers[kRegisterCount] =
+        {};                   // 00h-0Fh palette, 10h mode, 11h overscan, 12h planes, 13h panning, 14h colour select
+    uint8_t index = 0;        // bits 0-4; bit 5: the palette goes to the display
+    bool expect_data = false; // the flip-flop
 };
 
 AttributeController g_attribute;

@@ -19,11 +19,11 @@ struct Dac {
     uint8_t components[kDacComponents] = {};
     uint8_t pixel_mask = 0xFF;
     uint8_t write_index = 0;
-    uint8_t write_component = 0;  // 0 red, 1 green, 2 blue
-    uint8_t write_latch[3] = {};  // an entry is stored when its blue arrives
+    uint8_t write_component = 0; // 0 red, 1 green, 2 blue
+    uint8_t write_latch[3] = {}; // an entry is stored when its blue arrives
     uint8_t read_index = 0;
     uint8_t read_component = 0;
-    bool read_mode = false;       // 3C7h was written last (the DAC state port reads 3)
+    bool read_mode = false; // 3C7h was written last (the DAC state port reads 3)
 };
 
 Dac g_dac;

@@ -13,12 +13,12 @@ constexpr uint16_t kInputStatus1Port = 0x3DA;
 
 struct Timing {
     uint64_t dot_clock_hz;
-    uint32_t total_dots;      // per line, blanking included
-    uint32_t display_dots;    // visible dots per line
-    uint32_t total_lines;     // per frame
-    uint32_t display_lines;   // visible lines
-    uint32_t retrace_start;   // first line of the vertical retrace
-    uint32_t retrace_lines;   // its length
+    uint32_t total_dots;    // per line, blanking included
+    uint32_t display_dots;  // visible dots per line
+    uint32_t total_lines;   // per frame
+    uint32_t display_lines; // visible lines
+    uint32_t retrace_start; // first line of the vertical retrace
+    uint32_t retrace_lines; // its length
 };
 
 // From the standard CRTC values: vertical retrace start 19Ch and end (0Eh)
@@ -28,19 +28,19 @@ constexpr Timing kVesa60Hz{25'175'000, 800, 640, 525, 480, 490, 2};
 
 struct VideoClock {
     const Timing* timing = &kText70Hz;
-    uint64_t origin_ns = 0;     // top of frame 0
-    uint64_t frame_index = 0;   // the frame time now lies in
+    uint64_t origin_ns = 0;   // top of frame 0
+    uint64_t frame_index = 0; // the frame time now lies in
     uint64_t frame_start_ns = 0;
     uint64_t next_frame_start_ns = 0;
-    uint64_t frames_shown = 0;  // retraces so far
+    uint64_t frames_shown = 0; // retraces so far
     EventId retrace_event = 0;
 };
 
 VideoClock g_video;
 
 uint64_t FrameStartNs(uint64_t index) {
-    unsigned __int128 dots = static_cast<unsigned __int128>(index) * g_video.timing->total_dots *
-                             g_video.timing->total_lines;
+    unsigned __int128 dots =
+        static_cast<unsigned __int128>(index) * g_video.timing->total_dots * g_video.timing->total_lines;
     return g_video.origin_ns + static_cast<uint64_t>(dots * 1'000'000'000u / g_video.timing->dot_clock_hz);
 }
 
@@ -106,10 +106,11 @@ uint64_t NextInputStatusChangeNs() {
     const Timing& timing = *g_video.timing;
     const uint64_t dots = (g_now_ns - g_video.frame_start_ns) * timing.dot_clock_hz / 1'000'000'000u;
     const uint64_t line_start = dots / timing.total_dots * timing.total_dots;
-    const uint64_t edge = dots - line_start < timing.display_dots ? line_start + timing.display_dots
-                                                                   : line_start + timing.total_dots;
+    const uint64_t edge =
+        dots - line_start < timing.display_dots ? line_start + timing.display_dots : line_start + timing.total_dots;
     // The first nanosecond at which the dot count reaches the edge.
-    const uint64_t at = g_video.frame_start_ns + (edge * 1'000'000'000u + timing.dot_clock_hz - 1) / timing.dot_clock_hz;
+    const uint64_t at =
+        g_video.frame_start_ns + (edge * 1'000'000'000u + timing.dot_clock_hz - 1) / timing.dot_clock_hz;
     return at < g_video.next_frame_start_ns ? at : g_video.next_frame_start_ns;
 }
 

@@ -12,18 +12,10 @@ constexpr uint16_t kKeyboardStatusPort = 0x64;
 constexpr uint8_t kOutputBufferFull = 0x01;
 } // namespace
 
-bool KeyQueued() {
-    return BiosKeyAvailable();
-}
+bool KeyQueued() { return BiosKeyAvailable(); }
 
-void TakeKey() {
-    (void)BiosReadKey();
-}
+void TakeKey() { (void)BiosReadKey(); }
 
-bool ControllerBusy() {
-    return (PortIn(kKeyboardStatusPort) & kOutputBufferFull) != 0;
-}
+bool ControllerBusy() { return (PortIn(kKeyboardStatusPort) & kOutputBufferFull) != 0; }
 
-uint8_t LastScanCode() {
-    return PortIn(kKeyboardDataPort);
-}
+uint8_t LastScanCode() { return PortIn(kKeyboardDataPort); }

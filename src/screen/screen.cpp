@@ -49,15 +49,11 @@ void LoadTextFont() {
     if (FontSwitch > 0 && FontSwitch <= 1) BiosLoadRomFont8x14(0);
 }
 
-void HideCursor() {
-    BiosSetCursorShape(0x20, 0x00);
-}
+void HideCursor() { BiosSetCursorShape(0x20, 0x00); }
 
 void WaitForRetrace() {
-    while (PortIn(kInputStatusPort) & kVerticalRetraceBit) {
-    }
-    while (!(PortIn(kInputStatusPort) & kVerticalRetraceBit)) {
-    }
+    while (PortIn(kInputStatusPort) & kVerticalRetraceBit) {}
+    while (!(PortIn(kInputStatusPort) & kVerticalRetraceBit)) {}
 }
 
 void WaitTicks() {
@@ -72,8 +68,7 @@ void WaitTicks() {
             elapsed += now - previous;
         } else {
             // The tick that wrapped the count to 0 counts as one.
-            const uint32_t before_wrap =
-                previous < kTicksBetweenMidnights ? kTicksBetweenMidnights - previous : 1;
+            const uint32_t before_wrap = previous < kTicksBetweenMidnights ? kTicksBetweenMidnights - previous : 1;
             elapsed += before_wrap + now;
         }
         previous = now;
@@ -82,8 +77,7 @@ void WaitTicks() {
 
 void WaitMicroseconds() {
     // A failed wait is ignored: the caller goes on without the pause.
-    (void)BiosWaitMicroseconds(static_cast<uint16_t>(StepDelay >> 16),
-                               static_cast<uint16_t>(StepDelay & 0xFFFF));
+    (void)BiosWaitMicroseconds(static_cast<uint16_t>(StepDelay >> 16), static_cast<uint16_t>(StepDelay & 0xFFFF));
 }
 
 void BlackPalette() {

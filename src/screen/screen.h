@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint16_t kPaletteBytes = 768;  // 256 entries of red, green, blue
+constexpr uint16_t kPaletteBytes = 768; // 256 entries of red, green, blue
 constexpr uint32_t kFadeStep_us = 3000; // StepDelay of every screen's fades
 
 extern uint8_t TextPalette[kPaletteBytes];

@@ -57,16 +57,14 @@ bool ResetDsp(uint16_t basePort) {
     for (int i = 0; i < 4; ++i) PortIn(basePort + kDspReset); // stretch the pulse
     PortOut(basePort + kDspReset, 0);
     for (int poll = 0; poll < 100; ++poll) {
-        if ((PortIn(basePort + kDspReadStatus) & 0x80) != 0 &&
-            PortIn(basePort + kDspReadData) == kDspReady)
+        if ((PortIn(basePort + kDspReadStatus) & 0x80) != 0 && PortIn(basePort + kDspReadData) == kDspReady)
             return true;
     }
     return false;
 }
 
 void WriteDsp(uint16_t basePort, uint8_t value) {
-    while ((PortIn(basePort + kDspWrite) & 0x80) != 0) {
-    }
+    while ((PortIn(basePort + kDspWrite) & 0x80) != 0) {}
     PortOut(basePort + kDspWrite, value);
 }
 

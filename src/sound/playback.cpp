@@ -44,9 +44,7 @@ constexpr uint16_t kRingBytes = 2048;
 constexpr uint16_t kHalfBytes = 1024;
 constexpr uint16_t kAreaBytes = 4096;
 
-uint16_t DmaBufferAreaOffset() {
-    return static_cast<uint16_t>(Program().data_size_bytes - kAreaBytes);
-}
+uint16_t DmaBufferAreaOffset() { return static_cast<uint16_t>(Program().data_size_bytes - kAreaBytes); }
 
 uint8_t* DmaBuffer() { return RealPointer(Program().data_segment, DmaBufferStart); }
 

@@ -23,13 +23,13 @@ uint16_t MarkerColumn;
 
 // Status line: dots and bullets round a bracketed bar of 71 single lines.
 const uint8_t StatusTemplate[160] = {
-    0xFA, 0x01, 0xF9, 0x09, 0xFE, 0x03, '[', 0x0B,
+    0xFA,    0x01,    0xF9,    0x09,    0xFE,    0x03,    '[',     0x0B,
 #define BAR_CELL 0xC4, 0x08
 #define BAR_TEN BAR_CELL, BAR_CELL, BAR_CELL, BAR_CELL, BAR_CELL, BAR_CELL, BAR_CELL, BAR_CELL, BAR_CELL, BAR_CELL
     BAR_TEN, BAR_TEN, BAR_TEN, BAR_TEN, BAR_TEN, BAR_TEN, BAR_TEN, BAR_CELL,
 #undef BAR_TEN
 #undef BAR_CELL
-    ']', 0x0B, 0xFE, 0x03, 0xF9, 0x09, 0xFA, 0x01, 0x20, 0x00,
+    ']',     0x0B,    0xFE,    0x03,    0xF9,    0x09,    0xFA,    0x01,     0x20, 0x00,
 };
 
 // The position marker, five cells: ═)*(═
@@ -49,8 +49,8 @@ constexpr uint8_t kLineCompareBit9 = 0x40; // in the maximum scan line register
 constexpr uint16_t kRowBytes = 160;
 constexpr uint16_t kRowCells = 80;
 constexpr uint16_t kWindowRows = 24;
-constexpr uint16_t kFewestRows = 24;  // the marker divides by rows - 23
-constexpr uint16_t kMostRows = 202;   // status row, article and one blank row in 32 KiB
+constexpr uint16_t kFewestRows = 24; // the marker divides by rows - 23
+constexpr uint16_t kMostRows = 202;  // status row, article and one blank row in 32 KiB
 constexpr uint8_t kScanLinesPerRow = 16;
 
 constexpr uint32_t kPassWait_us = 2250;
@@ -67,26 +67,21 @@ uint8_t ReadCrtc(uint8_t index) {
 }
 
 void WaitWhileRetrace() {
-    while (PortIn(kInputStatusPort) & kVerticalRetraceBit) {
-    }
+    while (PortIn(kInputStatusPort) & kVerticalRetraceBit) {}
 }
 
 // A row change: once a vertical retrace has begun and the display shows
 // again, the preset row scan and both halves of the start address together.
 void ShowRow(uint8_t scan_line) {
     const uint16_t start = static_cast<uint16_t>(kRowCells * (TopRow + 1));
-    while (!(PortIn(kInputStatusPort) & kVerticalRetraceBit)) {
-    }
-    while (PortIn(kInputStatusPort) & kDisplayBlankedBit) {
-    }
+    while (!(PortIn(kInputStatusPort) & kVerticalRetraceBit)) {}
+    while (PortIn(kInputStatusPort) & kDisplayBlankedBit) {}
     WriteCrtc(kPresetRowScan, scan_line);
     WriteCrtc(kStartAddressHigh, static_cast<uint8_t>(start >> 8));
     WriteCrtc(kStartAddressLow, static_cast<uint8_t>(start & 0xFF));
 }
 
-uint8_t* TextRow(uint16_t row) {
-    return RealPointer(kTextSegment, static_cast<uint16_t>(row * kRowBytes));
-}
+uint8_t* TextRow(uint16_t row) { return RealPointer(kTextSegment, static_cast<uint16_t>(row * kRowBytes)); }
 
 // A tiny text builder for the one-line refusal, with no library at hand.
 struct Line {

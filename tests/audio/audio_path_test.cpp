@@ -25,13 +25,13 @@ struct SimRun {
 // long (the card's stream goes on afterwards without a gap in virtual time).
 // pause_at_s / pause_s: the card itself is silent that long.
 SimRun Simulate(double seconds, double device_speed, double stall_at_s = -1, double stall_s = 0, double pause_at_s = -1,
-             double pause_s = 0, bool keep_output = false) {
+                double pause_s = 0, bool keep_output = false) {
     audio::AudioPath path(kDeviceHz, kCardHz);
     SimRun run;
     const double card_period_s = 1.0 / kCardHz;
     const double device_period_s = kDeviceFrames / (kDeviceHz * device_speed);
-    uint64_t card_index = 0;     // next sample in virtual card time
-    double virtual_s = 0;        // emulation's virtual time
+    uint64_t card_index = 0; // next sample in virtual card time
+    double virtual_s = 0;    // emulation's virtual time
     double next_pull_s = 0;
     std::vector<uint8_t> block;
     std::vector<float> frames(kDeviceFrames);
@@ -47,7 +47,8 @@ SimRun Simulate(double seconds, double device_speed, double stall_at_s = -1, dou
                 const bool paused = pause_at_s >= 0 && t >= pause_at_s && t < pause_at_s + pause_s;
                 if (paused) {
                     if (!block.empty()) {
-                        path.Push(block.data(), block.size(), kCardHz, static_cast<uint64_t>(first * card_period_s * 1e9));
+                        path.Push(block.data(), block.size(), kCardHz,
+                                  static_cast<uint64_t>(first * card_period_s * 1e9));
                         block.clear();
                     }
                     first = ++card_index;
@@ -56,7 +57,8 @@ SimRun Simulate(double seconds, double device_speed, double stall_at_s = -1, dou
                 block.push_back(static_cast<uint8_t>(128 + 100 * std::sin(2 * 3.14159265 * 440 * t)));
                 ++card_index;
             }
-            if (!block.empty()) path.Push(block.data(), block.size(), kCardHz, static_cast<uint64_t>(first * card_period_s * 1e9));
+            if (!block.empty())
+                path.Push(block.data(), block.size(), kCardHz, static_cast<uint64_t>(first * card_period_s * 1e9));
         } else {
             // Virtual time stands still; the stream resumes where it stopped.
         }
@@ -82,7 +84,8 @@ TEST_P(AudioPathClocks, FollowsTheDeviceWithoutUnderrunsDropsOrRepeats) {
     EXPECT_EQ(run.stats.starts, 1u);
     // Every card sample went through once: played or still queued.
     const double queued = std::round(run.queued_ms_at_end * kCardHz / 1000.0);
-    EXPECT_NEAR(static_cast<double>(run.stats.played_samples) + queued, static_cast<double>(run.stats.pushed_samples), 1.0);
+    EXPECT_NEAR(static_cast<double>(run.stats.played_samples) + queued, static_cast<double>(run.stats.pushed_samples),
+                1.0);
     EXPECT_GE(run.stats.min_fill_ms, 25.0);
     EXPECT_LE(run.stats.max_fill_ms, 50.0);
     // The factor has settled on the clock difference.
@@ -94,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(DeviceSpeeds, AudioPathClocks, testing::Values(0.95, 0.
 TEST(AudioPath, SilenceUntilTheTargetIsQueued) {
     audio::AudioPath path(kDeviceHz, kCardHz);
     std::vector<uint8_t> loud(100, 255);
-    path.Push(loud.data(), loud.size(), kCardHz, 0);  // 6 ms: below the target
+    path.Push(loud.data(), loud.size(), kCardHz, 0); // 6 ms: below the target
     std::vector<float> out(256, 1.0f);
     path.Pull(out.data(), out.size());
     for (float v : out) ASSERT_EQ(v, 0.0f);
@@ -124,7 +127,7 @@ TEST(AudioPath, StalledEmulationCountsAnUnderrun) {
 
 TEST(AudioPath, OverfullQueueIsCutBackAndCounted) {
     audio::AudioPath path(kDeviceHz, kCardHz);
-    std::vector<uint8_t> block(kCardHz / 2, 128);  // 500 ms at once
+    std::vector<uint8_t> block(kCardHz / 2, 128); // 500 ms at once
     path.Push(block.data(), block.size(), kCardHz, 0);
     std::vector<float> out(512);
     path.Pull(out.data(), out.size());

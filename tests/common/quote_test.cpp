@@ -18,13 +18,15 @@ TEST(Quote, ShowsEveryCharacterThatWouldNotShowAsItself) {
         {std::string("cut\0short", 9), "\"cut\\u0000short\""},
         {"tab\there\nline\rcr", "\"tab\\there\\nline\\rcr\""},
         {"\x1b[2Jclear", "\"\\u001B[2Jclear\""},
-        {"\xEF\xBB\xBFkey", "\"\\uFEFFkey\""},        // a byte-order mark
+        {"\xEF\xBB\xBFkey", "\"\\uFEFFkey\""}, // a byte-order mark
         {"del\x7f", "\"del\\u007F\""},
-        {"\xC2\x85next", "\"\\u0085next\""},          // a C1 control
-        {"\xE2\x80\xAE" "evil", "\"\\u202Eevil\""},      // right-to-left override
+        {"\xC2\x85next", "\"\\u0085next\""}, // a C1 control
+        {"\xE2\x80\xAE"
+         "evil",
+         "\"\\u202Eevil\""},                                          // right-to-left override
         {"caf\xC3\xA9 \xE2\x96\x88", "\"caf\xC3\xA9 \xE2\x96\x88\""}, // UTF-8 that shows stays
-        {"bad\xFF\xC3", "\"bad\\xFF\\xC3\""},         // not UTF-8
-        {"\xC0\xAF", "\"\\xC0\\xAF\""},               // an overlong form
+        {"bad\xFF\xC3", "\"bad\\xFF\\xC3\""},                         // not UTF-8
+        {"\xC0\xAF", "\"\\xC0\\xAF\""},                               // an overlong form
     };
     for (const auto& c : cases) EXPECT_EQ(files::Quote(c.text), c.quoted) << c.quoted;
 }

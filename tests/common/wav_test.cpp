@@ -17,10 +17,10 @@ TEST(Wav, AFileOf16000HzUnsignedMonoHasTheseBytes) {
     const std::string path = folder.File("a.wav");
     std::string error;
     ASSERT_TRUE(files::WriteWav8Mono(path, {128, 1, 255}, 16000, &error)) << error;
-    const std::string expected = {
-        'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
-        char(0x80), 0x3E, 0, 0, char(0x80), 0x3E, 0, 0, 1, 0, 8, 0, 'd', 'a', 't', 'a', 3, 0, 0, 0, char(128), 1,
-        char(255), 0};
+    const std::string expected = {'R',        'I',  'F', 'F', 40,         0,    0, 0, 'W',       'A', 'V',       'E',
+                                  'f',        'm',  't', ' ', 16,         0,    0, 0, 1,         0,   1,         0,
+                                  char(0x80), 0x3E, 0,   0,   char(0x80), 0x3E, 0, 0, 1,         0,   8,         0,
+                                  'd',        'a',  't', 'a', 3,          0,    0, 0, char(128), 1,   char(255), 0};
     EXPECT_EQ(folder.Read("a.wav"), expected);
 }
 
@@ -66,8 +66,8 @@ TEST(Wav, TheHeaderNeverClaimsMoreThan32BitsCanHold) {
     EXPECT_LE(36 + largest + (largest & 1), 0xFFFFFFFFull);
     const std::string header = files::WavHeader(8000, static_cast<uint32_t>(largest));
     ASSERT_EQ(header.size(), files::kWavHeaderBytes);
-    const uint32_t riff = uint8_t(header[4]) | uint8_t(header[5]) << 8 | uint8_t(header[6]) << 16 |
-                          uint32_t(uint8_t(header[7])) << 24;
+    const uint32_t riff =
+        uint8_t(header[4]) | uint8_t(header[5]) << 8 | uint8_t(header[6]) << 16 | uint32_t(uint8_t(header[7])) << 24;
     EXPECT_EQ(riff, 36 + largest + (largest & 1));
 }
 

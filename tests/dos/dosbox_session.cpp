@@ -133,9 +133,9 @@ bool VirtualScreen::Start(const std::string& log_path, std::string* error) {
         *error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    const bool started = server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                                        "-nolisten", "tcp"},
-                                       {}, log_path, error);
+    const bool started =
+        server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                      {}, log_path, error);
     close(fds[1]);
     if (!started) {
         close(fds[0]);
@@ -172,8 +172,8 @@ bool Session::Start(const VirtualScreen& screen, const std::string& config_path,
     display_ = screen.display();
     work_ = work_folder;
     if (!dosbox_.Start({"dosbox", "-conf", config_path},
-                       {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "HOME=" + work_folder}, work_folder + "/dosbox.log",
-                       error))
+                       {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "HOME=" + work_folder},
+                       work_folder + "/dosbox.log", error))
         return false;
     std::string output;
     if (!Tool("xdotool search --sync --class dosbox", &output, error)) return false;

@@ -73,8 +73,7 @@ private:
 
 // Runs a command line through the shell with a time limit; its stdout in
 // *output. False when it fails or runs out of time.
-bool RunWithTimeout(const std::string& command, double timeout_s, std::string* output,
-                    const std::string& display = "");
+bool RunWithTimeout(const std::string& command, double timeout_s, std::string* output, const std::string& display = "");
 
 void SleepSeconds(double seconds);
 

@@ -55,23 +55,28 @@ std::string Config(const fs::path& drive, const fs::path& captures, const std::v
     const std::string cpu_core = !core.empty() ? core : chosen != nullptr ? chosen : "auto";
     std::string text =
         "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nwaitonerror=false\n"
-        "[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=" + captures.string() + "\n"
+        "[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=" +
+        captures.string() +
+        "\n"
         "[render]\nframeskip=0\naspect=false\nscaler=none\n"
-        "[cpu]\ncore=" + cpu_core + "\ncputype=auto\ncycles=max\n"
+        "[cpu]\ncore=" +
+        cpu_core +
+        "\ncputype=auto\ncycles=max\n"
         "[mixer]\nnosound=false\nrate=44100\n"
         "[sblaster]\nsbtype=sb16\nsbbase=220\nirq=7\ndma=1\nhdma=5\noplmode=none\n"
         "[gus]\ngus=false\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
         "[dos]\nxms=true\nems=false\numb=false\n"
-        "[autoexec]\nmount c \"" + drive.string() + "\"\nc:\n";
+        "[autoexec]\nmount c \"" +
+        drive.string() + "\"\nc:\n";
     for (const std::string& command : commands) text += command + "\n";
     return text;
 }
 
 struct Screen {
     std::string name;
-    std::string native_shot;  // file of the native run
-    bool picture;             // mode 101h; else a text screen
-    bool status_line;         // an article's, below the split
+    std::string native_shot; // file of the native run
+    bool picture;            // mode 101h; else a text screen
+    bool status_line;        // an article's, below the split
     std::vector<std::string> then_keys;
 };
 
@@ -101,14 +106,13 @@ const std::vector<Screen>& Road() {
 void NativeRun(const fs::path& folder, double* closing_s) {
     WriteFile(folder / "keys.txt", kNativeKeys);
     const fs::path trace = folder / "trace.jsonl";
-    const std::string command = kBuild + "/nubro --headless --dir " + kBuild + " --keys " + (folder / "keys.txt").string() +
-                                " --trace " + trace.string() +
-                                " --until 120 --screenshot 4=" + (folder / "title_b.png").string() +
-                                " --screenshot 9=" + (folder / "title_a.png").string() +
-                                " --screenshot 14=" + (folder / "intro.png").string() +
-                                " --screenshot 18=" + (folder / "main_menu.png").string() +
-                                " --screenshot 26=" + (folder / "gallery_menu.png").string() +
-                                " --screenshot 31=" + (folder / "gallery_1.png").string() + " >/dev/null 2>&1";
+    const std::string command =
+        kBuild + "/nubro --headless --dir " + kBuild + " --keys " + (folder / "keys.txt").string() + " --trace " +
+        trace.string() + " --until 120 --screenshot 4=" + (folder / "title_b.png").string() +
+        " --screenshot 9=" + (folder / "title_a.png").string() + " --screenshot 14=" + (folder / "intro.png").string() +
+        " --screenshot 18=" + (folder / "main_menu.png").string() +
+        " --screenshot 26=" + (folder / "gallery_menu.png").string() +
+        " --screenshot 31=" + (folder / "gallery_1.png").string() + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     std::istringstream lines(ReadFile(trace));

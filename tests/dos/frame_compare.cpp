@@ -30,7 +30,8 @@ bool Close(Colour a, Colour b) {
 
 // The colours of the cell's first eight dots of each line (a 9-dot cell's
 // ninth dot repeats the eighth or shows the background: no colour of its own).
-std::vector<Colour> CellColours(const image::Image& frame, int column, int first_line, int end_line, int cell_width_px) {
+std::vector<Colour> CellColours(const image::Image& frame, int column, int first_line, int end_line,
+                                int cell_width_px) {
     std::vector<Colour> colours;
     for (int y = first_line; y < end_line; ++y) {
         for (int x = column * cell_width_px; x < column * cell_width_px + 8; ++x) {
@@ -86,12 +87,13 @@ int TextCellDifferences(const image::Image& dosbox, const image::Image& native, 
             const int top = row * kCellHeightPx, bottom = top + kGlyphHeightPx;
             // The split screen starts one line later in DOSBox, as on a VGA.
             const int late = status_line && row == kRows - 1 ? 1 : 0;
-            const std::vector<Colour> theirs = CellColours(dosbox, column, top + late, bottom + late, kDosboxCellWidthPx);
+            const std::vector<Colour> theirs =
+                CellColours(dosbox, column, top + late, bottom + late, kDosboxCellWidthPx);
             const std::vector<Colour> ours = CellColours(native, column, top, bottom, kNativeCellWidthPx);
             if (Covers(theirs, ours) && Covers(ours, theirs)) continue;
             if (differences++ == 0 && first != nullptr)
-                *first = "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1) + ": DOSBox shows " +
-                         Describe(theirs) + ", the native host " + Describe(ours);
+                *first = "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1) +
+                         ": DOSBox shows " + Describe(theirs) + ", the native host " + Describe(ours);
         }
     }
     return differences;

@@ -52,7 +52,8 @@ bool CaptureAtCardRate(const files::Wav& wav, std::vector<double>* out, std::str
         double sum = 0;
         for (int c = 0; c < wav.channels; ++c) {
             const size_t at = (f * wav.channels + c) * 2;
-            sum += static_cast<int16_t>(static_cast<uint8_t>(wav.data[at]) | static_cast<uint8_t>(wav.data[at + 1]) << 8);
+            sum +=
+                static_cast<int16_t>(static_cast<uint8_t>(wav.data[at]) | static_cast<uint8_t>(wav.data[at + 1]) << 8);
         }
         mono[f] = sum / wav.channels;
     }
@@ -118,7 +119,8 @@ bool CompareSound(const files::Wav& capture, const std::vector<uint8_t>& referen
     for (int w = 0; w < seconds; ++w) {
         const long at = start + shift + static_cast<long>(w) * kWindow;
         const double* song = &reference[static_cast<size_t>(w) * kWindow];
-        double c = at >= 0 && static_cast<size_t>(at) + kWindow <= played.size() ? Correlation(&played[at], song, kWindow) : 0;
+        double c =
+            at >= 0 && static_cast<size_t>(at) + kWindow <= played.size() ? Correlation(&played[at], song, kWindow) : 0;
         if (c < 0.9) {
             for (long slip = -1100; slip <= 1100; ++slip) {
                 const long place = at + slip;

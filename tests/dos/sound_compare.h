@@ -14,10 +14,10 @@ namespace dosbox {
 inline constexpr double kCardRateHz = 1'000'000.0 / 62;
 
 struct SoundMatch {
-    double start_s = 0;       // where the song starts in the capture
-    int seconds = 0;          // one-second windows compared
-    double median = 0;        // their median correlation
-    int poor = 0;             // windows below 0.8
+    double start_s = 0; // where the song starts in the capture
+    int seconds = 0;    // one-second windows compared
+    double median = 0;  // their median correlation
+    int poor = 0;       // windows below 0.8
 };
 
 // reference: unsigned 8-bit mono samples as the mixer made them, played at

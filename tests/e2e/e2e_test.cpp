@@ -80,9 +80,8 @@ TEST_P(CommandWord, OnlyALowerCaseFirstWordBeginningWithNosbSkipsTheCard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, CommandWord,
-                         ::testing::Values(WordCase{"nosb", true}, WordCase{"nosbfoo", true},
-                                           WordCase{"NOSB", false}, WordCase{" nosb", false},
-                                           WordCase{"", false}));
+                         ::testing::Values(WordCase{"nosb", true}, WordCase{"nosbfoo", true}, WordCase{"NOSB", false},
+                                           WordCase{" nosb", false}, WordCase{"", false}));
 
 TEST(Console, MissingContainerWithSoundIsTheModuleMessage) {
     harness::HeadlessRun run;

@@ -47,10 +47,25 @@ std::vector<Key> GoldenVisit() {
 // Through the demo issue: the introduction, a submenu and an article held
 // scrolling, the picture gallery and one of its pictures, and the ending.
 std::vector<Key> DemoVisit() {
-    std::vector<Key> keys = Taps({{1500, kSpace}, {3500, kSpace}, {7000, kEsc}, {9000, kEnter}, {10000, kEnter},
-                                  {13500, kEsc}, {14500, kEsc}, {15000, kDown}, {15400, kDown}, {15800, kDown},
-                                  {16200, kDown}, {16600, kDown}, {17000, kDown}, {17500, kEnter}, {18500, kEnter},
-                                  {21000, kSpace}, {23000, kEsc}, {24000, kEsc}, {25000, kEsc}});
+    std::vector<Key> keys = Taps({{1500, kSpace},
+                                  {3500, kSpace},
+                                  {7000, kEsc},
+                                  {9000, kEnter},
+                                  {10000, kEnter},
+                                  {13500, kEsc},
+                                  {14500, kEsc},
+                                  {15000, kDown},
+                                  {15400, kDown},
+                                  {15800, kDown},
+                                  {16200, kDown},
+                                  {16600, kDown},
+                                  {17000, kDown},
+                                  {17500, kEnter},
+                                  {18500, kEnter},
+                                  {21000, kSpace},
+                                  {23000, kEsc},
+                                  {24000, kEsc},
+                                  {25000, kEsc}});
     for (uint64_t at : {5500u, 12000u}) {
         keys.push_back({at, true, kDown, true});
         keys.push_back({at + 1000, false, kDown, true});
@@ -65,8 +80,8 @@ struct Visit {
     std::vector<std::string> warnings;
     std::string console;
     std::vector<uint8_t> samples;
-    uint64_t rates_hz = 0; // the sum of every sample's rate
-    std::vector<std::vector<uint8_t>> frames;  // every 250 ms of virtual time
+    uint64_t rates_hz = 0;                    // the sum of every sample's rate
+    std::vector<std::vector<uint8_t>> frames; // every 250 ms of virtual time
 };
 
 // The fixture container, or the directory of the demo issue.

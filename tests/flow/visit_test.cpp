@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "viewer/viewer.h"
 #include "container/container.h"
 #include "flow/visit.h"
 #include "flow/visitor.h"
@@ -23,6 +22,7 @@
 #include "platform/ports.h"
 #include "platform/vga_defaults.h"
 #include "screen/screen.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ TEST_P(CommandLine, OnlyTheFirstFourLettersAfterTheBlankCount) {
         TestCommandLine();
         sound_disabled = SoundDisabled;
         DosExit(0);
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(sound_disabled, GetParam().disabled) << '"' << GetParam().tail << '"';
 }
 
@@ -152,7 +153,8 @@ TEST(Palette, CaptureReadsAll768ComponentsFromEntryZero) {
         // The read index is back at entry 0 afterwards.
         next_after = PortIn(0x3C9);
         DosExit(0);
-    }), 0);
+    }),
+              0);
     EXPECT_EQ(0, std::memcmp(read_back, written, 768));
     EXPECT_EQ(next_after, written[0]);
 }

@@ -62,8 +62,7 @@ void Visitor::operator()(uint64_t now_ns) {
             phase_ = 3;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

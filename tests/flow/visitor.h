@@ -18,9 +18,9 @@ public:
     explicit Visitor(const harness::Machine* machine) : machine_(machine) {}
     void operator()(uint64_t now_ns);
 
-    std::vector<uint32_t> pictures;                        // pixel offsets, in the order shown
-    std::vector<std::pair<uint32_t, uint16_t>> articles;   // (file offset, AutoScroll), in the order shown
-    std::vector<std::vector<uint8_t>> faded_in_palettes;   // the DAC when each text screen had faded in
+    std::vector<uint32_t> pictures;                      // pixel offsets, in the order shown
+    std::vector<std::pair<uint32_t, uint16_t>> articles; // (file offset, AutoScroll), in the order shown
+    std::vector<std::vector<uint8_t>> faded_in_palettes; // the DAC when each text screen had faded in
     bool menu_left = false;
 
 private:

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "flow/visit.h"
 #include "harness/machine.h"
 #include "platform/machine.h"
-#include "common/files.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct Key {
 // Space through the title pictures, into the introduction and down, out to
 // the main menu, down and into an item, and out again; Enter in between.
 constexpr Key kWalk[] = {
-    {500, 0x39, false},  {1500, 0x39, false}, {2500, 0x50, true},  {3500, 0x01, false}, {5000, 0x50, true},
+    {500, 0x39, false},  {1500, 0x39, false}, {2500, 0x50, true},  {3500, 0x01, false},  {5000, 0x50, true},
     {5500, 0x1C, false}, {8000, 0x01, false}, {9000, 0x1C, false}, {11000, 0x01, false}, {12500, 0x01, false},
 };
 

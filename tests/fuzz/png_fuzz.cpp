@@ -27,11 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     try {
         // Without quantising: the colour reduction is a library's own work.
-        const auto bytes = tools::pack::ConvertSlot(*title, "fuzz.png",
-                                                    std::string_view(reinterpret_cast<const char*>(data), size),
-                                                    tools::pack::PictureOptions{false, false});
+        const auto bytes =
+            tools::pack::ConvertSlot(*title, "fuzz.png", std::string_view(reinterpret_cast<const char*>(data), size),
+                                     tools::pack::PictureOptions{false, false});
         if (bytes.size() != title->size) __builtin_trap();
-    } catch (const tools::Error&) {
-    }
+    } catch (const tools::Error&) {}
     return 0;
 }

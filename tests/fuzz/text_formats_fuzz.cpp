@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // What is kept is whole rows, never more than the slot has.
         if (cells.bytes.size() % 160 != 0 || cells.bytes.size() > size_t{rows} * 160) __builtin_trap();
-    } catch (const tools::Error&) {
-    }
+    } catch (const tools::Error&) {}
     return 0;
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "image/png.h"
 #include "layout/layout.h"
 #include "nubro-pack/manifest.h"
-#include "common/files.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +49,8 @@ void ContainerSeeds(const fs::path& folder) {
 void TextSeeds(const fs::path& folder) {
     int n = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(NUBRO_SOURCE_DIR) / "magazine" / "articles")) {
-        if (entry.path().extension() == ".txt") Write(folder, "txt" + std::to_string(n++), std::string(1, '\0') + Read(entry.path()));
+        if (entry.path().extension() == ".txt")
+            Write(folder, "txt" + std::to_string(n++), std::string(1, '\0') + Read(entry.path()));
     }
     Write(folder, "ans", "\x01\x1b[1;33;44mANSI\x1b[0m art\r\n\x1b[5Cshifted \x1b[31mred\x1b[2;10Hplaced\xDB\xB0\r\n");
     std::string cells;
@@ -73,9 +74,11 @@ void PngSeeds(const fs::path& folder) {
 }
 
 void KeySeeds(const fs::path& folder) {
-    Write(folder, "walk", "# a visit\n1.5 tap Space\n+2 tap Space\n5.5 press Down\n+1.5 release Down\n8 tap Esc\n"
-                          "+3 tap 0x01\n12 tap 0xE048 # grey up\n");
-    Write(folder, "names", "0 press LShift\n0.1 tap a\n0.2 release lshift\n1 tap KPEnter\n2 tap F12\n+0.000000001 tap 9\n");
+    Write(folder, "walk",
+          "# a visit\n1.5 tap Space\n+2 tap Space\n5.5 press Down\n+1.5 release Down\n8 tap Esc\n"
+          "+3 tap 0x01\n12 tap 0xE048 # grey up\n");
+    Write(folder, "names",
+          "0 press LShift\n0.1 tap a\n0.2 release lshift\n1 tap KPEnter\n2 tap F12\n+0.000000001 tap 9\n");
 }
 
 void ManifestSeeds(const fs::path& folder) {

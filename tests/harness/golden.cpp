@@ -77,8 +77,8 @@ void ExpectGoldenFrame(const std::string& name, int width_px, int height_px, con
     if (Rebaselining()) {
         // A golden image whose pixels are the same stays byte for byte as it is.
         image::Image golden;
-        if (image::ReadPngRgba(path, &golden, &error) && golden.width_px == width_px &&
-            golden.height_px == height_px && DifferingPixels(golden.pixels, rgba) == 0)
+        if (image::ReadPngRgba(path, &golden, &error) && golden.width_px == width_px && golden.height_px == height_px &&
+            DifferingPixels(golden.pixels, rgba) == 0)
             return;
         ASSERT_TRUE(image::WritePngRgba(path, width_px, height_px, rgba.data(), &error)) << error;
         return;

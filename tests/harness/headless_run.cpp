@@ -6,15 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "harness/machine.h"
 #include "common/quote.h"
+#include "harness/machine.h"
 
 namespace harness {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 HeadlessOutcome RunHeadless(const HeadlessRun& run) {
     HeadlessOutcome outcome;

@@ -18,7 +18,7 @@ struct HeadlessRun {
     std::vector<std::string> host_options; // e.g. --no-sb, --start-ticks N
     std::string keys;                      // the key script's text
     std::vector<HeadlessShot> screenshots;
-    bool wav = false;                      // keep what the card played, in out.wav
+    bool wav = false; // keep what the card played, in out.wav
     double until_s = 60;
 };
 
@@ -27,8 +27,8 @@ struct HeadlessOutcome {
     std::string out; // stdout: the program's console, as UTF-8
     std::string err; // stderr: host lines
     std::vector<std::string> trace;
-    std::string shots_directory;  // the run's directory: screenshots, out.wav
-    std::string wav_path;         // when asked for
+    std::string shots_directory; // the run's directory: screenshots, out.wav
+    std::string wav_path;        // when asked for
 };
 
 HeadlessOutcome RunHeadless(const HeadlessRun& run);

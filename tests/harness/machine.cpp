@@ -13,7 +13,7 @@ namespace harness {
 
 namespace {
 
-constexpr uint64_t kKeyHold_ns = 50'000'000;    // how long a settled key stays down
+constexpr uint64_t kKeyHold_ns = 50'000'000;     // how long a settled key stays down
 constexpr uint64_t kSettleCheck_ns = 10'000'000; // how often the settled-key driver looks
 
 std::filesystem::path FreshPath(const std::string& kind) {
@@ -220,8 +220,7 @@ std::string KeptDirectory() {
 
 std::string DirectoryWithContainer(const std::vector<uint8_t>& bytes) {
     const std::string path = KeptDirectory();
-    WriteBytes(std::filesystem::path(path) / ContainerName, reinterpret_cast<const char*>(bytes.data()),
-               bytes.size());
+    WriteBytes(std::filesystem::path(path) / ContainerName, reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
 }
 

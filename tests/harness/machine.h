@@ -40,7 +40,7 @@ struct Config {
     // It must outlive the run.
     const std::vector<uint8_t>* container = nullptr;
     std::vector<TimedKey> keys;
-    bool trace = false;      // keep the platform's trace lines
+    bool trace = false; // keep the platform's trace lines
     // A run still going after this much virtual time is stopped with
     // kStoppedByLimit, so a hang fails in moments instead of spinning.
     double limit_s = 20 * 60;
@@ -97,11 +97,11 @@ public:
 
     // What the run left.
     int exit_code = -1;
-    std::string console;                 // DOS 09h output, CP437
-    std::vector<std::string> trace;      // JSON lines, when config.trace
-    std::vector<std::string> warnings;   // HostWarning lines
-    std::vector<std::string> details;    // HostVerbose lines
-    std::vector<uint8_t> samples;        // what the card played
+    std::string console;               // DOS 09h output, CP437
+    std::vector<std::string> trace;    // JSON lines, when config.trace
+    std::vector<std::string> warnings; // HostWarning lines
+    std::vector<std::string> details;  // HostVerbose lines
+    std::vector<uint8_t> samples;      // what the card played
     uint32_t sample_rate_hz = 0;
     std::vector<platform::Frame> frames; // one per ShotAt that came due
     uint64_t retraces = 0;
@@ -122,7 +122,7 @@ private:
     void CheckSettled();
 
     bool booted_ = false;
-    std::vector<std::function<void()>> pending_;  // scheduled before Boot
+    std::vector<std::function<void()>> pending_; // scheduled before Boot
     std::vector<std::function<void(uint64_t)>> time_hooks_;
     std::vector<std::function<void(const std::string&)>> console_hooks_;
     std::vector<std::function<void(uint8_t, uint32_t)>> sample_hooks_;

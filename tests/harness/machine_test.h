@@ -18,7 +18,7 @@ protected:
 
     Machine machine_;
     platform::Config& config_ = machine_.config.machine; // edited before Boot
-    Machine& host_ = machine_;                            // what the machine told its host
+    Machine& host_ = machine_;                           // what the machine told its host
 };
 
 } // namespace harness

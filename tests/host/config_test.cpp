@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "host/config.h"
 #include "common/files.h"
+#include "host/config.h"
 
 namespace fs = std::filesystem;
 
@@ -97,7 +97,7 @@ TEST_F(Config, EverySettingIsRead) {
 TEST_F(Config, FaultsNameTheFileTheLineAndTheKey) {
     struct Case {
         const char* text;
-        const char* where;  // after the file's name
+        const char* where; // after the file's name
         const char* what;
     };
     const Case cases[] = {
@@ -116,7 +116,7 @@ TEST_F(Config, FaultsNameTheFileTheLineAndTheKey) {
         {"renderer = \"fast\"\n", ", line 1, key renderer: ", "\"auto\", \"gpu\" or \"software\""},
         {"audio_latency_ms = 5\n", ", line 1, key audio_latency_ms: ", "10 to 1000"},
         {"[window]\nscale = 2\n", ", line 1, key window: ", "no such setting"},
-        {"scale = \n", ", line 1: ", ""},  // a syntax error: toml++ says what
+        {"scale = \n", ", line 1: ", ""}, // a syntax error: toml++ says what
     };
     for (const Case& c : cases) {
         const std::string path = Write("bad.toml", c.text);
@@ -149,7 +149,7 @@ TEST_F(Config, TheCommandLineOverridesTheDefaultFile) {
     ASSERT_TRUE(result.run) << result.message;
     EXPECT_EQ(options.scale, 5);
     EXPECT_TRUE(options.aspect);
-    EXPECT_EQ(options.main_song, 2);  // from the file
+    EXPECT_EQ(options.main_song, 2); // from the file
     EXPECT_TRUE(options.sb_present);
     EXPECT_EQ(options.sb_port, 0x240);
     EXPECT_EQ(options.config_file, (dir_ / "xdg" / "nubro" / "nubro.toml").string());
@@ -198,11 +198,11 @@ TEST_F(Config, HelpAndVersionReadNoFile) {
 
 TEST_F(Config, WrittenSettingsReadBackTheSame) {
     host::HostOptions options;
-    ASSERT_TRUE(Parse({"--scale", "4", "--no-aspect", "--fullscreen", "--sb", "0x260,10", "--song", "3",
-                       "--screenshot-dir", "/tmp/a \"quoted\" folder", "--renderer", "gpu",
-                       "--audio-latency", "120", "--write-config"},
-                      &options)
-                    .run);
+    ASSERT_TRUE(
+        Parse({"--scale", "4", "--no-aspect", "--fullscreen", "--sb", "0x260,10", "--song", "3", "--screenshot-dir",
+               "/tmp/a \"quoted\" folder", "--renderer", "gpu", "--audio-latency", "120", "--write-config"},
+              &options)
+            .run);
     EXPECT_TRUE(options.write_config);
     std::string error;
     ASSERT_TRUE(host::WriteConfig(options, &error)) << error;

@@ -1,7 +1,7 @@
 // The program's console text: passed on unchanged, with a newline at the
 // end of a run only where a person reads it on a terminal.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>

@@ -97,7 +97,8 @@ TEST_F(Edges, AnOutputNeverLandsOnAnInputOrAnotherOutput) {
     fs::rename(Path("NUBRO.EXE"), Path("nubro.exe"));
     host::HostOptions lower;
     ASSERT_TRUE(Parse({"--wav", "{}/nubro.exe"}, &lower).run);
-    EXPECT_EQ(host::CheckFileOptions(lower).rfind("--wav " + Path("nubro.exe") + " is the file of the container", 0), 0u);
+    EXPECT_EQ(host::CheckFileOptions(lower).rfind("--wav " + Path("nubro.exe") + " is the file of the container", 0),
+              0u);
 }
 
 TEST_F(Edges, OptionValuesAreDecimalAndNeverEmpty) {
@@ -162,7 +163,9 @@ TEST_F(Edges, InputsAndOutputsThatAreNotRegularFilesAreRefusedBeforeTheRun) {
         {"a WAV where no folder is", [](host::HostOptions& o, const Edges& t) { o.wav_file = t.Path("no/x.wav"); },
          "cannot write: No such file or directory"},
         {"a screenshot onto /dev/full",
-         [](host::HostOptions& o, const Edges&) { o.screenshots.push_back({1'000'000'000, "/dev/full"}); },
+         [](host::HostOptions& o, const Edges&) {
+             o.screenshots.push_back({1'000'000'000, "/dev/full"});
+         },
          "/dev/full is a character device; an output must be a regular file"},
     };
     for (const auto& c : cases) {

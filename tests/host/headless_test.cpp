@@ -6,13 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/files.h"
 #include "host/headless/headless_host.h"
 #include "image/png.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
-#include "common/files.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ class Headless : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("nubro-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-" + std::to_string(::getpid()));
+               ("nubro-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         options_.headless = true;
         options_.directory = dir_.string();

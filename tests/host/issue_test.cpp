@@ -8,10 +8,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/files.h"
 #include "host/headless/headless_host.h"
 #include "host/program_lookup.h"
 #include "platform/dos.h"
-#include "common/files.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +44,8 @@ TEST_F(Issue, BadIssueFilesAreRefusedByName) {
         bool make_folder;
         const char* message;
     };
-    for (const Case& c : {Case{"missing.exe", false, "does not exist"}, Case{"a-folder", true, "is not a regular file"}}) {
+    for (const Case& c :
+         {Case{"missing.exe", false, "does not exist"}, Case{"a-folder", true, "is not a regular file"}}) {
         if (c.make_folder) fs::create_directories(dir_ / c.name);
         host::ProgramLookup lookup = host::LocateProgram(here_, false, bin_, (dir_ / c.name).string());
         EXPECT_NE(lookup.error.find(c.name), std::string::npos) << lookup.error;
@@ -55,7 +56,7 @@ TEST_F(Issue, BadIssueFilesAreRefusedByName) {
 
 TEST_F(Issue, AnIssueFileOfAnyNameIsTheProgramsNubroExe) {
     Write(dir_ / "elsewhere" / "my issue.bin", "the container");
-    Write(dir_ / "here" / "NUBRO.EXE", "the folder's own");  // --issue wins over it
+    Write(dir_ / "here" / "NUBRO.EXE", "the folder's own"); // --issue wins over it
     host::ProgramLookup lookup = host::LocateProgram(here_, true, bin_, (dir_ / "elsewhere" / "my issue.bin").string());
     ASSERT_EQ(lookup.error, "");
     EXPECT_EQ(lookup.note, "");
@@ -95,7 +96,7 @@ TEST_F(Issue, TheInstalledDemoIsReadOnlyWhereThereIsNoContainerAndNoDir) {
 TEST_F(Issue, WithoutAnInstalledDemoThereIsNone) {
     EXPECT_EQ(host::InstalledDemoIssue(bin_), "");
     EXPECT_EQ(host::InstalledDemoIssue(""), "");
-    fs::create_directories(dir_ / "prefix" / "share" / "nubro" / "NUBRO.EXE");  // a folder is no issue
+    fs::create_directories(dir_ / "prefix" / "share" / "nubro" / "NUBRO.EXE"); // a folder is no issue
     EXPECT_EQ(host::InstalledDemoIssue(bin_), "");
     EXPECT_EQ(host::LocateProgram(here_, false, bin_).issue_file, "");
 }

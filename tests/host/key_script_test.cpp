@@ -8,14 +8,15 @@ namespace {
 TEST(KeyScript, PressReleaseTapAndRelativeTimes) {
     std::vector<host::KeyEvent> events;
     std::string error;
-    ASSERT_TRUE(host::ParseKeyScript("# start\n"
-                                     "1.5 press Down   # held\n"
-                                     "+0.5 release Down\n"
-                                     "\n"
-                                     "+1 tap Esc\n"
-                                     "4 tap 0x48\n"
-                                     "4 tap kpenter\n",
-                                     &events, &error))
+    ASSERT_TRUE(
+        host::ParseKeyScript("# start\n"
+                             "1.5 press Down   # held\n"
+                             "+0.5 release Down\n"
+                             "\n"
+                             "+1 tap Esc\n"
+                             "4 tap 0x48\n"
+                             "4 tap kpenter\n",
+                             &events, &error))
         << error;
     ASSERT_EQ(events.size(), 8u);
     EXPECT_EQ(events[0].at_ns, 1'500'000'000u);
@@ -35,9 +36,10 @@ TEST(KeyScript, PressReleaseTapAndRelativeTimes) {
 }
 
 TEST(KeyScript, EveryNamedKeyIsKnown) {
-    const char* names[] = {"Esc", "Enter", "Space", "Up", "Down", "Left", "Right", "Plus", "Minus", "Tab",
-                           "Backspace", "F1", "F10", "F11", "F12", "A", "M", "Z", "0", "9", "KP0", "KP9",
-                           "KPEnter", "LShift", "RShift", "LCtrl", "LAlt", "0x01", "0x7F", "0xE048"};
+    const char* names[] = {"Esc",    "Enter", "Space",     "Up",   "Down", "Left",  "Right",   "Plus",
+                           "Minus",  "Tab",   "Backspace", "F1",   "F10",  "F11",   "F12",     "A",
+                           "M",      "Z",     "0",         "9",    "KP0",  "KP9",   "KPEnter", "LShift",
+                           "RShift", "LCtrl", "LAlt",      "0x01", "0x7F", "0xE048"};
     for (const char* name : names) {
         uint8_t code = 0;
         bool extended = false;
@@ -54,14 +56,13 @@ TEST(KeyScript, NamesGiveTheSharedTablesCodes) {
         bool extended;
     };
     const Case cases[] = {
-        {"Esc", 0x01, false},     {"enter", 0x1C, false},   {"SPACE", 0x39, false},  {"Up", 0x48, true},
-        {"Down", 0x50, true},     {"Left", 0x4B, true},     {"Right", 0x4D, true},   {"Plus", 0x4E, false},
-        {"Minus", 0x4A, false},   {"Tab", 0x0F, false},     {"Backspace", 0x0E, false},
-        {"F1", 0x3B, false},      {"f10", 0x44, false},     {"F11", 0x57, false},    {"F12", 0x58, false},
-        {"A", 0x1E, false},       {"m", 0x32, false},       {"Z", 0x2C, false},      {"1", 0x02, false},
-        {"0", 0x0B, false},       {"KP0", 0x52, false},     {"KP5", 0x4C, false},    {"kp9", 0x49, false},
-        {"KPEnter", 0x1C, true},  {"LShift", 0x2A, false},  {"RShift", 0x36, false}, {"LCtrl", 0x1D, false},
-        {"LAlt", 0x38, false},
+        {"Esc", 0x01, false},    {"enter", 0x1C, false},  {"SPACE", 0x39, false},     {"Up", 0x48, true},
+        {"Down", 0x50, true},    {"Left", 0x4B, true},    {"Right", 0x4D, true},      {"Plus", 0x4E, false},
+        {"Minus", 0x4A, false},  {"Tab", 0x0F, false},    {"Backspace", 0x0E, false}, {"F1", 0x3B, false},
+        {"f10", 0x44, false},    {"F11", 0x57, false},    {"F12", 0x58, false},       {"A", 0x1E, false},
+        {"m", 0x32, false},      {"Z", 0x2C, false},      {"1", 0x02, false},         {"0", 0x0B, false},
+        {"KP0", 0x52, false},    {"KP5", 0x4C, false},    {"kp9", 0x49, false},       {"KPEnter", 0x1C, true},
+        {"LShift", 0x2A, false}, {"RShift", 0x36, false}, {"LCtrl", 0x1D, false},     {"LAlt", 0x38, false},
     };
     for (const Case& c : cases) {
         uint8_t code = 0;

@@ -29,11 +29,21 @@ TEST(Options, Defaults) {
 
 TEST(Options, EveryOption) {
     host::HostOptions options;
-    host::ParseResult result =
-        Parse({"--headless", "--dir", "/", "--keys", "k.txt", "--until", "12.5", "--screenshot", "1=a.png",
-               "--screenshot", "2.25=b.png", "--wav", "w.wav", "--trace", "t.jsonl", "--sb", "240,5",
-               "--vesa-granularity", "4", "--memory", "512", "--start-ticks", "1573000", "--verbose", "--song", "3", "nosb"},
-              &options);
+    host::ParseResult result = Parse({"--headless", "--dir",
+                                      "/",          "--keys",
+                                      "k.txt",      "--until",
+                                      "12.5",       "--screenshot",
+                                      "1=a.png",    "--screenshot",
+                                      "2.25=b.png", "--wav",
+                                      "w.wav",      "--trace",
+                                      "t.jsonl",    "--sb",
+                                      "240,5",      "--vesa-granularity",
+                                      "4",          "--memory",
+                                      "512",        "--start-ticks",
+                                      "1573000",    "--verbose",
+                                      "--song",     "3",
+                                      "nosb"},
+                                     &options);
     ASSERT_TRUE(result.run) << result.message;
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.directory, "/");

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
-#include "image/png.h"
 #include "common/files.h"
+#include "image/png.h"
 
 namespace image {
 namespace {
@@ -19,8 +19,8 @@ class Png : public testing::Test {
 protected:
     std::filesystem::path dir;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("nubro_png_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = std::filesystem::temp_directory_path() / ("nubro_png_" + std::to_string(::getpid()) + "_" +
+                                                        testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(Png, RgbaRoundTrip) {
-    const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
-                                       1, 2, 3, 4, 250, 251, 252, 253, 9, 8, 7, 6};
+    const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0,   255, 0,   128, 0, 0, 255, 0,
+                                       1,   2, 3, 4,   250, 251, 252, 253, 9, 8, 7,   6};
     std::string error;
     ASSERT_TRUE(WritePngRgba(Path("a.png"), 3, 2, rgba.data(), &error)) << error;
     Image img;
@@ -62,7 +62,7 @@ TEST_F(Png, RgbaRoundTrip) {
 TEST_F(Png, IndexedKeepsIndicesAndPaletteOrder) {
     std::vector<uint8_t> palette(256 * 3);
     for (int i = 0; i < 256; ++i) {
-        palette[i * 3] = static_cast<uint8_t>(255 - i);  // deliberately not sorted
+        palette[i * 3] = static_cast<uint8_t>(255 - i); // deliberately not sorted
         palette[i * 3 + 1] = static_cast<uint8_t>(i * 3);
         palette[i * 3 + 2] = 7;
     }
@@ -127,7 +127,7 @@ TEST_F(Png, IndexBeyondThePaletteIsRefused) {
 TEST_F(Png, FailuresNameTheFileAndTheFault) {
     struct Case {
         const char* file;
-        const char* contents;  // nullptr: no such file
+        const char* contents; // nullptr: no such file
         const char* message;
     };
     // A real PNG cut after its header.

@@ -24,8 +24,9 @@ std::vector<uint8_t> Frame(int width, int height, int colours, uint8_t alpha = 2
 }
 
 std::string TempPng(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("nubro-shot-") + name + "-" +
-                                                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png"))
+    return (std::filesystem::temp_directory_path() /
+            (std::string("nubro-shot-") + name + "-" +
+             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png"))
         .string();
 }
 

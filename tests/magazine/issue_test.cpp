@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "issue.h"
 #include "layout/layout.h"
 #include "menu/menu.h"
-#include "common/files.h"
 
 namespace fs = std::filesystem;
 using magazine::Menu;
@@ -51,9 +51,7 @@ int RunCommand(const std::string& command) { return std::system(command.c_str())
 
 } // namespace
 
-TEST(DemoIssue, HasTheExactSize) {
-    EXPECT_EQ(Container().size(), tools::layout::kContainerSize);
-}
+TEST(DemoIssue, HasTheExactSize) { EXPECT_EQ(Container().size(), tools::layout::kContainerSize); }
 
 TEST(DemoIssue, ASecondBuildGivesTheSameBytes) {
     fs::path dir = fs::temp_directory_path() / ("nubro-issue-" + std::to_string(::getpid()));
@@ -64,9 +62,11 @@ TEST(DemoIssue, ASecondBuildGivesTheSameBytes) {
         fs::copy_file(fs::path(MAGAZINE_BINARY_DIR) / "modules" / name, dir / "modules" / name);
     }
     ASSERT_EQ(RunCommand(std::string("\"") + MAGAZINE_PICTURES + "\" \"" + (dir / "pictures").string() + "\""), 0);
-    ASSERT_EQ(RunCommand(std::string("\"") + MAGAZINE_PAGES + "\" \"" + MAGAZINE_SOURCE_DIR + "/articles\" \"" + dir.string() + "\""), 0);
+    ASSERT_EQ(RunCommand(std::string("\"") + MAGAZINE_PAGES + "\" \"" + MAGAZINE_SOURCE_DIR + "/articles\" \"" +
+                         dir.string() + "\""),
+              0);
     ASSERT_EQ(RunCommand(std::string("\"") + NUBRO_PACK + "\" \"" + (dir / "issue.toml").string() + "\" -o \"" +
-                  (dir / "NUBRO.EXE").string() + "\""),
+                         (dir / "NUBRO.EXE").string() + "\""),
               0);
     std::string again = ReadAll(dir / "NUBRO.EXE");
     EXPECT_EQ(again.size(), Container().size());
@@ -145,12 +145,13 @@ TEST(DemoIssue, MenuScreensHaveATitleAndAKeyLine) {
     for (const Menu& m : magazine::Menus()) {
         uint32_t offset = tools::layout::Find("menus", m.key)->offset;
         bool title = false;
-        for (int row = 0; row < 25 && !title; ++row) title = RowChars(offset, row).find(std::string(m.title)) != std::string::npos;
+        for (int row = 0; row < 25 && !title; ++row)
+            title = RowChars(offset, row).find(std::string(m.title)) != std::string::npos;
         EXPECT_TRUE(title) << m.key;
         std::string keys = RowChars(offset, 24);
         EXPECT_NE(keys.find("Enter"), std::string::npos) << m.key;
         EXPECT_NE(keys.find("Esc"), std::string::npos) << m.key;
-        EXPECT_NE(keys.find('\x18'), std::string::npos) << m.key;  // the up arrow
+        EXPECT_NE(keys.find('\x18'), std::string::npos) << m.key; // the up arrow
     }
 }
 
@@ -163,7 +164,8 @@ TEST(DemoIssue, TextsLandAsTheGeneratorComposedThem) {
         ASSERT_EQ(ref.size(), s.size) << s.Name();
         int differing = 0;
         for (uint32_t i = 0; i < s.size; i += 2) {
-            auto ch = static_cast<uint8_t>(Container()[s.offset + i]), a = static_cast<uint8_t>(Container()[s.offset + i + 1]);
+            auto ch = static_cast<uint8_t>(Container()[s.offset + i]),
+                 a = static_cast<uint8_t>(Container()[s.offset + i + 1]);
             auto rch = static_cast<uint8_t>(ref[i]), ra = static_cast<uint8_t>(ref[i + 1]);
             bool blank = rch == 0x20 && (ra & 0xF0) == 0;
             if (ch != rch || (!blank && a != ra) || (blank && (a & 0xF0) != 0)) ++differing;
@@ -201,7 +203,8 @@ TEST(DemoIssue, EveryPictureHasAPaletteOfItsOwn) {
         for (char v : palette) ASSERT_LE(static_cast<uint8_t>(v), 63) << s.Name();
         palettes.insert(palette);
         // The picture uses its palette: many entries, not a blank screen.
-        std::set<uint8_t> used(Container().begin() + s.offset, Container().begin() + s.offset + tools::layout::kPixelBytes);
+        std::set<uint8_t> used(Container().begin() + s.offset,
+                               Container().begin() + s.offset + tools::layout::kPixelBytes);
         EXPECT_GE(used.size(), 32u) << s.Name();
     }
     EXPECT_EQ(palettes.size(), 10u);

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "music/mixer.h"
 #include "music/mod_layout.h"
 #include "music/replay.h"
 #include "music/replay_ticks.h"
 #include "render.h"
 #include "songs.h"
-#include "common/files.h"
 
 namespace {
 
@@ -74,8 +74,10 @@ ModFile Load(int song) {
         const size_t at = mod_layout::kFirstSampleHeader + mod_layout::kSampleHeaderBytes * n;
         m.samples[n].length_bytes = 2u * static_cast<uint32_t>(Word(m.bytes, at + mod_layout::kSampleLengthWord));
         m.samples[n].volume = m.bytes[at + mod_layout::kSampleVolume];
-        m.samples[n].loopStart_bytes = 2u * static_cast<uint32_t>(Word(m.bytes, at + mod_layout::kSampleRepeatStartWord));
-        m.samples[n].loopLength_bytes = 2u * static_cast<uint32_t>(Word(m.bytes, at + mod_layout::kSampleRepeatLengthWord));
+        m.samples[n].loopStart_bytes =
+            2u * static_cast<uint32_t>(Word(m.bytes, at + mod_layout::kSampleRepeatStartWord));
+        m.samples[n].loopLength_bytes =
+            2u * static_cast<uint32_t>(Word(m.bytes, at + mod_layout::kSampleRepeatLengthWord));
     }
     return m;
 }
@@ -88,7 +90,7 @@ struct ChannelState {
 struct Walk {
     bool ended = false;
     double seconds = 0.0;
-    std::set<int> commands;  // 0x00 arpeggio only with a parameter; 0xF0 speed, 0xF1 tempo
+    std::set<int> commands; // 0x00 arpeggio only with a parameter; 0xF0 speed, 0xF1 tempo
     std::array<ChannelState, 4> channels{};
     std::vector<std::string> problems;
     int rowsPlayed = 0;
@@ -121,7 +123,8 @@ Walk Play(const ModFile& m) {
             const std::string where = "pattern " + std::to_string(tick.pattern) + " row " + std::to_string(tick.row) +
                                       " channel " + std::to_string(ch + 1);
             if (cell.sample > 31) w.problems.push_back(where + ": sample number above 31");
-            if (cell.sample != 0 && cell.sample <= 31 && m.samples[static_cast<size_t>(cell.sample - 1)].length_bytes < 16)
+            if (cell.sample != 0 && cell.sample <= 31 &&
+                m.samples[static_cast<size_t>(cell.sample - 1)].length_bytes < 16)
                 w.problems.push_back(where + ": names an empty sample");
             if (cell.period != 0 && std::find(kNotes, kNotesEnd, cell.period) == kNotesEnd)
                 w.problems.push_back(where + ": period " + std::to_string(cell.period) + " is not a note");
@@ -184,7 +187,8 @@ TEST_P(DemoModule, HasTheLayoutTheLoaderReads) {
             EXPECT_LE(s.loopStart_bytes + s.loopLength_bytes, s.length_bytes) << "sample " << n + 1;
         }
     }
-    EXPECT_EQ(m.bytes.size(), mod_layout::kHeaderBytes + static_cast<size_t>(m.highest + 1) * mod_layout::kPatternBytes + sample_bytes);
+    EXPECT_EQ(m.bytes.size(),
+              mod_layout::kHeaderBytes + static_cast<size_t>(m.highest + 1) * mod_layout::kPatternBytes + sample_bytes);
 }
 
 TEST_P(DemoModule, PlaysOnceForItsLengthAndEndsSilent) {
@@ -198,8 +202,8 @@ TEST_P(DemoModule, PlaysOnceForItsLengthAndEndsSilent) {
     for (size_t ch = 0; ch < 4; ++ch) {
         const ChannelState& c = w.channels[ch];
         const bool looped = c.sample != 0 && m.samples[static_cast<size_t>(c.sample - 1)].looped();
-        EXPECT_FALSE(looped && c.volume != 0) << "song " << slot.song << ": channel " << ch + 1
-                                              << " keeps sounding after the end at volume " << c.volume;
+        EXPECT_FALSE(looped && c.volume != 0)
+            << "song " << slot.song << ": channel " << ch + 1 << " keeps sounding after the end at volume " << c.volume;
     }
 }
 
@@ -222,8 +226,7 @@ TEST_P(DemoModule, ComposerPlayTimeIsWhatTheReplayPlays) {
     const nubro_render::Outcome played = nubro_render::Render(request);
     ASSERT_TRUE(played.loaded) << played.failure;
     ASSERT_TRUE(played.song_ended);
-    const double replay_seconds =
-        double(played.samples.size() - nubro_render::kTailSamples) / nubro_render::kRateHz;
+    const double replay_seconds = double(played.samples.size() - nubro_render::kTailSamples) / nubro_render::kRateHz;
     const double piece_seconds = double(nubro_render::kPieceSamples) / nubro_render::kRateHz;
     const double composer_seconds = compose::PlaySeconds(songs[slot.song - 1]());
     EXPECT_GE(replay_seconds, composer_seconds - 0.05);
@@ -244,11 +247,20 @@ TEST(DemoModules, TogetherUseEveryEffectOfTheReplay) {
         const char* name;
     };
     const Needed needed[] = {
-        {0x0, "arpeggio"},        {0x1, "portamento up"},     {0x2, "portamento down"},
-        {0x3, "tone portamento"}, {0x4, "vibrato"},           {0x5, "tone portamento and volume slide"},
-        {0x6, "vibrato and volume slide"}, {0x9, "sample offset"}, {0xA, "volume slide"},
-        {0xB, "position jump"},   {0xC, "set volume"},        {0xD, "pattern break"},
-        {0xF0, "set speed"},      {0xF1, "set tempo"},
+        {0x0, "arpeggio"},
+        {0x1, "portamento up"},
+        {0x2, "portamento down"},
+        {0x3, "tone portamento"},
+        {0x4, "vibrato"},
+        {0x5, "tone portamento and volume slide"},
+        {0x6, "vibrato and volume slide"},
+        {0x9, "sample offset"},
+        {0xA, "volume slide"},
+        {0xB, "position jump"},
+        {0xC, "set volume"},
+        {0xD, "pattern break"},
+        {0xF0, "set speed"},
+        {0xF1, "set tempo"},
     };
     for (const Needed& n : needed) EXPECT_TRUE(used.count(n.code)) << n.name << " is played by no song";
 }
@@ -266,4 +278,4 @@ TEST(DemoModules, UseLoopedAndOneShotSamples) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ using compose::Pattern;
 
 struct TokenCase {
     const char* text;
-    int row;  // the row checked
+    int row; // the row checked
     int sample, period, command, param;
     int endRow;
 };
@@ -88,7 +88,7 @@ TEST(Serialize, PacksCellsAndHeaders) {
     EXPECT_EQ(b[at + 2], 0x1F);
     EXPECT_EQ(b[at + 3], 0x7D);
     const size_t header = 20 + 30 * 16;
-    EXPECT_EQ(b[header + 23], 16);  // length in words
+    EXPECT_EQ(b[header + 23], 16); // length in words
     EXPECT_EQ(b[header + 25], 40);
     EXPECT_EQ(b[header + 27], 4);
     EXPECT_EQ(b[header + 29], 12);
@@ -134,4 +134,4 @@ TEST(PlaySeconds, FollowsSpeedTempoBreakAndJump) {
     EXPECT_DOUBLE_EQ(compose::PlaySeconds(m), ticks * 320 / 16000.0);
 }
 
-}  // namespace
+} // namespace

@@ -45,8 +45,7 @@ Result RunScript(Run run, const std::function<void()>& entry) {
         result.frames.push_back(platform::CurrentFrame());
         const platform::DisplayState display = platform::CurrentDisplay();
         if (display.graphics && display.video_memory != nullptr) {
-            result.video.emplace_back(display.video_memory,
-                                      display.video_memory + 5 * harness::fixture::kSliceBytes);
+            result.video.emplace_back(display.video_memory, display.video_memory + 5 * harness::fixture::kSliceBytes);
         } else {
             result.video.emplace_back();
         }

@@ -16,8 +16,8 @@ using harness::Key;
 using harness::TimedKey;
 
 struct Bar {
-    int cells = 0;   // cells with a blue background
-    int row = -1;    // of the first such cell
+    int cells = 0; // cells with a blue background
+    int row = -1;  // of the first such cell
     int column = -1;
     bool contiguous = true;
 };
@@ -44,7 +44,7 @@ struct Result {
     std::vector<platform::Frame> frames;     // the frame on display just before each script key
     std::vector<std::vector<uint8_t>> video; // the first 327,680 bytes of video memory just before
                                              // each script key (empty in text mode)
-    std::vector<std::string> warnings;      // lines the program gave the host (HostWarning)
+    std::vector<std::string> warnings;       // lines the program gave the host (HostWarning)
     size_t keys_sent = 0;
 };
 

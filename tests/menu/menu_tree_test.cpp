@@ -72,8 +72,8 @@ std::string CatalogueDump() {
         const MenuSpecRecord& g = menu.spec;
         std::snprintf(line, sizeof line,
                       "menu %2d: screen %06X items %2d per column %d row %2d column %2d bar %2d step %d reset %d\n", k,
-                      g.screenOffset, g.itemCount, g.itemsPerColumn, g.firstRow, g.firstColumn, g.barWidth,
-                      g.rowStep, menu.resetsColumn);
+                      g.screenOffset, g.itemCount, g.itemsPerColumn, g.firstRow, g.firstColumn, g.barWidth, g.rowStep,
+                      menu.resetsColumn);
         dump += line;
         for (int i = 0; i < g.itemCount; ++i) {
             const MenuAction& action = menu.actions[i];
@@ -111,7 +111,7 @@ TEST(Catalogue, MenuScreensAndGalleryPicturesLieBackToBack) {
 struct LeafCase {
     const char* name;
     Menu menu;
-    std::vector<Menu> path;     // menus from the main menu down to the leaf
+    std::vector<Menu> path;      // menus from the main menu down to the leaf
     std::vector<int> path_items; // the item chosen in each menu of path
 };
 
@@ -206,7 +206,7 @@ struct Seen {
 
 struct TreeCase {
     const char* name;
-    std::vector<std::pair<menutest::Key, Seen>> steps; // a key, and what the screen showed just before it
+    std::vector<std::pair<menutest::Key, Seen>> steps;  // a key, and what the screen showed just before it
     std::vector<std::pair<uint32_t, uint32_t>> content; // reads other than menu screens, in order
 };
 
@@ -256,30 +256,75 @@ using fixture::kMain;
 
 const TreeCase kTreeCases[] = {
     {"EscReturnsToTheSubSectionItem",
-     {{kEnter, {kMain, 1}}, {kDown, {kA, 1}}, {kDown, {kA, 2}}, {kEnter, {kA, 3}},
-      {kEsc, {kA3, 1}}, {kEsc, {kA, 3}}, {kEsc, {kMain, 1}}},
+     {{kEnter, {kMain, 1}},
+      {kDown, {kA, 1}},
+      {kDown, {kA, 2}},
+      {kEnter, {kA, 3}},
+      {kEsc, {kA3, 1}},
+      {kEsc, {kA, 3}},
+      {kEsc, {kMain, 1}}},
      {}},
     {"SectionCLeftFromItsRightColumnStartsAgainOnItemOne",
-     {{kDown, {kMain, 1}}, {kDown, {kMain, 2}}, {kEnter, {kMain, 3}}, {kRight, {kC, 1}},
-      {kEsc, {kC, 9}}, {kUp, {kMain, 3}}, {kDown, {kMain, 2}}, {kEnter, {kMain, 3}},
-      {kDown, {kC, 1}}, {kEsc, {kC, 2}}, {kEsc, {kMain, 3}}},
+     {{kDown, {kMain, 1}},
+      {kDown, {kMain, 2}},
+      {kEnter, {kMain, 3}},
+      {kRight, {kC, 1}},
+      {kEsc, {kC, 9}},
+      {kUp, {kMain, 3}},
+      {kDown, {kMain, 2}},
+      {kEnter, {kMain, 3}},
+      {kDown, {kC, 1}},
+      {kEsc, {kC, 2}},
+      {kEsc, {kMain, 3}}},
      {}},
     {"SectionDItemThirteen",
-     {{kDown, {kMain, 1}}, {kDown, {kMain, 2}}, {kDown, {kMain, 3}}, {kEnter, {kMain, 4}},
-      {kRight, {kD, 1}}, {kDown, {kD, 7}}, {kDown, {kD, 8}}, {kDown, {kD, 9}}, {kDown, {kD, 10}},
-      {kDown, {kD, 11}}, {kDown, {kD, 12}}, {kEnter, {kD, 13}}, {kEsc, {kArticle, 0}},
-      {kUp, {kD, 13}}, {kEsc, {kD, 12}}, {kEsc, {kMain, 4}}},
+     {{kDown, {kMain, 1}},
+      {kDown, {kMain, 2}},
+      {kDown, {kMain, 3}},
+      {kEnter, {kMain, 4}},
+      {kRight, {kD, 1}},
+      {kDown, {kD, 7}},
+      {kDown, {kD, 8}},
+      {kDown, {kD, 9}},
+      {kDown, {kD, 10}},
+      {kDown, {kD, 11}},
+      {kDown, {kD, 12}},
+      {kEnter, {kD, 13}},
+      {kEsc, {kArticle, 0}},
+      {kUp, {kD, 13}},
+      {kEsc, {kD, 12}},
+      {kEsc, {kMain, 4}}},
      {{0x1433B2, 16320}}},
     {"SectionBComesBackOnItemNine",
-     {{kDown, {kMain, 1}}, {kEnter, {kMain, 2}}, {kRight, {kB, 1}}, {kDown, {kB, 7}},
-      {kDown, {kB, 8}}, {kEnter, {kB, 9}}, {kEsc, {kArticle, 0}}, {kLeft, {kB, 9}},
-      {kRight, {kB, 3}}, {kEsc, {kB, 9}}, {kEsc, {kMain, 2}}},
+     {{kDown, {kMain, 1}},
+      {kEnter, {kMain, 2}},
+      {kRight, {kB, 1}},
+      {kDown, {kB, 7}},
+      {kDown, {kB, 8}},
+      {kEnter, {kB, 9}},
+      {kEsc, {kArticle, 0}},
+      {kLeft, {kB, 9}},
+      {kRight, {kB, 3}},
+      {kEsc, {kB, 9}},
+      {kEsc, {kMain, 2}}},
      {{0x102DB2, 25600}}},
     {"GallerySecondColumn",
-     {{kDown, {kMain, 1}}, {kDown, {kMain, 2}}, {kDown, {kMain, 3}}, {kDown, {kMain, 4}},
-      {kDown, {kMain, 5}}, {kEnter, {kMain, 6}}, {kRight, {kGallery, 1}}, {kEnter, {kGallery, 5}},
-      {kSpace, {kPicture, 0}}, {kDown, {kGallery, 5}}, {kDown, {kGallery, 6}}, {kDown, {kGallery, 7}},
-      {kEnter, {kGallery, 8}}, {kKeyA, {kPicture, 0}}, {kLeft, {kGallery, 8}}, {kEsc, {kGallery, 4}},
+     {{kDown, {kMain, 1}},
+      {kDown, {kMain, 2}},
+      {kDown, {kMain, 3}},
+      {kDown, {kMain, 4}},
+      {kDown, {kMain, 5}},
+      {kEnter, {kMain, 6}},
+      {kRight, {kGallery, 1}},
+      {kEnter, {kGallery, 5}},
+      {kSpace, {kPicture, 0}},
+      {kDown, {kGallery, 5}},
+      {kDown, {kGallery, 6}},
+      {kDown, {kGallery, 7}},
+      {kEnter, {kGallery, 8}},
+      {kKeyA, {kPicture, 0}},
+      {kLeft, {kGallery, 8}},
+      {kEsc, {kGallery, 4}},
       {kEsc, {kMain, 6}}},
      {{0x35FE76, 327680}, {0x3AAE76, 768}, {0x441776, 327680}, {0x48C776, 768}}},
 };

@@ -10,10 +10,10 @@
 #include <iterator>
 #include <string>
 
+#include "common/files.h"
 #include "harness/golden.h"
 #include "music/replay_ticks.h"
 #include "render.h"
-#include "common/files.h"
 
 namespace {
 
@@ -27,10 +27,8 @@ TEST(Fixtures, EachPlaysAsItsGoldenTickDumpOrFailsCleanly) {
         SCOPED_TRACE(entry.path().filename().string());
         ++count;
         const nubro_render::Outcome out = nubro_render::Render({entry.path(), 0, kTwoSeconds});
-        if (out.loaded)
-            EXPECT_EQ(out.samples.size(), kTwoSeconds) << entry.path();
-        else
-            EXPECT_FALSE(out.failure.empty()) << entry.path();
+        if (out.loaded) EXPECT_EQ(out.samples.size(), kTwoSeconds) << entry.path();
+        else EXPECT_FALSE(out.failure.empty()) << entry.path();
 
         const std::string contents = files::Contents(entry.path().string());
         const std::vector<uint8_t> bytes(contents.begin(), contents.end());
@@ -39,7 +37,8 @@ TEST(Fixtures, EachPlaysAsItsGoldenTickDumpOrFailsCleanly) {
         // Tick by tick the mixer makes what the render makes in pieces, up to where the ticks stop.
         ASSERT_GE(replay.samples.size(), out.samples.size());
         EXPECT_TRUE(std::equal(out.samples.begin(), out.samples.end(), replay.samples.begin()));
-        harness::ExpectGoldenText("music_fixture_" + entry.path().stem().string() + ".txt", musictest::TickDump(replay));
+        harness::ExpectGoldenText("music_fixture_" + entry.path().stem().string() + ".txt",
+                                  musictest::TickDump(replay));
     }
     EXPECT_GT(count, 0) << "no fixtures in " << dir;
 }

@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "flow/visit.h"
+#include "module_builder.h"
 #include "music/mixer.h"
 #include "music/module.h"
 #include "music/replay.h"
-#include "module_builder.h"
 
 namespace musictest {
 
 inline bool IsZero(const Channel& c) {
     return c.sampleData == nullptr && c.position == 0 && c.sampleLength == 0 && c.repeatStart == 0 &&
            c.repeatLength == 0 && c.volume == 0 && c.positionFraction == 0 && c.period == 0 && c.step == 0 &&
-           c.effect == 0 && c.portaTarget == 0 && c.portaSpeed == 0 && c.vibratoPosition == 0 &&
-           c.vibratoParam == 0 && c.offsetParam == 0 && c.arpeggioSteps[0] == 0 && c.arpeggioSteps[1] == 0 &&
-           c.arpeggioSteps[2] == 0 && c.arpeggioIndex == 0 && c.loadedLength == 0;
+           c.effect == 0 && c.portaTarget == 0 && c.portaSpeed == 0 && c.vibratoPosition == 0 && c.vibratoParam == 0 &&
+           c.offsetParam == 0 && c.arpeggioSteps[0] == 0 && c.arpeggioSteps[1] == 0 && c.arpeggioSteps[2] == 0 &&
+           c.arpeggioIndex == 0 && c.loadedLength == 0;
 }
 
 class HandModule {

@@ -7,9 +7,9 @@
 
 #include "flow/visit.h"
 #include "in_machine.h"
-#include "platform/memory.h"
 #include "module_builder.h"
 #include "music/module.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -83,7 +83,9 @@ Loaded Load(const std::vector<uint8_t>& file, uint32_t offset = 0, uint32_t memo
     machine.OwnDirectory();
     machine.WriteFile("SONG.MOD", file);
     Loaded l;
-    RunInMachine(machine, [&] {
+    RunInMachine(
+        machine,
+        [&] {
             ModuleOffset = offset;
             LoadModule("SONG.MOD");
             l = Take();
@@ -208,9 +210,8 @@ TEST_P(Restart, IsTheStoredByteOnlyWhenBelowTheSongLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Restart,
-                         ::testing::Values(RestartCase{84, 120, 127}, RestartCase{84, 127, 127},
-                                           RestartCase{20, 5, 5}, RestartCase{20, 20, 127},
-                                           RestartCase{20, 19, 19}, RestartCase{0, 0, 127},
+                         ::testing::Values(RestartCase{84, 120, 127}, RestartCase{84, 127, 127}, RestartCase{20, 5, 5},
+                                           RestartCase{20, 20, 127}, RestartCase{20, 19, 19}, RestartCase{0, 0, 127},
                                            RestartCase{128, 127, 127}, RestartCase{128, 200, 127},
                                            // Lengths above 128 count as 128.
                                            RestartCase{200, 127, 127}, RestartCase{255, 130, 127}));
@@ -381,7 +382,9 @@ TEST(LoadModule, NamesAreFoundWithoutRegardToCase) {
 TEST(LoadModule, TooLittleMemoryForASampleKeepsEarlierBlocksUntilFreeModule) {
     harness::Machine machine;
     machine.OwnDirectory();
-    RunInMachine(machine, [&] {
+    RunInMachine(
+        machine,
+        [&] {
             const uint16_t free_before = LargestFree();
             const size_t quarter = size_t(free_before) * 16 / 4 & ~size_t(1);
             ModuleBuilder b;
@@ -415,7 +418,9 @@ TEST(LoadModule, TooLittleMemoryForThePatterns) {
     b.orders[0] = 255;
     b.Sample(1, Bytes(20, 5));
     machine.WriteFile("WIDE.MOD", b.Bytes());
-    RunInMachine(machine, [] {
+    RunInMachine(
+        machine,
+        [] {
             const uint16_t free_before = LargestFree();
             ASSERT_LT(free_before, 256 * 64);
             ModuleOffset = 0;

@@ -88,9 +88,9 @@ TEST_F(Mixer, OneShotEndsInsideTheTickAndStaysSilent) {
 }
 
 TEST_F(Mixer, LoopedSamplePlaysOnceThenCirclesThroughTheLoop) {
-    std::vector<uint8_t> bytes(1000, 0x04); // contributes 1
+    std::vector<uint8_t> bytes(1000, 0x04);           // contributes 1
     for (int i = 600; i < 1000; ++i) bytes[i] = 0x08; // contributes 2
-    bytes[999] = 0x0C; // contributes 3: the loop's last byte
+    bytes[999] = 0x0C;                                // contributes 3: the loop's last byte
     Channel c = Playing(bytes, 256, 600, 400);
     const auto out = Mix(&c, 2000);
     for (int i = 0; i < 2000; ++i) {

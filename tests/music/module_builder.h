@@ -11,9 +11,9 @@
 namespace musictest {
 
 struct Cell {
-    uint16_t period = 0;  // 0 to 4095
-    uint8_t sample = 0;   // 0 to 255 (the cell holds 8 bits)
-    uint8_t command = 0;  // 0 to 15
+    uint16_t period = 0; // 0 to 4095
+    uint8_t sample = 0;  // 0 to 255 (the cell holds 8 bits)
+    uint8_t command = 0; // 0 to 15
     uint8_t parameter = 0;
 };
 
@@ -40,7 +40,7 @@ inline void PutCell(uint8_t* at, const Cell& c) {
 
 class ModuleBuilder {
 public:
-    std::string tag = "M.K.";  // 4 bytes at 1080 in the 31-sample layout
+    std::string tag = "M.K."; // 4 bytes at 1080 in the 31-sample layout
     bool fifteen_samples = false;
     uint8_t song_length = 1;
     uint8_t restart = 127;
@@ -98,7 +98,8 @@ public:
         for (size_t p = 0; p < PatternCount(); ++p) {
             for (uint32_t i = 0; i < mod_layout::kRows * mod_layout::kChannels; ++i) {
                 out.resize(out.size() + mod_layout::kCellBytes);
-                PutCell(out.data() + out.size() - mod_layout::kCellBytes, p < patterns.size() ? patterns[p][i] : Cell{});
+                PutCell(out.data() + out.size() - mod_layout::kCellBytes,
+                        p < patterns.size() ? patterns[p][i] : Cell{});
             }
         }
         for (int n = 0; n < sample_count; ++n) {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
+#include "flow/visit.h"
 #include "harness/machine.h"
 #include "module_builder.h"
-#include "flow/visit.h"
 #include "render.h"
-#include "common/files.h"
 
 namespace {
 
@@ -136,9 +136,8 @@ TEST(Tool, WritesTheWavOfAModuleGivenWithADirectory) {
     dir.Write("sub/song.mod", OnePattern().Bytes());
     const auto wav = dir.path() / "out.wav";
     const auto err = dir.path() / "err.txt";
-    ASSERT_EQ(RunTool("'" + (dir.path() / "sub" / "song.mod").string() + "' -o '" + wav.string() + "' --seconds 2",
-                      err),
-              0)
+    ASSERT_EQ(
+        RunTool("'" + (dir.path() / "sub" / "song.mod").string() + "' -o '" + wav.string() + "' --seconds 2", err), 0)
         << Text(err);
     const std::vector<uint8_t> bytes = ReadFile(wav);
     ASSERT_EQ(bytes.size(), 44u + 32000u);
@@ -160,10 +159,10 @@ TEST(Tool, ReadsASongOfAContainerAndAModuleAtAnOffset) {
                       err),
               0)
         << Text(err);
-    ASSERT_EQ(RunTool("'" + (dir.path() / "NUBRO.EXE").string() + "' --offset 0x20352E -o '" + b.string() +
-                          "' --seconds 1",
-                      err),
-              0)
+    ASSERT_EQ(
+        RunTool("'" + (dir.path() / "NUBRO.EXE").string() + "' --offset 0x20352E -o '" + b.string() + "' --seconds 1",
+                err),
+        0)
         << Text(err);
     EXPECT_EQ(ReadFile(a).size(), 44u + 16000u);
     EXPECT_EQ(ReadFile(a), ReadFile(b));

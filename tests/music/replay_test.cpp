@@ -192,9 +192,9 @@ TEST_F(Replay, VibratoParametersAreRememberedByNibble) {
 
 TEST_F(Replay, VibratoPhaseRestartsOnlyWithANoteAndCommandFour) {
     m.SetCell(0, 0, 1, {428, 1, 0x4, 0x48});
-    m.SetCell(0, 1, 1, {0, 0, 0x4, 0x00});    // no note: phase goes on
-    m.SetCell(0, 2, 1, {428, 0, 0x6, 0x00});  // note with 6: phase goes on
-    m.SetCell(0, 3, 1, {428, 0, 0x4, 0x00});  // note with 4: phase 0
+    m.SetCell(0, 1, 1, {0, 0, 0x4, 0x00});   // no note: phase goes on
+    m.SetCell(0, 2, 1, {428, 0, 0x6, 0x00}); // note with 6: phase goes on
+    m.SetCell(0, 3, 1, {428, 0, 0x4, 0x00}); // note with 4: phase 0
     m.NextRow();
     EXPECT_EQ(C1().vibratoPosition, 0);
     m.EffectTicks(1);
@@ -239,7 +239,7 @@ TEST_F(Replay, PortamentoLimits) {
         uint16_t from;
         uint16_t effect;
         uint16_t to;
-    } cases[] = {{120, 0x10A, 113}, {130, 0x10A, 120}, {850, 0x20A, 856}, {400, 0x20A, 410},
+    } cases[] = {{120, 0x10A, 113}, {130, 0x10A, 120},  {850, 0x20A, 856}, {400, 0x20A, 410},
                  {5, 0x1FF, 113},   {2000, 0x201, 856}, {300, 0x100, 300}};
     for (const Case& c : cases) {
         C1().period = c.from;
@@ -272,8 +272,8 @@ TEST_F(Replay, SetSpeedAndTempo) {
         uint8_t parameter;
         uint8_t speed;
         uint16_t samples_per_tick;
-    } cases[] = {{0x00, 6, 320},  {0x1F, 31, 320}, {0x01, 1, 320},  {0x20, 6, 1333}, {0x7D, 6, 320},
-                 {0x40, 6, 640},  {0x64, 6, 400},  {0x96, 6, 266},  {0xFF, 6, 156}};
+    } cases[] = {{0x00, 6, 320}, {0x1F, 31, 320}, {0x01, 1, 320}, {0x20, 6, 1333}, {0x7D, 6, 320},
+                 {0x40, 6, 640}, {0x64, 6, 400},  {0x96, 6, 266}, {0xFF, 6, 156}};
     for (const Case& c : cases) {
         HandModule fresh;
         fresh.SetCell(0, 0, 2, {0, 0, 0xF, c.parameter});
@@ -443,15 +443,16 @@ TEST_P(Arpeggio, PlaysBaseThenXThenY) {
     EXPECT_EQ(c.period, a.period);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notes, Arpeggio,
-    ::testing::Values(ArpeggioCase{428, 0x47, 428, 339, 285},
-                      // Between two notes the nearest higher note is the base.
-                      ArpeggioCase{430, 0x03, 428, 428, 360}, ArpeggioCase{2000, 0x0C, 856, 856, 428},
-                      // Period 127 (entry 33) + 4 reaches beyond the three octaves.
-                      ArpeggioCase{127, 0x47, 127, 101, 85}, ArpeggioCase{113, 0xFF, 113, 47, 47}, ArpeggioCase{113, 0x13, 113, 107, 95},
-                      // Past the last entry the arpeggio stays on it.
-                      ArpeggioCase{50, 0x3F, 50, 47, 47}, ArpeggioCase{30, 0x12, 47, 47, 47}));
+INSTANTIATE_TEST_SUITE_P(Notes, Arpeggio,
+                         ::testing::Values(ArpeggioCase{428, 0x47, 428, 339, 285},
+                                           // Between two notes the nearest higher note is the base.
+                                           ArpeggioCase{430, 0x03, 428, 428, 360},
+                                           ArpeggioCase{2000, 0x0C, 856, 856, 428},
+                                           // Period 127 (entry 33) + 4 reaches beyond the three octaves.
+                                           ArpeggioCase{127, 0x47, 127, 101, 85}, ArpeggioCase{113, 0xFF, 113, 47, 47},
+                                           ArpeggioCase{113, 0x13, 113, 107, 95},
+                                           // Past the last entry the arpeggio stays on it.
+                                           ArpeggioCase{50, 0x3F, 50, 47, 47}, ArpeggioCase{30, 0x12, 47, 47, 47}));
 
 TEST(ArpeggioWithoutNote, KeepsTheStepOfBeforeOnTheRowTick) {
     HandModule m;

@@ -45,7 +45,10 @@ Tick OneTick(uint64_t samples_before, std::vector<uint8_t>* samples) {
     }
     for (int c = 0; c < 4; ++c) {
         const Channel& channel = Channels[c];
-        tick.channels[c] = {SampleNumber(channel.sampleData), channel.period, channel.volume, channel.effect,
+        tick.channels[c] = {SampleNumber(channel.sampleData),
+                            channel.period,
+                            channel.volume,
+                            channel.effect,
                             {channel.arpeggioSteps[0], channel.arpeggioSteps[1], channel.arpeggioSteps[2]}};
     }
     return tick;
@@ -82,8 +85,8 @@ std::string TickDump(const Replay& replay) {
     char line[256];
     for (size_t i = 0; i < replay.ticks.size(); ++i) {
         const Tick& t = replay.ticks[i];
-        int n = std::snprintf(line, sizeof line, "%5zu %8llu pos %3u", i, static_cast<unsigned long long>(t.samples_before),
-                              t.position);
+        int n = std::snprintf(line, sizeof line, "%5zu %8llu pos %3u", i,
+                              static_cast<unsigned long long>(t.samples_before), t.position);
         if (t.row >= 0) {
             n += std::snprintf(line + n, sizeof line - n, " row %2d:%02d", t.pattern, t.row);
         } else {
@@ -92,7 +95,8 @@ std::string TickDump(const Replay& replay) {
         n += std::snprintf(line + n, sizeof line - n, " speed %2u %3u %08X%s", t.speed, t.samples, t.checksum,
                            t.ended ? " end" : "");
         for (const ChannelTick& c : t.channels)
-            n += std::snprintf(line + n, sizeof line - n, " | %2d %4u %2u %04X", c.sample, c.period, c.volume, c.effect);
+            n +=
+                std::snprintf(line + n, sizeof line - n, " | %2d %4u %2u %04X", c.sample, c.period, c.volume, c.effect);
         dump += line;
         dump += '\n';
     }

@@ -10,7 +10,7 @@
 namespace musictest {
 
 struct ChannelTick {
-    int sample;      // the sample number the channel plays (0: none)
+    int sample; // the sample number the channel plays (0: none)
     uint16_t period;
     uint8_t volume;
     uint16_t effect; // command << 8 | parameter, as the replay keeps it
@@ -18,12 +18,12 @@ struct ChannelTick {
 };
 
 struct Tick {
-    uint64_t samples_before;  // output samples before this tick's, from the start
-    uint16_t samples;         // this tick's output samples
-    uint32_t checksum;        // FNV-1a of this tick's output samples (mixed before the replay steps)
+    uint64_t samples_before;    // output samples before this tick's, from the start
+    uint16_t samples;           // this tick's output samples
+    uint32_t checksum;          // FNV-1a of this tick's output samples (mixed before the replay steps)
     int pattern = -1, row = -1; // the row this tick read; -1 on ticks between rows
-    uint8_t position, speed;  // SongPosition and Speed after the tick
-    bool ended;               // SongEnded after the tick
+    uint8_t position, speed;    // SongPosition and Speed after the tick
+    bool ended;                 // SongEnded after the tick
     ChannelTick channels[4];
 };
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "flow/visit.h"
+#include "hand_module.h"
 #include "music/mixer.h"
 #include "music/replay.h"
-#include "hand_module.h"
 
 namespace {
 
@@ -57,12 +57,10 @@ TEST_P(VolumeTableAt, HoldsTheHighByteOfTheProduct) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, VolumeTableAt,
                          ::testing::Values(VolumeCase{64, 0x80, -32}, VolumeCase{64, 0x7F, 31},
-                                           VolumeCase{64, 0xFF, -1}, VolumeCase{1, 0xFF, -1},
-                                           VolumeCase{32, 0x80, -16}, VolumeCase{1, 0x80, -1},
-                                           VolumeCase{1, 0x7F, 0}, VolumeCase{64, 0x01, 0},
-                                           VolumeCase{64, 0x04, 1}, VolumeCase{64, 0xFC, -1},
-                                           VolumeCase{64, 0xFB, -2}, VolumeCase{63, 0x7F, 31},
-                                           VolumeCase{33, 0x81, -17}));
+                                           VolumeCase{64, 0xFF, -1}, VolumeCase{1, 0xFF, -1}, VolumeCase{32, 0x80, -16},
+                                           VolumeCase{1, 0x80, -1}, VolumeCase{1, 0x7F, 0}, VolumeCase{64, 0x01, 0},
+                                           VolumeCase{64, 0x04, 1}, VolumeCase{64, 0xFC, -1}, VolumeCase{64, 0xFB, -2},
+                                           VolumeCase{63, 0x7F, 31}, VolumeCase{33, 0x81, -17}));
 
 TEST(VolumeTable, RowZeroIsSilent) {
     MixRate = 16000;
@@ -80,10 +78,10 @@ TEST(VibratoTable, IsTheRoundedHalfSine) {
 }
 
 TEST(PeriodTable, HoldsThreeOctavesThenTheHigherNotes) {
-    const uint16_t expected[kPeriodCount] = {
-        856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339,
-        320, 302, 285, 269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127,
-        120, 113, 107, 101, 95,  90,  85,  80,  76,  71,  67,  64,  60,  57,  53,  50,  47};
+    const uint16_t expected[kPeriodCount] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428,
+                                             404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226, 214, 202,
+                                             190, 180, 170, 160, 151, 143, 135, 127, 120, 113, 107, 101, 95,
+                                             90,  85,  80,  76,  71,  67,  64,  60,  57,  53,  50,  47};
     for (int i = 0; i < kPeriodCount; ++i) EXPECT_EQ(PeriodTable[i], expected[i]) << "entry " << i;
 }
 

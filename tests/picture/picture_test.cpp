@@ -99,8 +99,7 @@ struct GranularityCase {
 };
 
 TEST(Picture, GranularitiesSixtyFourFourAndOneGiveTheSamePicture) {
-    const GranularityCase cases[] = {
-        {64, {0, 1, 2, 3, 4}}, {4, {0, 16, 32, 48, 64}}, {1, {0, 64, 128, 192, 256}}};
+    const GranularityCase cases[] = {{64, {0, 1, 2, 3, 4}}, {4, {0, 16, 32, 48, 64}}, {1, {0, 64, 128, 192, 256}}};
     const fixture::Picture picture = fixture::GalleryPictures()[0];
     std::vector<platform::Frame> frames;
     for (const GranularityCase& c : cases) {
@@ -129,8 +128,8 @@ TEST(Picture, LastGalleryPictureReadsIntoTheEndOfTheFileAndIsComplete) {
     ASSERT_EQ(video.size(), 5 * fixture::kSliceBytes);
     EXPECT_TRUE(std::equal(video.begin(), video.begin() + fixture::kPictureBytes + 768,
                            fixture::Container().begin() + picture.pixels));
-    EXPECT_TRUE(std::all_of(video.begin() + fixture::kPictureBytes + 768, video.end(),
-                            [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(video.begin() + fixture::kPictureBytes + 768, video.end(), [](uint8_t b) { return b == 0; }));
 
     const std::vector<harness::ContentRead> reads = harness::ContentReads(result.trace);
     ASSERT_EQ(reads.size(), 2u);
@@ -140,8 +139,7 @@ TEST(Picture, LastGalleryPictureReadsIntoTheEndOfTheFileAndIsComplete) {
 }
 
 TEST(Picture, KeyDuringTheBlackPauseFadesThePictureOutAtOnce) {
-    const Shown result =
-        ShowOnce(fixture::GalleryPictures()[2], {}, 64, {{0.3, kKeyA, 0.05}});
+    const Shown result = ShowOnce(fixture::GalleryPictures()[2], {}, 64, {{0.3, kKeyA, 0.05}});
     ASSERT_EQ(result.exit_code, 0);
     EXPECT_FALSE(result.key_left_waiting);
 
@@ -252,10 +250,13 @@ TEST(TitlePictures, BThenAThenTheIntroductoryArticle) {
     ASSERT_EQ(result.keys_sent, 4u);
 
     std::vector<std::pair<uint32_t, uint32_t>> reads;
-    for (const harness::ContentRead& read : harness::ContentReads(result.trace)) reads.push_back({read.offset, read.count});
+    for (const harness::ContentRead& read : harness::ContentReads(result.trace))
+        reads.push_back({read.offset, read.count});
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-        {fixture::kTitleB.pixels, 327680}, {fixture::kTitleB.palette, 768},
-        {fixture::kTitleA.pixels, 327680}, {fixture::kTitleA.palette, 768},
+        {fixture::kTitleB.pixels, 327680},
+        {fixture::kTitleB.palette, 768},
+        {fixture::kTitleA.pixels, 327680},
+        {fixture::kTitleA.palette, 768},
         {fixture::kIntro.offset, fixture::kIntro.length},
         {fixture::Geometry(fixture::kMain).screenOffset, fixture::kMenuScreenBytes},
         {fixture::kClosing.offset, fixture::kClosing.length}};

@@ -29,8 +29,7 @@ void TestHandler() {
 
 void WaitTicksLoop() {
     const uint32_t start = BiosTickCount();
-    while (BiosTickCount() == start) {
-    }
+    while (BiosTickCount() == start) {}
 }
 
 // Machines of this file decide for themselves whether they are strict.
@@ -94,12 +93,13 @@ TEST_F(Contract, HandlerBreachesAreWarnedOnceOrThrownWhenStrict) {
     }
     // The foreground may do all of it.
     host_.warnings.clear();
-    EXPECT_EQ(RunWithTickHandler(true, nullptr, [] {
-                  WaitTicksLoop();
-                  PortIn(0x60);
-                  PortIn(0x3DA);
-                  BiosWaitMicroseconds(0, 10);
-              }),
+    EXPECT_EQ(RunWithTickHandler(true, nullptr,
+                                 [] {
+                                     WaitTicksLoop();
+                                     PortIn(0x60);
+                                     PortIn(0x3DA);
+                                     BiosWaitMicroseconds(0, 10);
+                                 }),
               0);
     EXPECT_TRUE(host_.warnings.empty());
 }
@@ -121,7 +121,12 @@ TEST_F(Contract, VectorsChangeWithInterruptsDisabledTheTickVectorInOneWrite) {
          },
          nullptr},
         {"vector 0Fh with interrupts enabled", [] { WriteVector(0x0F, ReadVector(0x0F)); }, "vector 0F"},
-        {"the tick vector in one write", [] { WriteVector(0x1C, ReadVector(0x1C)); WaitTicksLoop(); }, nullptr},
+        {"the tick vector in one write",
+         [] {
+             WriteVector(0x1C, ReadVector(0x1C));
+             WaitTicksLoop();
+         },
+         nullptr},
         {"the tick vector in two halves",
          [] {
              uint8_t* table = RealPointer(0, 0x1C * 4);
@@ -162,7 +167,12 @@ TEST_F(Contract, TheProgramEndsWithTheMasksItFoundAndNoLineInService) {
         const char* said;
     };
     const Case cases[] = {
-        {"masks put back", [] { PortOut(0x21, 0xFF); PortOut(0x21, 0xB8); }, nullptr},
+        {"masks put back",
+         [] {
+             PortOut(0x21, 0xFF);
+             PortOut(0x21, 0xB8);
+         },
+         nullptr},
         {"line 2 left masked", [] { PortOut(0x21, 0xBC); }, "BCh (port 21h)"},
         {"line 9 left masked", [] { PortOut(0xA1, 0x9F); }, "9Fh (port A1h)"},
         {"a handler without its end of interrupt",
@@ -223,8 +233,7 @@ TEST_F(Contract, AWaitThatCanNeverEndStopsTheRunNamingWaitFlagAndMask) {
         {"a handler's variable, every line masked",
          [] {
              PortOut(0x21, 0xFF);
-             while (LookAtWord(&never_set) == 0) {
-             }
+             while (LookAtWord(&never_set) == 0) {}
          },
          {"variable", "FFh (port 21h)"}},
         {"a keystroke, keyboard line masked",
@@ -240,7 +249,11 @@ TEST_F(Contract, AWaitThatCanNeverEndStopsTheRunNamingWaitFlagAndMask) {
              EnableInterrupts();
          },
          {}},
-        {"the tick count with the timer on ends", [] { for (int i = 0; i < 40; ++i) WaitTicksLoop(); }, {}},
+        {"the tick count with the timer on ends",
+         [] {
+             for (int i = 0; i < 40; ++i) WaitTicksLoop();
+         },
+         {}},
     };
     for (const WaitCase& c : cases) {
         SCOPED_TRACE(c.name);

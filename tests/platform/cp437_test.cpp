@@ -19,23 +19,22 @@ TEST(Cp437, KnownCharacters) {
         uint8_t byte;
         char32_t cp;
     };
-    for (const Case c : {Case{0x01, 0x263A}, Case{0x0A, 0x25D9}, Case{0x41, 'A'}, Case{0x7F, 0x2302},
-                         Case{0x82, 0x00E9}, Case{0xB0, 0x2591}, Case{0xC4, 0x2500}, Case{0xCD, 0x2550},
-                         Case{0xE1, 0x00DF}, Case{0xFA, 0x00B7}, Case{0xF9, 0x2219}, Case{0xFE, 0x25A0},
-                         Case{0xFF, 0x00A0}}) {
+    for (const Case c :
+         {Case{0x01, 0x263A}, Case{0x0A, 0x25D9}, Case{0x41, 'A'}, Case{0x7F, 0x2302}, Case{0x82, 0x00E9},
+          Case{0xB0, 0x2591}, Case{0xC4, 0x2500}, Case{0xCD, 0x2550}, Case{0xE1, 0x00DF}, Case{0xFA, 0x00B7},
+          Case{0xF9, 0x2219}, Case{0xFE, 0x25A0}, Case{0xFF, 0x00A0}}) {
         EXPECT_EQ(Cp437ToUnicode(c.byte), c.cp) << int(c.byte);
     }
     EXPECT_EQ(UnicodeToCp437(0x03B2), 0xE1);
-    EXPECT_EQ(UnicodeToCp437(0x20AC), std::nullopt);  // euro sign
-    EXPECT_EQ(UnicodeToCp437(0x00C0), std::nullopt);  // capital A grave
+    EXPECT_EQ(UnicodeToCp437(0x20AC), std::nullopt); // euro sign
+    EXPECT_EQ(UnicodeToCp437(0x00C0), std::nullopt); // capital A grave
     EXPECT_EQ(UnicodeToCp437('\n'), '\n');
 }
 
 TEST(Cp437, ConsoleTextKeepsLineBreaks) {
     const char text[] = "Ende\xC4\x0D\x0A\x00\x01";
     EXPECT_EQ(Cp437ToUtf8(std::string_view(text, 9)), "Ende\u2500\r\n \u263A");
-    EXPECT_EQ(Cp437ToUtf8(std::string_view(text, 9), false),
-              std::string("Ende\u2500\u266A\u25D9") + '\0' + "\u263A");
+    EXPECT_EQ(Cp437ToUtf8(std::string_view(text, 9), false), std::string("Ende\u2500\u266A\u25D9") + '\0' + "\u263A");
 }
 
 TEST(Cp437, Utf8ToCp437RejectsWhatItCannotShow) {
@@ -59,10 +58,10 @@ TEST(Cp437, DecodeUtf8StepsOverOneCharacter) {
         EXPECT_EQ(DecodeUtf8(text, &pos), cp);
     }
     EXPECT_EQ(pos, 10u);
-    EXPECT_EQ(DecodeUtf8(text, &pos), std::nullopt);  // cut short: stays put
+    EXPECT_EQ(DecodeUtf8(text, &pos), std::nullopt); // cut short: stays put
     EXPECT_EQ(pos, 10u);
     pos = text.size();
-    EXPECT_EQ(DecodeUtf8(text, &pos), std::nullopt);  // at the end
+    EXPECT_EQ(DecodeUtf8(text, &pos), std::nullopt); // at the end
     EXPECT_EQ(pos, text.size());
 }
 

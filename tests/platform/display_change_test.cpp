@@ -14,10 +14,8 @@ namespace {
 // Lets count retraces pass.
 void Retraces(int count) {
     for (int i = 0; i < count; ++i) {
-        while (PortIn(0x3DA) & 0x08) {
-        }
-        while (!(PortIn(0x3DA) & 0x08)) {
-        }
+        while (PortIn(0x3DA) & 0x08) {}
+        while (!(PortIn(0x3DA) & 0x08)) {}
     }
 }
 
@@ -28,7 +26,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         Boot();
-        BiosSetCursorShape(0x20, 0x00);  // no blinking cursor
+        BiosSetCursorShape(0x20, 0x00); // no blinking cursor
         Retraces(2);
     }
 };
@@ -47,13 +45,15 @@ TEST_F(DisplayChange, EachKindOfChangeCountsOnceAtTheNextRetrace) {
     const Case cases[] = {
         {"text", [] { RealPointer(0xB800, 0)[0] ^= 0x41; }},
         {"text outside the page", [] { RealPointer(0xB800, 0x7FFE)[0] ^= 0x01; }},
-        {"dac", [] {
+        {"dac",
+         [] {
              PortOut(0x3C8, 5);
              PortOut(0x3C9, 63);
              PortOut(0x3C9, 0);
              PortOut(0x3C9, 0);
          }},
-        {"crtc", [] {
+        {"crtc",
+         [] {
              PortOut(0x3D4, 0x0D);
              PortOut(0x3D5, 0x50);
          }},
@@ -73,7 +73,7 @@ TEST_F(DisplayChange, VisibleCursorCountsItsBlinkPhase) {
     BiosSetCursorShape(0x06, 0x07);
     Retraces(1);
     const uint64_t before = Count();
-    Retraces(32);  // the cursor's phase turns every 8 frames
+    Retraces(32); // the cursor's phase turns every 8 frames
     EXPECT_EQ(Count(), before + 4);
 }
 
@@ -81,7 +81,7 @@ TEST_F(DisplayChange, BlinkingCellCountsTheCharacterPhase) {
     RealPointer(0xB800, 0)[1] = 0x87;
     Retraces(1);
     const uint64_t before = Count();
-    Retraces(64);  // the characters' phase turns every 16 frames
+    Retraces(64); // the characters' phase turns every 16 frames
     EXPECT_EQ(Count(), before + 4);
 }
 

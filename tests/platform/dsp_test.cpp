@@ -41,8 +41,7 @@ void Pulse(uint64_t held_us) {
 }
 
 void WriteWhenReady(uint8_t value) {
-    while (PortIn(kWrite) & 0x80) {
-    }
+    while (PortIn(kWrite) & 0x80) {}
     PortOut(kWrite, value);
 }
 

@@ -70,12 +70,10 @@ TEST(Fonts, BlockElementsFillTheirShare) {
         uint8_t expected;
     };
     const Case cases[] = {
-        {0xDB, 14, 0, 0xFF}, {0xDB, 16, 15, 0xFF},
-        {0xDF, 16, 7, 0xFF}, {0xDF, 16, 8, 0x00},   // upper half
-        {0xDC, 16, 7, 0x00}, {0xDC, 16, 8, 0xFF},   // lower half
-        {0xDC, 14, 13, 0xFF}, {0xDF, 14, 0, 0xFF},
-        {0xDD, 16, 0, 0xF0}, {0xDD, 14, 13, 0xF0},  // left half
-        {0xDE, 16, 15, 0x0F}, {0xDE, 14, 0, 0x0F},  // right half
+        {0xDB, 14, 0, 0xFF},  {0xDB, 16, 15, 0xFF}, {0xDF, 16, 7, 0xFF}, {0xDF, 16, 8, 0x00},  // upper half
+        {0xDC, 16, 7, 0x00},  {0xDC, 16, 8, 0xFF},                                             // lower half
+        {0xDC, 14, 13, 0xFF}, {0xDF, 14, 0, 0xFF},  {0xDD, 16, 0, 0xF0}, {0xDD, 14, 13, 0xF0}, // left half
+        {0xDE, 16, 15, 0x0F}, {0xDE, 14, 0, 0x0F},                                             // right half
     };
     for (const Case& c : cases) {
         const uint8_t* font = c.height == 14 ? kFont8x14 : kFont8x16;

@@ -58,7 +58,7 @@ TEST_F(Keyboard, MakeAndBreakStayReadableAtPort60) {
     platform::KeyDown(0x1E, false);
     WaitNs(2'000'000);
     EXPECT_EQ(PortIn(0x60), 0x1E);
-    EXPECT_EQ(PortIn(0x60), 0x1E); // reading changes nothing
+    EXPECT_EQ(PortIn(0x60), 0x1E);     // reading changes nothing
     EXPECT_EQ(PortIn(0x64) & 0x01, 0); // the BIOS has taken it
     ASSERT_TRUE(BiosKeyAvailable());
     EXPECT_EQ(BiosReadKey(), 0x1E61); // 'a'
@@ -130,8 +130,8 @@ TEST_F(Keyboard, OnlyTheLastKeyPressedRepeats) {
 
 TEST_F(Keyboard, QueueHoldsFifteenKeystrokes) {
     Boot();
-    const uint8_t codes[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19,
-                             0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25};
+    const uint8_t codes[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18,
+                             0x19, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25};
     for (uint8_t code : codes) {
         platform::KeyDown(code, false);
         WaitNs(10'000'000);
@@ -141,7 +141,7 @@ TEST_F(Keyboard, QueueHoldsFifteenKeystrokes) {
     std::vector<uint16_t> got;
     while (BiosKeyAvailable()) got.push_back(BiosReadKey());
     ASSERT_EQ(got.size(), 15u);
-    EXPECT_EQ(got.front(), 0x1071); // 'q' first
+    EXPECT_EQ(got.front(), 0x1071);   // 'q' first
     EXPECT_EQ(got.back() >> 8, 0x22); // the 15th key; the three after it were dropped
     // Once taken out, there is room again.
     platform::KeyDown(0x2C, false);

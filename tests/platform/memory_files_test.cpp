@@ -86,7 +86,7 @@ TEST(MemoryFiles, ExactNameFirstThenTheFirstThatMatchesWithoutCase) {
     ASSERT_NE(files.Find("NUBRO.EXE"), nullptr);
     EXPECT_EQ(files.Find("NUBRO.EXE")->at(0), 3);
     EXPECT_EQ(files.Find("nubro.exe")->at(0), 1);
-    EXPECT_EQ(files.Find("Nubro.Exe")->at(0), 3);  // "NUBRO.EXE" sorts first
+    EXPECT_EQ(files.Find("Nubro.Exe")->at(0), 3); // "NUBRO.EXE" sorts first
     EXPECT_EQ(files.Find("NUBRO.EX"), nullptr);
     files.Add("NUBRO.EXE", {4, 5});
     EXPECT_EQ(files.Find("NUBRO.EXE")->size(), 2u);

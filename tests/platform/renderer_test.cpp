@@ -120,39 +120,38 @@ TEST_P(Scroll, LineShowsRowAndScan) {
     EXPECT_EQ(screen.At(c.y), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Renderer, Scroll,
-    testing::Values(
-        // Mode 3 as set: line compare 3FFh is never reached.
-        ScrollCase{"first_line", 0, 0, 0xFF, 1, 1, 0, {0, 0}},
-        ScrollCase{"second_row", 0, 0, 0xFF, 1, 1, 17, {1, 1}},
-        ScrollCase{"last_line", 0, 0, 0xFF, 1, 1, 399, {24, 15}},
-        // Start address in cells: 80 is memory row 1, 1200 row 15.
-        ScrollCase{"start_row1", 80, 0, 0xFF, 1, 1, 0, {1, 0}},
-        ScrollCase{"start_row15", 1200, 0, 0xFF, 1, 1, 16, {16, 0}},
-        // Preset row scan skips lines of the first row only.
-        ScrollCase{"preset_top", 80, 2, 0xFF, 1, 1, 0, {1, 2}},
-        ScrollCase{"preset_row_end", 80, 2, 0xFF, 1, 1, 13, {1, 15}},
-        ScrollCase{"preset_next_row", 80, 2, 0xFF, 1, 1, 14, {2, 0}},
-        ScrollCase{"preset_15", 80, 15, 0xFF, 1, 1, 1, {2, 0}},
-        // Line compare 384 (18h = 80h, 07h bit 4 = bit 8): 24 rows of the
-        // window, then memory row 0 from its first scan line, unscrolled.
-        ScrollCase{"split_above", 80, 2, 0x80, 1, 0, 383, {25, 1}},
-        ScrollCase{"split_first", 80, 2, 0x80, 1, 0, 384, {0, 0}},
-        ScrollCase{"split_last", 80, 2, 0x80, 1, 0, 399, {0, 15}},
-        ScrollCase{"split_at_start", 1600, 0, 0x80, 1, 0, 384, {0, 0}},
-        // Bit 9 of line compare in 09h bit 6 moves the split out of sight.
-        ScrollCase{"split_bit9", 80, 2, 0x80, 1, 1, 384, {25, 2}},
-        // Without bit 8 the split comes at line 128.
-        ScrollCase{"split_low", 0, 0, 0x80, 0, 0, 127, {7, 15}},
-        ScrollCase{"split_low_after", 0, 0, 0x80, 0, 0, 129, {0, 1}}),
-    [](const testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Renderer, Scroll,
+                         testing::Values(
+                             // Mode 3 as set: line compare 3FFh is never reached.
+                             ScrollCase{"first_line", 0, 0, 0xFF, 1, 1, 0, {0, 0}},
+                             ScrollCase{"second_row", 0, 0, 0xFF, 1, 1, 17, {1, 1}},
+                             ScrollCase{"last_line", 0, 0, 0xFF, 1, 1, 399, {24, 15}},
+                             // Start address in cells: 80 is memory row 1, 1200 row 15.
+                             ScrollCase{"start_row1", 80, 0, 0xFF, 1, 1, 0, {1, 0}},
+                             ScrollCase{"start_row15", 1200, 0, 0xFF, 1, 1, 16, {16, 0}},
+                             // Preset row scan skips lines of the first row only.
+                             ScrollCase{"preset_top", 80, 2, 0xFF, 1, 1, 0, {1, 2}},
+                             ScrollCase{"preset_row_end", 80, 2, 0xFF, 1, 1, 13, {1, 15}},
+                             ScrollCase{"preset_next_row", 80, 2, 0xFF, 1, 1, 14, {2, 0}},
+                             ScrollCase{"preset_15", 80, 15, 0xFF, 1, 1, 1, {2, 0}},
+                             // Line compare 384 (18h = 80h, 07h bit 4 = bit 8): 24 rows of the
+                             // window, then memory row 0 from its first scan line, unscrolled.
+                             ScrollCase{"split_above", 80, 2, 0x80, 1, 0, 383, {25, 1}},
+                             ScrollCase{"split_first", 80, 2, 0x80, 1, 0, 384, {0, 0}},
+                             ScrollCase{"split_last", 80, 2, 0x80, 1, 0, 399, {0, 15}},
+                             ScrollCase{"split_at_start", 1600, 0, 0x80, 1, 0, 384, {0, 0}},
+                             // Bit 9 of line compare in 09h bit 6 moves the split out of sight.
+                             ScrollCase{"split_bit9", 80, 2, 0x80, 1, 1, 384, {25, 2}},
+                             // Without bit 8 the split comes at line 128.
+                             ScrollCase{"split_low", 0, 0, 0x80, 0, 0, 127, {7, 15}},
+                             ScrollCase{"split_low_after", 0, 0, 0x80, 0, 0, 129, {0, 1}}),
+                         [](const testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
 
 TEST(Renderer, NinthColumnRepeatsTheEighthForLineGraphicsOnly) {
     TextScreen screen;
-    screen.Put(0, 0xC4, 0x07);  // single horizontal line: dot 8 lit on its line
-    screen.Put(1, 0xDB, 0x07);  // full block: inside C0h-DFh
-    screen.Put(2, 0xB2, 0x07);  // dark shade: dot 8 lit on some lines, outside the range
+    screen.Put(0, 0xC4, 0x07); // single horizontal line: dot 8 lit on its line
+    screen.Put(1, 0xDB, 0x07); // full block: inside C0h-DFh
+    screen.Put(2, 0xB2, 0x07); // dark shade: dot 8 lit on some lines, outside the range
     screen.Render();
     const uint32_t fg = ColourOf(7), bg = ColourOf(0);
     int bar_line = -1;
@@ -179,9 +178,9 @@ TEST(Renderer, NinthColumnRepeatsTheEighthForLineGraphicsOnly) {
 
 TEST(Renderer, BlinkHidesForegroundForSixteenOfThirtyTwoFrames) {
     TextScreen screen;
-    screen.Put(0, 0xDB, 0x8F);  // blinking white on black
-    screen.Put(1, 0xDB, 0x0F);  // steady white
-    screen.Put(2, 0x20, 0xC0);  // background bit 3 is the blink bit: red, not light red
+    screen.Put(0, 0xDB, 0x8F); // blinking white on black
+    screen.Put(1, 0xDB, 0x0F); // steady white
+    screen.Put(2, 0x20, 0xC0); // background bit 3 is the blink bit: red, not light red
     struct Phase {
         uint64_t frame;
         bool shown;
@@ -197,8 +196,8 @@ TEST(Renderer, BlinkHidesForegroundForSixteenOfThirtyTwoFrames) {
 
 TEST(Renderer, CursorOnItsScanLinesInItsPhase) {
     TextScreen screen;
-    screen.crtc[0x0D] = 80;  // start at memory row 1
-    screen.Put(81, 0x20, 0x1E);  // yellow on blue, blank
+    screen.crtc[0x0D] = 80;     // start at memory row 1
+    screen.Put(81, 0x20, 0x1E); // yellow on blue, blank
     screen.state.cursor_visible = true;
     screen.state.cursor_start = 13;
     screen.state.cursor_end = 14;
@@ -208,7 +207,7 @@ TEST(Renderer, CursorOnItsScanLinesInItsPhase) {
     EXPECT_EQ(Rgba(screen.frame, 9 + 4, 13), ColourOf(14));
     EXPECT_EQ(Rgba(screen.frame, 9 + 8, 14), ColourOf(14));
     EXPECT_EQ(Rgba(screen.frame, 9 + 4, 15), ColourOf(1));
-    screen.state.frame_count = 8;  // dark half of the cursor's 16-frame cycle
+    screen.state.frame_count = 8; // dark half of the cursor's 16-frame cycle
     screen.Render();
     EXPECT_EQ(Rgba(screen.frame, 9 + 4, 13), ColourOf(1));
     screen.state.frame_count = 16;
@@ -221,7 +220,7 @@ TEST(Renderer, AttributePaletteAndDacGiveTheColours) {
     TextScreen screen;
     std::array<uint8_t, 768> dac{};
     std::memcpy(dac.data(), kDefaultTextDac, 768);
-    dac[0x14 * 3 + 0] = 63;  // colour 6 goes through palette register 6 = 14h
+    dac[0x14 * 3 + 0] = 63; // colour 6 goes through palette register 6 = 14h
     dac[0x14 * 3 + 1] = 32;
     dac[0x14 * 3 + 2] = 1;
     screen.state.dac = dac.data();
@@ -239,7 +238,7 @@ TEST(Renderer, Mode101hWidensTheDacComponents) {
     video[639] = 2;
     video[479 * 640] = 3;
     video[479 * 640 + 639] = 4;
-    video[480 * 640] = 2;  // beyond the visible lines
+    video[480 * 640] = 2; // beyond the visible lines
     DisplayState state;
     state.graphics = true;
     state.video_memory = video.data();
@@ -250,9 +249,9 @@ TEST(Renderer, Mode101hWidensTheDacComponents) {
     ASSERT_EQ(frame.height_px, 480);
     ASSERT_EQ(frame.rgba.size(), 640u * 480 * 4);
     EXPECT_EQ(Rgba(frame, 0, 0), 0x000000FFu);
-    EXPECT_EQ(Rgba(frame, 639, 0), 0xFF8204FFu);         // 63 -> 255, 32 -> 130, 1 -> 4
-    EXPECT_EQ(Rgba(frame, 0, 479), 0x417DFBFFu);         // 16 -> 65, 31 -> 125, 62 -> 251
-    EXPECT_EQ(Rgba(frame, 639, 479), 0xFF00FFFFu);       // only the low 6 bits count
+    EXPECT_EQ(Rgba(frame, 639, 0), 0xFF8204FFu);   // 63 -> 255, 32 -> 130, 1 -> 4
+    EXPECT_EQ(Rgba(frame, 0, 479), 0x417DFBFFu);   // 16 -> 65, 31 -> 125, 62 -> 251
+    EXPECT_EQ(Rgba(frame, 639, 479), 0xFF00FFFFu); // only the low 6 bits count
 }
 
 TEST(Renderer, MissingMemoryGivesABlackFrameOfTheModesSize) {
@@ -270,9 +269,9 @@ constexpr uint8_t kLetterA[14] = {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE
 TEST(RenderTextPage, DrawsTheGlyphsInSixteenLineRows) {
     std::vector<uint8_t> cells(2 * 80 * 2, 0);
     cells[0] = 'A';
-    cells[1] = 0x1F;         // white on blue
-    cells[80 * 2] = 0xC5;    // box cross in row 1
-    cells[80 * 2 + 1] = 0x8A;  // blinking light green: a page shows it lit
+    cells[1] = 0x1F;          // white on blue
+    cells[80 * 2] = 0xC5;     // box cross in row 1
+    cells[80 * 2 + 1] = 0x8A; // blinking light green: a page shows it lit
     Frame frame;
     RenderTextPage(cells.data(), 2, &frame);
     ASSERT_EQ(frame.width_px, 720);

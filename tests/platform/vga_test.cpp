@@ -15,8 +15,7 @@ namespace {
 
 // Polls until bit 3 of 3DAh rises; returns the time of the first poll that saw it.
 uint64_t NextRetraceStart() {
-    while (PortIn(0x3DA) & 0x08) {
-    }
+    while (PortIn(0x3DA) & 0x08) {}
     for (;;) {
         uint64_t now = platform::NowNs();
         if (PortIn(0x3DA) & 0x08) return now;
@@ -47,8 +46,7 @@ TEST_F(Vga, DisplayDisabledBitDuringBlanking) {
     NextRetraceStart();
     EXPECT_EQ(PortIn(0x3DA) & 0x01, 0x01); // in vertical retrace, nothing is drawn
     // In the visible part the bit toggles with each line's horizontal blanking.
-    while (PortIn(0x3DA) & 0x08) {
-    }
+    while (PortIn(0x3DA) & 0x08) {}
     int on = 0, off = 0;
     for (int i = 0; i < 2000; ++i) (PortIn(0x3DA) & 0x01 ? on : off)++;
     EXPECT_GT(on, 0);
@@ -67,8 +65,7 @@ TEST_F(Vga, VesaTimingIs60Hz) {
 TEST_F(Vga, RegistersAreLatchedAtTheStartOfRetrace) {
     Boot();
     NextRetraceStart();
-    while (PortIn(0x3DA) & 0x08) {
-    }
+    while (PortIn(0x3DA) & 0x08) {}
     uint64_t retraces = host_.retraces;
     SetCrtc(0x0C, 0x01);
     SetCrtc(0x0D, 0x40);
@@ -110,7 +107,7 @@ TEST_F(Vga, DacWriteIndexAdvancesAfterBlue) {
     PortOut(0x3C8, 0x10);
     for (uint8_t v : {1, 2, 3, 4, 5}) PortOut(0x3C9, v);
     EXPECT_EQ(PortIn(0x3C8), 0x11); // one entry done, the second half-written
-    PortOut(0x3C9, 0x46); // six bits only: 06h
+    PortOut(0x3C9, 0x46);           // six bits only: 06h
     PortOut(0x3C7, 0x10);
     uint8_t read[6];
     for (uint8_t& v : read) v = PortIn(0x3C9);

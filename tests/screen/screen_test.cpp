@@ -261,14 +261,16 @@ TEST_P(TickWait, LastsSixteenTicksAlsoAcrossMidnight) {
     config.machine.start_ticks = GetParam();
     uint32_t ticks_before = 0, ticks_after = 0;
     uint64_t elapsed_ns = 0;
-    RunEntry([&] {
-        ticks_before = BiosTickCount();
-        const uint64_t start = platform::NowNs();
-        WaitTicks();
-        elapsed_ns = platform::NowNs() - start;
-        ticks_after = BiosTickCount();
-        DosExit(0);
-    }, config);
+    RunEntry(
+        [&] {
+            ticks_before = BiosTickCount();
+            const uint64_t start = platform::NowNs();
+            WaitTicks();
+            elapsed_ns = platform::NowNs() - start;
+            ticks_after = BiosTickCount();
+            DosExit(0);
+        },
+        config);
     constexpr double kTick_ns = 65536.0 / 1193182.0 * 1e9;
     EXPECT_GT(static_cast<double>(elapsed_ns), 15 * kTick_ns);
     EXPECT_LE(static_cast<double>(elapsed_ns), 16 * kTick_ns + 1e6);
@@ -277,10 +279,10 @@ TEST_P(TickWait, LastsSixteenTicksAlsoAcrossMidnight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StartCounts, TickWait,
-                         ::testing::Values(0u, 1000u, 0x1800B0u - 20,   // no wrap
-                                           0x1800B0u - 8,               // wraps in the middle
-                                           0x1800B0u - 1,               // wraps on the first tick
-                                           0x1800B0u - 16));            // wraps on the last tick
+                         ::testing::Values(0u, 1000u, 0x1800B0u - 20, // no wrap
+                                           0x1800B0u - 8,             // wraps in the middle
+                                           0x1800B0u - 1,             // wraps on the first tick
+                                           0x1800B0u - 16));          // wraps on the last tick
 
 TEST(Wait, MicrosecondWaitTakesStepDelayWithItsHighWord) {
     std::vector<uint64_t> waits_ns;

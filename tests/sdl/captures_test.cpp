@@ -8,10 +8,10 @@
 #include <sstream>
 #include <vector>
 
+#include "common/files.h"
 #include "common/wav.h"
 #include "host/sdl/captures.h"
 #include "image/png.h"
-#include "common/files.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +50,7 @@ TEST_F(CapturesTest, FreshNamesNeverTakeAFileThatIsThere) {
     const std::string folder = dir_.string();
     EXPECT_EQ(sdlhost::FreshName(folder, "20261231-094500", "png"), folder + "/nubro-20261231-094500.png");
     std::ofstream(dir_ / "nubro-20261231-094500.png") << "taken";
-    fs::create_directories(dir_ / "nubro-20261231-094500-2.png");  // a folder takes a name too
+    fs::create_directories(dir_ / "nubro-20261231-094500-2.png"); // a folder takes a name too
     EXPECT_EQ(sdlhost::FreshName(folder, "20261231-094500", "png"), folder + "/nubro-20261231-094500-3.png");
     EXPECT_EQ(sdlhost::TimeStamp().size(), 15u);
 }
@@ -59,7 +59,7 @@ TEST_F(CapturesTest, AScreenshotIsTheFrameAtItsNativeSize) {
     sdlhost::Captures captures((dir_ / "shots" / "deeper").string(), (dir_ / "sound").string());
     const platform::Frame frame = TextFrame();
     const std::string first = captures.SaveScreenshot(frame);
-    const std::string second = captures.SaveScreenshot(frame);  // the same second: a name of its own
+    const std::string second = captures.SaveScreenshot(frame); // the same second: a name of its own
     const std::vector<fs::path> files = Files(dir_ / "shots" / "deeper");
     ASSERT_EQ(files.size(), 2u) << first << "\n" << second;
     for (const fs::path& path : files) {
@@ -91,10 +91,11 @@ TEST_F(CapturesTest, NoFrameOrNoFolderGivesANoteAndNoFile) {
 
 TEST_F(CapturesTest, ARecordingHoldsWhatTheCardPlayedWhileItRan) {
     sdlhost::Captures captures((dir_ / "shots").string(), (dir_ / "sound").string());
-    for (int i = 0; i < 100; ++i) captures.OnSample(1, 16129);  // before: not recorded
+    for (int i = 0; i < 100; ++i) captures.OnSample(1, 16129); // before: not recorded
     const std::string start = captures.ToggleRecording();
     ASSERT_TRUE(captures.recording()) << start;
-    EXPECT_NE(captures.Title(sdlhost::Captures::Clock::now() + std::chrono::seconds(60)).find("recording to " + captures.recording_path()),
+    EXPECT_NE(captures.Title(sdlhost::Captures::Clock::now() + std::chrono::seconds(60))
+                  .find("recording to " + captures.recording_path()),
               std::string::npos);
     std::string played;
     for (int i = 0; i < 16129 * 2 + 1; ++i) {
@@ -106,7 +107,7 @@ TEST_F(CapturesTest, ARecordingHoldsWhatTheCardPlayedWhileItRan) {
     EXPECT_TRUE(Files(dir_ / "sound").size() <= 1u);
     const std::string stop = captures.ToggleRecording();
     EXPECT_FALSE(captures.recording());
-    for (int i = 0; i < 100; ++i) captures.OnSample(2, 16129);  // after: not recorded
+    for (int i = 0; i < 100; ++i) captures.OnSample(2, 16129); // after: not recorded
     EXPECT_EQ(stop, "recorded 2.0 s of sound to " + path);
     ASSERT_EQ(Files(dir_ / "sound").size(), 1u);
     files::Wav wav;

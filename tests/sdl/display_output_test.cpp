@@ -27,8 +27,8 @@ TEST(SoftwareRasteriser, KnownNamesOfProcessorOpenGl) {
                              "Gallium 0.4 on SWR RAST"}) {
         EXPECT_TRUE(IsSoftwareRasteriser(soft)) << soft;
     }
-    for (const char* gpu : {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)",
-                            "NVIDIA GeForce GTX 1070/PCIe/SSE2", ""}) {
+    for (const char* gpu : {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)",
+                            "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1070/PCIe/SSE2", ""}) {
         EXPECT_FALSE(IsSoftwareRasteriser(gpu)) << gpu;
     }
 }

@@ -6,9 +6,7 @@
 namespace sdlhost {
 
 // Found by the test framework next to Rect.
-void PrintTo(const Rect& r, std::ostream* os) {
-    *os << r.x << "," << r.y << " " << r.width_px << "x" << r.height_px;
-}
+void PrintTo(const Rect& r, std::ostream* os) { *os << r.x << "," << r.y << " " << r.width_px << "x" << r.height_px; }
 
 namespace {
 

@@ -75,15 +75,15 @@ TEST_P(ScalerSizes, MatchesTheTwoPassesWithinRounding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ScalerSizes,
-                         testing::Values(SizeCase{72, 40, 72, 54},    // text mode's 4:3 at scale 1, shrunk 10x
-                                         SizeCase{72, 40, 144, 108},  // at scale 2
-                                         SizeCase{64, 48, 72, 54},    // mode 101h at scale 1
-                                         SizeCase{64, 48, 128, 96},   // whole multiple
-                                         SizeCase{72, 40, 50, 30},    // smaller than the frame
+                         testing::Values(SizeCase{72, 40, 72, 54},   // text mode's 4:3 at scale 1, shrunk 10x
+                                         SizeCase{72, 40, 144, 108}, // at scale 2
+                                         SizeCase{64, 48, 72, 54},   // mode 101h at scale 1
+                                         SizeCase{64, 48, 128, 96},  // whole multiple
+                                         SizeCase{72, 40, 50, 30},   // smaller than the frame
                                          SizeCase{9, 7, 100, 61}));
 
 TEST(Scaler, WholeMultipleIsPlainNearestNeighbour) {
-    std::vector<uint32_t> src = {1, 2, 3, 4, 5, 6};  // 3 x 2
+    std::vector<uint32_t> src = {1, 2, 3, 4, 5, 6}; // 3 x 2
     std::vector<uint32_t> out(9 * 4);
     SharpScaler scaler;
     scaler.Scale(src.data(), 3, 2, 3, out.data(), 9, 4, 9);

@@ -16,7 +16,11 @@ TEST(WindowOptions, HeadlessOnlyOptionsAreRefusedWithTheReason) {
         const char* names;
     } cases[] = {
         {"--keys", [](host::HostOptions& o) { o.keys_file = "keys.txt"; }, "--keys:"},
-        {"--screenshot", [](host::HostOptions& o) { o.screenshots.push_back({1, "a.png"}); }, "--screenshot:"},
+        {"--screenshot",
+         [](host::HostOptions& o) {
+             o.screenshots.push_back({1, "a.png"});
+         },
+         "--screenshot:"},
         {"--wav", [](host::HostOptions& o) { o.wav_file = "a.wav"; }, "--wav:"},
         {"--trace", [](host::HostOptions& o) { o.trace_file = "a.jsonl"; }, "--trace:"},
         {"all four",

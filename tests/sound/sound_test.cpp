@@ -274,8 +274,7 @@ TEST_F(SoundTest, RingMovesToTheBoundaryOnlyWhenItWouldCrossIt) {
     harness::Machine layout_machine(config_);
     layout_machine.Boot();
     const ProgramLayout layout = Program();
-    const uint32_t area_from_psp =
-        (layout.data_segment - layout.psp_segment) * 16u + layout.data_size_bytes - 4096u;
+    const uint32_t area_from_psp = (layout.data_segment - layout.psp_segment) * 16u + layout.data_size_bytes - 4096u;
     const uint16_t area_offset = static_cast<uint16_t>(layout.data_size_bytes - 4096);
 
     // Distances from the area's start to the next 64 KiB boundary; the
@@ -285,8 +284,10 @@ TEST_F(SoundTest, RingMovesToTheBoundaryOnlyWhenItWouldCrossIt) {
         uint32_t distance;
         bool moves;
     };
-    const Case cases[] = {{residue, residue != 0},          {residue + 2032, residue + 2032 < 2048},
-                          {residue + 2048, false},           {residue + 4096, false},
+    const Case cases[] = {{residue, residue != 0},
+                          {residue + 2032, residue + 2032 < 2048},
+                          {residue + 2048, false},
+                          {residue + 4096, false},
                           {residue + 16, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
@@ -297,8 +298,7 @@ TEST_F(SoundTest, RingMovesToTheBoundaryOnlyWhenItWouldCrossIt) {
         Outcome outcome;
         outcome.play_ms = 10;
         ASSERT_EQ(RunWith([&] { PlayEntry(&outcome); }), 0);
-        const uint16_t expected_start =
-            static_cast<uint16_t>(area_offset + (c.moves ? c.distance : 0));
+        const uint16_t expected_start = static_cast<uint16_t>(area_offset + (c.moves ? c.distance : 0));
         EXPECT_EQ(outcome.ring_start, expected_start);
         const uint32_t physical = c.moves ? 0x30000 : area_physical;
         std::vector<int> address, page;

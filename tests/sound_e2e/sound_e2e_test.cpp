@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "container/container.h"
-#include "harness/headless_run.h"
 #include "common/files.h"
 #include "common/quote.h"
 #include "common/wav.h"
+#include "container/container.h"
+#include "harness/headless_run.h"
 
 namespace {
 
@@ -68,7 +68,6 @@ const char kLongMainPassKeys[] =
 
 const char kNoCardMessage[] =
     "Sound Blaster not found or IRQ error.\r\nTry running by typing \"NUBRO nosb\" to disable sound\n\r";
-
 
 std::string ReadFile(const fs::path& path) { return files::Contents(path.string()); }
 
@@ -181,7 +180,10 @@ std::vector<Pass> PassesFromTrace(const std::vector<nlohmann::json>& trace, std:
             switch (command) {
             case 0x14: parameters_wanted = 2; break;
             case 0x40: parameters_wanted = 1; break;
-            case 0xD0: case 0xD1: case 0xD3: case 0xF2: break;
+            case 0xD0:
+            case 0xD1:
+            case 0xD3:
+            case 0xF2: break;
             default:
                 *problem = "the DSP got command " + std::to_string(command) + " at " + std::to_string(t_us) + " µs";
                 return passes;
@@ -270,7 +272,8 @@ protected:
         const std::string command = files::ShellWord(NUBRO_RENDER_EXE) + " --container " +
                                     files::ShellWord((fs::path(DEMO_ISSUE_DIR) / "NUBRO.EXE").string()) + " --song " +
                                     std::to_string(song) + " --seconds " + std::to_string(seconds) + " -o " +
-                                    files::ShellWord(wav_path.string()) + " 2>" + files::ShellWord((work_ / "render-err.txt").string());
+                                    files::ShellWord(wav_path.string()) + " 2>" +
+                                    files::ShellWord((work_ / "render-err.txt").string());
         const int status = Shell(command);
         EXPECT_EQ(status, 0) << ReadFile(work_ / "render-err.txt");
         const Wav wav = ParseWav(ReadFile(wav_path));

@@ -26,7 +26,7 @@ TEST(BuildTree, ToolsEndABadCommandLineWithStatusTwo) {
         int status;
     };
     const Case cases[] = {
-        {"nubro-pack", "", 2},          {"nubro-pack", "--bogus", 2},   {"nubro-pack", "--help", 0},
+        {"nubro-pack", "", 2},           {"nubro-pack", "--bogus", 2},  {"nubro-pack", "--help", 0},
         {"nubro-unpack", "only-one", 2}, {"nubro-unpack", "--help", 0}, {"nubro-render", "--song 9", 2},
         {"nubro-render", "--help", 0},
     };

@@ -44,18 +44,18 @@ TEST_F(PackedIssue, StartsWithTheBuiltInDosProgram) {
     EXPECT_EQ(container()[0], 'M');
     EXPECT_EQ(container()[1], 'Z');
     uint32_t pages = Word(0x04), last_page = Word(0x02);
-    EXPECT_EQ((pages - 1) * 512 + last_page, 42'098u);  // the load image with its header
-    EXPECT_EQ(Word(0x06), 0);                           // no relocations
-    EXPECT_EQ(Word(0x08), 32);                          // 512-byte header
-    EXPECT_EQ(Word(0x0A), Word(0x0C));                  // exactly the memory it needs beyond the image
+    EXPECT_EQ((pages - 1) * 512 + last_page, 42'098u); // the load image with its header
+    EXPECT_EQ(Word(0x06), 0);                          // no relocations
+    EXPECT_EQ(Word(0x08), 32);                         // 512-byte header
+    EXPECT_EQ(Word(0x0A), Word(0x0C));                 // exactly the memory it needs beyond the image
     // One segment: the stack's top lies in the memory the header asks for,
     // and the segment stays within 64 KiB.
     uint32_t stack_top = Word(0x0E) * 16u + Word(0x10);
     EXPECT_EQ(Word(0x0E), 0);
     EXPECT_LE(stack_top, 41'586u + Word(0x0A) * 16u);
     EXPECT_GT(stack_top, 41'586u);
-    EXPECT_EQ(Word(0x16), 0);  // CS
-    EXPECT_LT(Word(0x14), 41'586u);  // IP
+    EXPECT_EQ(Word(0x16), 0);       // CS
+    EXPECT_LT(Word(0x14), 41'586u); // IP
     std::vector<uint8_t> program = tools::pack::BuiltInProgram();
     ASSERT_EQ(program.size(), 42'098u);
     EXPECT_TRUE(std::equal(program.begin(), program.end(), container().begin()));

@@ -105,7 +105,8 @@ TEST(ToolEdges, InputsAndOutputsThatAreNotRegularFiles) {
          (folder.path() / "sub").string() + " is a folder; an output must be a regular file"},
         {manifest, manifest, "-o " + manifest.string() + " is the manifest; an output never replaces an input"},
         {manifest, folder.path() / "modules" / "song1.mod",
-         "-o " + (folder.path() / "modules" / "song1.mod").string() + " is modules/song1.mod, a file the manifest names"},
+         "-o " + (folder.path() / "modules" / "song1.mod").string() +
+             " is modules/song1.mod, a file the manifest names"},
     };
     for (const auto& c : cases) {
         const std::string error = PackError(c.manifest, c.output);
@@ -248,8 +249,10 @@ TEST(ToolEdges, RenderTakesAnyHostFileAndChecksItsOptions) {
     } cases[] = {
         {"'" + dotted.string() + "' -o '" + out + "' --seconds 1", 0, ""},
         {"'" + long_name.string() + "' -o '" + out + "' --seconds 1", 0, ""},
-        {"'" + dotted.string() + "' -o '" + out + "' --seconds nan", 2, "--seconds: \"nan\" is not a number of seconds"},
-        {"'" + dotted.string() + "' -o '" + out + "' --seconds inf", 2, "--seconds: \"inf\" is not a number of seconds"},
+        {"'" + dotted.string() + "' -o '" + out + "' --seconds nan", 2,
+         "--seconds: \"nan\" is not a number of seconds"},
+        {"'" + dotted.string() + "' -o '" + out + "' --seconds inf", 2,
+         "--seconds: \"inf\" is not a number of seconds"},
         {"'" + dotted.string() + "' -o '" + out + "' --seconds 0x10", 2, "--seconds: \"0x10\" is not a number"},
         {"'" + dotted.string() + "' -o '" + out + "' --seconds ''", 2, "--seconds: an empty value"},
         {"'" + dotted.string() + "' -o '" + out + "' --seconds 3601", 2, "from 0 to 3600"},

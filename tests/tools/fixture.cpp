@@ -9,9 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "nubro-pack/png_io.h"
 #include "common/files.h"
 #include "common/quote.h"
+#include "nubro-pack/png_io.h"
 
 namespace tools::fixture {
 namespace fs = std::filesystem;
@@ -110,12 +110,14 @@ std::string TextFile(const layout::Slot& slot, int index, std::string* extension
     switch (index % 3) {
     case 0:
         *extension = ".txt";
-        return "{1F}" + marker + "{}\n\n{0E}Row three\tafter a tab,{} ünd ein Käse ░▒▓ box ┌─┐ {{literal}\n"
+        return "{1F}" + marker +
+               "{}\n\n{0E}Row three\tafter a tab,{} ünd ein Käse ░▒▓ box ┌─┐ {{literal}\n"
                "A long line that goes on and on past the right edge of the screen so that the packer has to wrap "
                "it at a blank.\n";
     case 1:
         *extension = ".ans";
-        return "\x1b[0;1;37;44m" + marker + "\x1b[0m\r\n\r\n\x1b[31mred \x1b[1mbright\x1b[5;42m blink\x1b[0m\r\n"
+        return "\x1b[0;1;37;44m" + marker +
+               "\x1b[0m\r\n\r\n\x1b[31mred \x1b[1mbright\x1b[5;42m blink\x1b[0m\r\n"
                "\x1b[10Cten to the right\x1b[s\r\n\x1b[u\x1b[Bbelow the saved place\r\n\x1a";
     default: {
         *extension = ".bin";
@@ -133,7 +135,6 @@ std::string TextFile(const layout::Slot& slot, int index, std::string* extension
     }
 }
 
-
 } // namespace
 
 fs::path WriteSmallIssue(const fs::path& folder) {
@@ -147,7 +148,7 @@ fs::path WriteSmallIssue(const fs::path& folder) {
     };
     int gallery = 0;
     for (const layout::Slot& slot : layout::Slots()) {
-        if (slot.kind == layout::Kind::Program) continue;  // the built-in program
+        if (slot.kind == layout::Kind::Program) continue; // the built-in program
         if (slot.table != table) {
             close_list();
             table = slot.table;

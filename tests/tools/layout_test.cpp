@@ -86,11 +86,11 @@ TEST(Layout, KeysCountTheItemsOfEachMenu) {
         const char* key;
         int count;
     };
-    const Expected expected[] = {{"pictures", "gallery", 8}, {"articles", "a1", 6},        {"articles", "a2", 5},
-                                 {"articles", "a3", 2},      {"articles", "a4", 2},        {"articles", "a5", 2},
-                                 {"articles", "section_b", 11}, {"articles", "section_c", 15},
-                                 {"articles", "section_d", 13}, {"articles", "section_e", 2},
-                                 {"texts", "intro", 0},      {"program", "file", 0}};
+    const Expected expected[] = {
+        {"pictures", "gallery", 8},    {"articles", "a1", 6},         {"articles", "a2", 5},
+        {"articles", "a3", 2},         {"articles", "a4", 2},         {"articles", "a5", 2},
+        {"articles", "section_b", 11}, {"articles", "section_c", 15}, {"articles", "section_d", 13},
+        {"articles", "section_e", 2},  {"texts", "intro", 0},         {"program", "file", 0}};
     for (const Expected& e : expected) {
         bool found = false;
         for (const tools::layout::Key& key : tools::layout::Keys())

@@ -54,12 +54,18 @@ TEST(PackNotes, OneLineWhereThePackerChangedTheFileNoneElse) {
         std::string contents;
         std::vector<std::string> says; // empty: no note
     } cases[] = {
-        {"a short introduction", Find("texts", "intro"), "i.txt", Lines(31),
+        {"a short introduction",
+         Find("texts", "intro"),
+         "i.txt",
+         Lines(31),
          {"31 rows", "holds 76", "45 blank rows", "Write the text to 76 rows"}},
         {"a short article", Find("articles", "a3", 2), "a.txt", Lines(60), {"60 rows", "holds 65", "5 blank rows"}},
         {"an introduction that fills its slot", Find("texts", "intro"), "i.txt", Lines(76), {}},
         {"a short menu: a screen, never scrolled", Find("menus", "main"), "m.txt", Lines(3), {}},
-        {"a picture of 4,000 colours", Find("pictures", "title_a"), "t.png", RgbPng(4000),
+        {"a picture of 4,000 colours",
+         Find("pictures", "title_a"),
+         "t.png",
+         RgbPng(4000),
          {"4,000 colours", "reduced to 256", "at most 256 colours"}},
         {"a picture of 200 colours", Find("pictures", "title_a"), "t.png", RgbPng(200), {}},
         {"an indexed picture", Find("pictures", "title_a"), "t.png", IndexedPng(), {}},
@@ -90,7 +96,7 @@ TEST(PackNotes, AGalleryOfSevenPicturesIsOneError) {
     size_t close = text.find("]\n", list);
     size_t last_entry = text.rfind("  \"", close);
     ASSERT_GT(last_entry, list);
-    text.erase(last_entry, close - last_entry);  // the eighth picture's line
+    text.erase(last_entry, close - last_entry); // the eighth picture's line
     try {
         tools::pack::ParseManifest(text, folder.path(), "manifest.toml");
         ADD_FAILURE() << "accepted";

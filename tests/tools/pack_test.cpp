@@ -62,8 +62,8 @@ std::string ModuleWithOrder(uint8_t pattern) {
 std::string ModuleWithLongSamples() {
     std::string module = MakeModule("M.K.", 1, 100, 1);
     for (int n = 0; n < 31; ++n) {
-        const size_t length = mod_layout::kFirstSampleHeader + mod_layout::kSampleHeaderBytes * size_t(n) +
-                              mod_layout::kSampleLengthWord;
+        const size_t length =
+            mod_layout::kFirstSampleHeader + mod_layout::kSampleHeaderBytes * size_t(n) + mod_layout::kSampleLengthWord;
         module[length] = char(0x7F);
         module[length + 1] = char(0xFF);
     }
@@ -76,7 +76,7 @@ struct BadInput {
     std::string file_name;
     std::string contents;
     PictureOptions pictures;
-    std::string message;  // a part of the error
+    std::string message; // a part of the error
 };
 
 TEST(Packer, EveryCheckRefusesItsBadInput) {
@@ -91,7 +91,12 @@ TEST(Packer, EveryCheckRefusesItsBadInput) {
     const BadInput cases[] = {
         {"picture of the wrong size", title, "a.png", IndexedPng(320, 200), {}, "320 x 200"},
         {"picture that is no PNG", title, "a.png", "GIF89a....", {}, "not a PNG"},
-        {"picture that is a broken PNG", title, "a.png", IndexedPng(640, 480).substr(0, 200), {}, "cannot read the PNG"},
+        {"picture that is a broken PNG",
+         title,
+         "a.png",
+         IndexedPng(640, 480).substr(0, 200),
+         {},
+         "cannot read the PNG"},
         {"true colour beyond 256 without quantising", title, "a.png", RgbPng(300), keep, "more than 256 colours"},
         {"picture of an unknown kind", title, "a.jpg", "x", {}, "unknown kind of picture"},
         {"raw picture of the wrong size", title, "a.bin", std::string(1000, 'x'), {}, "exactly 307968 bytes"},
@@ -102,16 +107,28 @@ TEST(Packer, EveryCheckRefusesItsBadInput) {
         {"text of an unknown kind", intro, "i.doc", "x", {}, "unknown kind of text"},
         {"character CP437 lacks", intro, "i.txt", "fine\nnot \xe2\x82\xac", {}, "line 2, column 5"},
         {"malformed ANSI sequence", menu, "m.ans", "ok\x1b[1;2;3X", {}, "byte offset 2"},
-        {"module larger than its slot", song1, "s.mod", MakeModule("M.K.", 1, 208'336 - 1084 - 1024 + 2, 1), {},
+        {"module larger than its slot",
+         song1,
+         "s.mod",
+         MakeModule("M.K.", 1, 208'336 - 1084 - 1024 + 2, 1),
+         {},
          "208338 bytes; the slot holds 208336"},
         {"module shorter than any header", song1, "s.mod", std::string(500, '\0'), {}, "not a readable module"},
         {"untagged data that is no module", song1, "s.mod", std::string(2000, '\xff'), {}, "not a readable module"},
         {"module with pattern 63", song1, "s.mod", ModuleWithOrder(63), {}, "at most 63 patterns"},
-        {"module whose samples overrun the slot", song3, "s.mod", ModuleWithLongSamples(), {},
+        {"module whose samples overrun the slot",
+         song3,
+         "s.mod",
+         ModuleWithLongSamples(),
+         {},
          "header gives a length of"},
         {"module cut short", song1, "s.mod", truncated, {}, "cut short"},
         {"module of an unknown kind", song1, "s.xm", MakeModule("M.K.", 1, 100, 1), {}, "unknown kind of module"},
-        {"program of the wrong size", SlotNamed("program", "file"), "p.bin", std::string(42'000, '\0'), {},
+        {"program of the wrong size",
+         SlotNamed("program", "file"),
+         "p.bin",
+         std::string(42'000, '\0'),
+         {},
          "exactly 42098 bytes"},
     };
     for (const BadInput& c : cases) {
@@ -139,7 +156,8 @@ TEST(Packer, ModulesArePaddedWithZeros) {
     std::string module = MakeModule("FLT4", 2, 300, 5);
     std::vector<uint8_t> bytes = ConvertSlot(SlotNamed("modules", "song2"), "s.MOD", module, {});
     ASSERT_EQ(bytes.size(), 127'840u);
-    EXPECT_TRUE(std::equal(module.begin(), module.end(), bytes.begin(), [](char a, uint8_t b) { return uint8_t(a) == b; }));
+    EXPECT_TRUE(
+        std::equal(module.begin(), module.end(), bytes.begin(), [](char a, uint8_t b) { return uint8_t(a) == b; }));
     EXPECT_TRUE(std::all_of(bytes.begin() + ptrdiff_t(module.size()), bytes.end(), [](uint8_t b) { return b == 0; }));
     // A 15-sample module, without a tag, is accepted too.
     std::vector<uint8_t> old = ConvertSlot(SlotNamed("modules", "song2"), "s.mod", MakeModule("", 1, 64, 2), {});
@@ -179,7 +197,7 @@ TEST(Packer, TrueColourPicturesGetAPalette) {
         ASSERT_EQ(reduced.size(), 307'968u);
         for (size_t e = 0; e < 768; ++e) ASSERT_LE(reduced[307'200 + e], 63);
         if (!dither) {
-            size_t p = 1234;  // colour 1234: (210, 64, 118)
+            size_t p = 1234; // colour 1234: (210, 64, 118)
             const uint8_t* rgb = &reduced[307'200 + 3 * size_t(reduced[p])];
             EXPECT_NEAR(rgb[0] * 4, 210, 40);
             EXPECT_NEAR(rgb[1] * 4, 64, 40);
@@ -251,8 +269,8 @@ TEST(Manifest, BadManifestsNameWhatIsWrong) {
         }
     }
     // Every problem is listed, not only the first.
-    std::string two = Without(Without(good, "song1 = \"modules.song1.bin\"\n"), "intro = \"texts.intro.bin\"\n") +
-                      "\n[colours]\n";
+    std::string two =
+        Without(Without(good, "song1 = \"modules.song1.bin\"\n"), "intro = \"texts.intro.bin\"\n") + "\n[colours]\n";
     try {
         tools::pack::ParseManifest(two, ".", "manifest.toml");
         ADD_FAILURE() << "accepted";
@@ -283,16 +301,14 @@ TEST(Packer, ErrorsNameTheSlotAndTheFile) {
         tools::pack::BuildContainer(manifest);
         ADD_FAILURE() << "accepted";
     } catch (const tools::Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(slot.Name() + " (" + file + "): line 2, column 1", 0), 0u)
-            << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(slot.Name() + " (" + file + "): line 2, column 1", 0), 0u) << e.what();
     }
     fs::remove(folder.path() / file);
     try {
         tools::pack::BuildContainer(manifest);
         ADD_FAILURE() << "accepted";
     } catch (const tools::Error& e) {
-        EXPECT_NE(std::string(e.what()).find(slot.Name() + " (" + file + "): cannot read the file"),
-                  std::string::npos)
+        EXPECT_NE(std::string(e.what()).find(slot.Name() + " (" + file + "): cannot read the file"), std::string::npos)
             << e.what();
     }
 }

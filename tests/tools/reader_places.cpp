@@ -23,8 +23,8 @@ void AddItems(std::vector<Place>& places, uint8_t kind, const char* table) {
         for (int i = 0; i < menu.spec.itemCount; ++i) {
             const MenuAction& action = menu.actions[i];
             if (action.kind != kind) continue;
-            places.push_back({table, kMenuKeys[m], i + 1, action.target,
-                              kind == ActionPicture ? kPictureSize : action.extra});
+            places.push_back(
+                {table, kMenuKeys[m], i + 1, action.target, kind == ActionPicture ? kPictureSize : action.extra});
         }
     }
 }

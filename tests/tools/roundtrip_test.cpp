@@ -21,7 +21,8 @@ std::string AsString(const std::vector<uint8_t>& bytes) { return std::string(byt
 
 std::string SmallContainer() {
     TemporaryFolder folder;
-    return AsString(tools::pack::BuildContainer(tools::pack::ReadManifest(tools::fixture::WriteSmallIssue(folder.path()))));
+    return AsString(
+        tools::pack::BuildContainer(tools::pack::ReadManifest(tools::fixture::WriteSmallIssue(folder.path()))));
 }
 
 // Unpacks into a fresh folder and packs the result again.
@@ -34,7 +35,8 @@ std::string RoundTrip(const std::string& container, std::vector<std::string>* no
     return tools::fixture::ReadFile(packed);
 }
 
-const tools::unpack::OutputFile* FileNamed(const std::vector<tools::unpack::OutputFile>& files, const std::string& path) {
+const tools::unpack::OutputFile* FileNamed(const std::vector<tools::unpack::OutputFile>& files,
+                                           const std::string& path) {
     for (const auto& file : files)
         if (file.path == path) return &file;
     return nullptr;
@@ -76,7 +78,7 @@ TEST(Unpack, ModulesAtTheirOwnLength) {
     std::vector<tools::unpack::OutputFile> files = tools::unpack::UnpackContainer(container, nullptr);
     const tools::unpack::OutputFile* module = FileNamed(files, "modules/song2.mod");
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(module->bytes, tools::fixture::MakeModule("M.K.", 2, 4000, 2));  // 1084 + 2 x 1024 + 4000
+    EXPECT_EQ(module->bytes, tools::fixture::MakeModule("M.K.", 2, 4000, 2)); // 1084 + 2 x 1024 + 4000
 
     // A non-zero byte behind the module keeps the whole slot.
     container[song2.offset + song2.size - 1] = 1;
@@ -96,8 +98,8 @@ TEST(Unpack, WritesTheFilesAnAuthorUses) {
     // exactly, beside a picture of how the screen shows it.
     for (const auto& slot : tools::layout::Slots()) {
         if (slot.kind != tools::layout::Kind::Text && slot.kind != tools::layout::Kind::Menu) continue;
-        std::string base = std::string(slot.table) + "/" + std::string(slot.key) +
-                           (slot.item ? "-" + std::to_string(slot.item) : "");
+        std::string base =
+            std::string(slot.table) + "/" + std::string(slot.key) + (slot.item ? "-" + std::to_string(slot.item) : "");
         int forms = 0;
         for (const char* extension : {".txt", ".ans", ".bin"}) forms += FileNamed(files, base + extension) != nullptr;
         EXPECT_EQ(forms, 1) << base;
@@ -135,7 +137,7 @@ TEST(Unpack, OverwritesOnlyWithForce) {
     tools::fixture::WriteFile(out / "manifest.toml", "mine");
     EXPECT_THROW(tools::unpack::WriteOutputs(out, files, false), tools::Error);
     EXPECT_EQ(tools::fixture::ReadFile(out / "manifest.toml"), "mine");
-    EXPECT_FALSE(fs::exists(out / "texts"));  // a refusal writes nothing at all
+    EXPECT_FALSE(fs::exists(out / "texts")); // a refusal writes nothing at all
 
     tools::unpack::WriteOutputs(out, files, true);
     EXPECT_EQ(tools::fixture::ReadFile(out / "manifest.toml"), "new manifest");

@@ -49,23 +49,31 @@ TEST(AnsiArt, DrawsAsTheScreenShowsIt) {
         {"bold and reverse", "\x1b[1;7mX", 1, {{0, 0, 'X', 0x78}}},
         {"bold off, blink off, default colours", "\x1b[1;5;32;41m\x1b[22;25;39;49mX", 1, {{0, 0, 'X', 0x07}}},
         {"reset with no parameters", "\x1b[1;33;44m\x1b[mX", 1, {{0, 0, 'X', 0x07}}},
-        {"full line then CR LF makes no empty row", std::string(80, 'A') + "\r\nB", 2,
+        {"full line then CR LF makes no empty row",
+         std::string(80, 'A') + "\r\nB",
+         2,
          {{0, 79, 'A', 0x07}, {1, 0, 'B', 0x07}}},
         {"wrap at column 80", std::string(80, 'A') + "B", 2, {{1, 0, 'B', 0x07}}},
         {"LF alone starts a new row", "A\nB", 2, {{1, 0, 'B', 0x07}}},
         {"cursor position", "\x1b[3;5HX", 3, {{2, 4, 'X', 0x07}}},
         {"cursor forward and back", "A\x1b[2CB\x1b[2DC", 1, {{0, 3, 'B', 0x07}, {0, 2, 'C', 0x07}}},
         {"cursor down and up", "\x1b[5BX\x1b[2AY", 6, {{5, 0, 'X', 0x07}, {3, 1, 'Y', 0x07}}},
-        {"cursor stops at the edges", "\x1b[9AA\x1b[200CB\x1b[300DC", 1,
-         {{0, 0, 'C', 0x07}, {0, 79, 'B', 0x07}}},
+        {"cursor stops at the edges", "\x1b[9AA\x1b[200CB\x1b[300DC", 1, {{0, 0, 'C', 0x07}, {0, 79, 'B', 0x07}}},
         {"save and restore", "AB\x1b[s\x1b[4;4H\x1b[uX", 1, {{0, 2, 'X', 0x07}}},
         {"tab", "\tX", 1, {{0, 8, 'X', 0x07}}},
-        {"SUB ends the text", "A\x1a" "B\r\n\r\nC", 1, {{0, 1, ' ', 0x07}}},
+        {"SUB ends the text",
+         "A\x1a"
+         "B\r\n\r\nC",
+         1,
+         {{0, 1, ' ', 0x07}}},
         {"SAUCE record ignored", "AB" + Sauce(0), 1, {{0, 2, ' ', 0x07}}},
-        {"SAUCE with its comment block", "AB\x1a" "COMNT" + std::string(64, 'c') + Sauce(1), 1,
+        {"SAUCE with its comment block",
+         "AB\x1a"
+         "COMNT" +
+             std::string(64, 'c') + Sauce(1),
+         1,
          {{0, 1, 'B', 0x07}}},
-        {"erase display uses the attribute", "\x1b[44m\x1b[2JX", 25,
-         {{0, 0, 'X', 0x17}, {24, 79, ' ', 0x17}}},
+        {"erase display uses the attribute", "\x1b[44m\x1b[2JX", 25, {{0, 0, 'X', 0x17}, {24, 79, ' ', 0x17}}},
         {"erase to the end of the line", "ABC\x1b[1;2H\x1b[K", 1, {{0, 0, 'A', 0x07}, {0, 1, ' ', 0x07}}},
         {"erase to the start of the line", "ABC\x1b[1;2H\x1b[1K", 1, {{0, 1, ' ', 0x07}, {0, 2, 'C', 0x07}}},
         {"control bytes are glyphs", "\x03\x10", 1, {{0, 0, 0x03, 0x07}, {0, 1, 0x10, 0x07}}},
@@ -81,12 +89,8 @@ TEST(AnsiArt, MalformedSequencesNameTheirOffset) {
         const char* offset;
     };
     const Bad cases[] = {
-        {"\x1bX", "byte offset 0"},
-        {"AB\x1b[31", "byte offset 2"},
-        {"A\x1b[38;5;1mB", "byte offset 1"},
-        {"ABC\x1b[?7h", "byte offset 3"},
-        {"\x1b[5Z", "byte offset 0"},
-        {"x\x1b[3J", "byte offset 1"},
+        {"\x1bX", "byte offset 0"},       {"AB\x1b[31", "byte offset 2"}, {"A\x1b[38;5;1mB", "byte offset 1"},
+        {"ABC\x1b[?7h", "byte offset 3"}, {"\x1b[5Z", "byte offset 0"},   {"x\x1b[3J", "byte offset 1"},
         {"xy\x1b", "byte offset 2"},
     };
     for (const Bad& c : cases) {
@@ -110,13 +114,19 @@ TEST(MarkedText, LaysOutRows) {
         {"lower-case hex, blink bit", "{8e}X", 1, {{0, 0, 'X', 0x8E}}},
         {"literal brace", "{{x}", 1, {{0, 0, '{', 0x07}, {0, 1, 'x', 0x07}, {0, 2, '}', 0x07}}},
         {"attribute carries to the next line", "{4E}a\nb", 2, {{1, 0, 'b', 0x4E}}},
-        {"CP437 characters", "é░─┼ß", 1,
+        {"CP437 characters",
+         "é░─┼ß",
+         1,
          {{0, 0, 0x82, 0x07}, {0, 1, 0xB0, 0x07}, {0, 2, 0xC4, 0x07}, {0, 3, 0xC5, 0x07}, {0, 4, 0xE1, 0x07}}},
         {"tab to the next multiple of 8", "\tX\nab\tY", 2, {{0, 8, 'X', 0x07}, {1, 8, 'Y', 0x07}}},
         {"tab blanks take the attribute", "{20}\tX", 1, {{0, 7, ' ', 0x20}}},
-        {"wrap at the last blank", std::string(75, 'a') + " bbbbbbbbbb", 2,
+        {"wrap at the last blank",
+         std::string(75, 'a') + " bbbbbbbbbb",
+         2,
          {{0, 74, 'a', 0x07}, {0, 75, ' ', 0x07}, {1, 0, 'b', 0x07}, {1, 9, 'b', 0x07}, {1, 10, ' ', 0x07}}},
-        {"a word longer than the row is cut", std::string(85, 'x'), 2,
+        {"a word longer than the row is cut",
+         std::string(85, 'x'),
+         2,
          {{0, 79, 'x', 0x07}, {1, 4, 'x', 0x07}, {1, 5, ' ', 0x07}}},
         {"exactly 80 columns make one row", std::string(80, 'x') + "\ny", 2, {{1, 0, 'y', 0x07}}},
         {"blanks at the break are dropped", std::string(80, 'x') + "   y", 2, {{1, 0, 'y', 0x07}}},
@@ -133,12 +143,12 @@ TEST(MarkedText, ErrorsNameLineAndColumn) {
         const char* what;
     };
     const Bad cases[] = {
-        {"ab\ncd\xe2\x82\xac", "line 2, column 3", "U+20AC"},  // the euro sign
+        {"ab\ncd\xe2\x82\xac", "line 2, column 3", "U+20AC"}, // the euro sign
         {"x{zz}", "line 1, column 2", "markup"},
         {"{1F", "line 1, column 1", "markup"},
         {"ok\n\n\xff", "line 3, column 1", "UTF-8"},
         {"a\x01", "line 1, column 2", "U+0001"},
-        {"\xed\xa0\x80", "line 1, column 1", "UTF-8"},  // a surrogate
+        {"\xed\xa0\x80", "line 1, column 1", "UTF-8"}, // a surrogate
     };
     for (const Bad& c : cases) {
         try {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +41,8 @@ struct Cell {
 // (their cells are checked against a golden file below).
 std::vector<Cell> TemplateCells() {
     std::vector<Cell> cells;
-    for (int column = 0; column < 80; ++column) cells.push_back({StatusTemplate[column * 2], StatusTemplate[column * 2 + 1]});
+    for (int column = 0; column < 80; ++column)
+        cells.push_back({StatusTemplate[column * 2], StatusTemplate[column * 2 + 1]});
     return cells;
 }
 Cell MarkerCell(int cell) { return {PositionMarker[cell * 2], PositionMarker[cell * 2 + 1]}; }
@@ -73,8 +74,7 @@ void ViewerEntry(const Order& order, Outcome* outcome) {
     SoundDisabled = 1; // no hook to remove when the container is missing
     ReadTextPalette();
     if (order.wait_for_key_first) {
-        while (!KeyQueued()) {
-        }
+        while (!KeyQueued()) {}
         TakeKey();
     }
     outcome->row0_before = TextRowNow(0);
@@ -110,8 +110,9 @@ struct Probe {
 // The fixture container with a scratch article of 202 rows (tag 'S', the
 // most text memory holds) at the start of the menus' articles.
 const std::vector<uint8_t>& ScratchContainer() {
-    static const std::vector<uint8_t> bytes =
-        fixture::ContainerBuilder(fixture::Container()).Put(fixture::kScratchOffset, fixture::ArticleCells('S', 202)).Take();
+    static const std::vector<uint8_t> bytes = fixture::ContainerBuilder(fixture::Container())
+                                                  .Put(fixture::kScratchOffset, fixture::ArticleCells('S', 202))
+                                                  .Take();
     return bytes;
 }
 
@@ -141,9 +142,7 @@ harness::TimedKey Press(double at_s, uint8_t code, double hold_s, bool extended 
 }
 
 ArticleRefRecord Intro() { return {fixture::kIntro.offset, static_cast<uint16_t>(fixture::kIntro.length)}; }
-ArticleRefRecord Scratch(int rows) {
-    return {fixture::kScratchOffset, static_cast<uint16_t>(rows * 160)};
-}
+ArticleRefRecord Scratch(int rows) { return {fixture::kScratchOffset, static_cast<uint16_t>(rows * 160)}; }
 
 // Probe snapshot of the viewer and the display at one moment.
 struct Snapshot {
@@ -173,9 +172,7 @@ std::function<void()> Take(Snapshot* s) {
     };
 }
 
-Cell CellOf(const std::vector<uint8_t>& row, int column) {
-    return {row[column * 2], row[column * 2 + 1]};
-}
+Cell CellOf(const std::vector<uint8_t>& row, int column) { return {row[column * 2], row[column * 2 + 1]}; }
 
 // The expected status line for a marker column, from the tables.
 std::vector<Cell> ExpectedStatus(int marker_column) {
@@ -243,23 +240,18 @@ TEST_P(MarkerColumnCase, FollowsTheWeightedPosition) {
     EXPECT_EQ(TextRowNow(0)[(c.column + 2) * 2], '*');
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, MarkerColumnCase,
-    ::testing::Values(MarkerCase{76, 0, 2, 2},     // R >= 32: the top shows column 2
-                      MarkerCase{32, 0, 2, 2},
-                      MarkerCase{31, 0, 2, 3},     // (0 x 71 + 2 x 4) / 8 = 1
-                      MarkerCase{76, 0, 0, 2},
-                      MarkerCase{76, 1, 0, 3},     // 71 / 53 = 1
-                      MarkerCase{76, 51, 9, 71},   // 3657 / 53 = 69
-                      MarkerCase{76, 52, 15, 72},  // 3752 / 53 = 70 by the formula
-                      MarkerCase{76, 53, 0, 72},   // the end position
-                      MarkerCase{34, 10, 15, 72},  // R - 23 = 11: q = 70 one step before the end
-                      MarkerCase{24, 0, 2, 10},    // R = 24: 4 columns per scan line
-                      MarkerCase{24, 0, 3, 14},
-                      MarkerCase{24, 0, 15, 62},
-                      MarkerCase{24, 1, 0, 72},
-                      MarkerCase{202, 179, 0, 72},
-                      MarkerCase{202, 178, 15, 72}));
+INSTANTIATE_TEST_SUITE_P(Edges, MarkerColumnCase,
+                         ::testing::Values(MarkerCase{76, 0, 2, 2}, // R >= 32: the top shows column 2
+                                           MarkerCase{32, 0, 2, 2}, MarkerCase{31, 0, 2, 3}, // (0 x 71 + 2 x 4) / 8 = 1
+                                           MarkerCase{76, 0, 0, 2}, MarkerCase{76, 1, 0, 3}, // 71 / 53 = 1
+                                           MarkerCase{76, 51, 9, 71},                        // 3657 / 53 = 69
+                                           MarkerCase{76, 52, 15, 72}, // 3752 / 53 = 70 by the formula
+                                           MarkerCase{76, 53, 0, 72},  // the end position
+                                           MarkerCase{34, 10, 15, 72}, // R - 23 = 11: q = 70 one step before the end
+                                           MarkerCase{24, 0, 2, 10},   // R = 24: 4 columns per scan line
+                                           MarkerCase{24, 0, 3, 14}, MarkerCase{24, 0, 15, 62},
+                                           MarkerCase{24, 1, 0, 72}, MarkerCase{202, 179, 0, 72},
+                                           MarkerCase{202, 178, 15, 72}));
 
 // ---- On the machine ------------------------------------------------------
 
@@ -282,8 +274,8 @@ TEST(Viewer, StartsTwoScanLinesIntoTheFirstRowWithTheStatusLineBelow) {
 
 TEST(Viewer, TwoStepsBackShowTheFirstRowWholeAndAThirdChangesNothing) {
     Snapshot at_top;
-    const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kUp, 1.0, true), Press(3.0, kEsc, 0.05)},
-                                {{2.9, Take(&at_top)}});
+    const Seen seen =
+        RunViewer({Intro()}, {Press(kFadedIn_s, kUp, 1.0, true), Press(3.0, kEsc, 0.05)}, {{2.9, Take(&at_top)}});
     ASSERT_EQ(seen.exit_code, 0);
     const std::vector<Position> expected = {{0, 2}, {0, 1}, {0, 0}};
     EXPECT_EQ(seen.positions, expected);
@@ -292,8 +284,8 @@ TEST(Viewer, TwoStepsBackShowTheFirstRowWholeAndAThirdChangesNothing) {
 }
 
 TEST(Viewer, LeftArrowGoesBackAndRightArrowForward) {
-    const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kRight, 0.020, true),
-                                            Press(2.0, kLeft, 0.5, true), Press(3.0, kEsc, 0.05)});
+    const Seen seen = RunViewer(
+        {Intro()}, {Press(kFadedIn_s, kRight, 0.020, true), Press(2.0, kLeft, 0.5, true), Press(3.0, kEsc, 0.05)});
     ASSERT_EQ(seen.exit_code, 0);
     ASSERT_GE(seen.positions.size(), 3u);
     EXPECT_GT(seen.positions[1], seen.positions[0]);
@@ -334,9 +326,8 @@ TEST_P(ForwardToTheEnd, StopsAtTheEndPositionAndNoFurther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ForwardToTheEnd,
-                         ::testing::Values(EndCase{24, 0.5},    // 14 scan lines, to (1, 0)
-                                           EndCase{31, 1.0},
-                                           EndCase{202, 12.0})); // the most text memory holds
+                         ::testing::Values(EndCase{24, 0.5},                       // 14 scan lines, to (1, 0)
+                                           EndCase{31, 1.0}, EndCase{202, 12.0})); // the most text memory holds
 
 TEST(Viewer, ShortArticleMarkerStartsAtColumnThree) {
     Snapshot at_start;

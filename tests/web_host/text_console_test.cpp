@@ -65,15 +65,15 @@ TEST(TextConsole, WritesFromTheCursorKeepingTheCellsAttributes) {
 TEST(TextConsole, ControlCharactersMoveAsTheTeletypeDoes) {
     struct Case {
         const char* text;
-        int row, column;          // where the cursor starts
-        const char* expect_line;  // row 3 afterwards
+        int row, column;         // where the cursor starts
+        const char* expect_line; // row 3 afterwards
     };
     const Case cases[] = {
-        {"abc\rX", 3, 0, "Xbc"},        // CR: back to column 0
-        {"abc\bX", 3, 0, "abX"},        // BS: one column back
-        {"\bX", 3, 0, "X"},             // BS at column 0 stays
-        {"ab\aX", 3, 0, "abX"},         // BEL: nothing on the screen
-        {"Y", 3, 79, ""},               // the last column, then the next row
+        {"abc\rX", 3, 0, "Xbc"}, // CR: back to column 0
+        {"abc\bX", 3, 0, "abX"}, // BS: one column back
+        {"\bX", 3, 0, "X"},      // BS at column 0 stays
+        {"ab\aX", 3, 0, "abX"},  // BEL: nothing on the screen
+        {"Y", 3, 79, ""},        // the last column, then the next row
     };
     for (const Case& c : cases) {
         Screen expected;

@@ -12,8 +12,7 @@ static_assert(kContainerSize == kContainerBytes);
 
 // The menus' manifest keys, in the order of the reader's menu table.
 constexpr std::string_view kMenus[kMenuCount] = {
-    "main", "section_a", "a1", "a2", "a3", "a4", "a5",
-    "section_b", "section_c", "section_d", "section_e", "gallery",
+    "main", "section_a", "a1", "a2", "a3", "a4", "a5", "section_b", "section_c", "section_d", "section_e", "gallery",
 };
 
 struct ModulePlace {
@@ -55,8 +54,7 @@ std::vector<Slot> BuildSlots() {
     for (uint8_t m = 0; m < kMenuCount; ++m)
         slots.push_back({"menus", kMenus[m], 0, Kind::Menu, MenuTable[m].spec.screenOffset, kMenuSize});
     AddMenuItems(slots, ActionArticle, "articles", Kind::Text);
-    for (const ModulePlace& m : kModules)
-        slots.push_back({"modules", m.key, 0, Kind::Module, m.offset, m.size});
+    for (const ModulePlace& m : kModules) slots.push_back({"modules", m.key, 0, Kind::Module, m.offset, m.size});
     return slots;
 }
 
@@ -87,8 +85,7 @@ const std::vector<Slot>& Slots() {
 
 std::vector<Slot> SlotsByOffset() {
     std::vector<Slot> slots = Slots();
-    std::sort(slots.begin(), slots.end(),
-              [](const Slot& a, const Slot& b) { return a.offset < b.offset; });
+    std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.offset < b.offset; });
     return slots;
 }
 

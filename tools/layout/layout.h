@@ -10,27 +10,27 @@
 namespace tools::layout {
 
 inline constexpr uint32_t kContainerSize = 4'770'422;
-inline constexpr uint32_t kProgramSize = 42'098;       // 512-byte header + 41,586-byte image
+inline constexpr uint32_t kProgramSize = 42'098; // 512-byte header + 41,586-byte image
 inline constexpr uint32_t kHeaderSize = 512;
 inline constexpr uint32_t kPictureWidthPx = 640;
 inline constexpr uint32_t kPictureHeightPx = 480;
-inline constexpr uint32_t kPixelBytes = kPictureWidthPx * kPictureHeightPx;  // 307,200
-inline constexpr uint32_t kPaletteBytes = 768;                               // 256 x (r, g, b), 0-63
-inline constexpr uint32_t kPictureSize = kPixelBytes + kPaletteBytes;        // 307,968
+inline constexpr uint32_t kPixelBytes = kPictureWidthPx * kPictureHeightPx; // 307,200
+inline constexpr uint32_t kPaletteBytes = 768;                              // 256 x (r, g, b), 0-63
+inline constexpr uint32_t kPictureSize = kPixelBytes + kPaletteBytes;       // 307,968
 inline constexpr uint32_t kColumns = 80;
-inline constexpr uint32_t kRowBytes = 160;             // 80 cells of (character, attribute)
+inline constexpr uint32_t kRowBytes = 160; // 80 cells of (character, attribute)
 inline constexpr uint32_t kMenuRows = 25;
-inline constexpr uint32_t kMenuSize = kMenuRows * kRowBytes;  // 4,000
+inline constexpr uint32_t kMenuSize = kMenuRows * kRowBytes; // 4,000
 
 enum class Kind { Program, Picture, Text, Menu, Module };
 
 struct Slot {
-    std::string_view table;   // manifest table: program, pictures, texts, menus, articles, modules
-    std::string_view key;     // key in the table
-    int item;                 // item number counted from 1 for list keys, 0 for single keys
+    std::string_view table; // manifest table: program, pictures, texts, menus, articles, modules
+    std::string_view key;   // key in the table
+    int item;               // item number counted from 1 for list keys, 0 for single keys
     Kind kind;
-    uint32_t offset;          // absolute file offset of the slot's first byte
-    uint32_t size;            // bytes
+    uint32_t offset; // absolute file offset of the slot's first byte
+    uint32_t size;   // bytes
 
     // "articles.a1[3]", "pictures.title_a": how messages and authors name it.
     std::string Name() const;

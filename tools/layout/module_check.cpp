@@ -7,7 +7,7 @@
 namespace tools {
 namespace {
 
-constexpr int kMostPatterns = 63;  // the loader reads all patterns with one 16-bit count
+constexpr int kMostPatterns = 63; // the loader reads all patterns with one 16-bit count
 
 uint32_t BigEndianWord(std::string_view data, size_t offset) {
     return uint32_t(uint8_t(data[offset])) << 8 | uint8_t(data[offset + 1]);
@@ -59,8 +59,9 @@ ModuleInfo InspectModule(std::string_view data) {
             if (uint8_t(data[header + mod_layout::kSampleVolume]) > 64) volumes_ok = false;
         }
         if (song_length < 1 || song_length > 128 || !volumes_ok) {
-            info.problem = "not a readable module: no \"M.K.\" or \"FLT4\" tag at byte 1080, and not a "
-                           "15-sample module either (its song length or sample volumes are out of range)";
+            info.problem =
+                "not a readable module: no \"M.K.\" or \"FLT4\" tag at byte 1080, and not a "
+                "15-sample module either (its song length or sample volumes are out of range)";
             return info;
         }
     }

@@ -9,9 +9,10 @@
 #include "nubro-pack/pack.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Builds a magazine container (NUBRO.EXE, 4,770,422 bytes) from the pictures, texts, menu "
-                 "screens and modules that a manifest names. See tools/README.md for the manifest and the formats.",
-                 "nubro-pack"};
+    CLI::App app{
+        "Builds a magazine container (NUBRO.EXE, 4,770,422 bytes) from the pictures, texts, menu "
+        "screens and modules that a manifest names. See tools/README.md for the manifest and the formats.",
+        "nubro-pack"};
     std::string manifest_path, output_path;
     bool dither = false;
     app.add_option("MANIFEST", manifest_path, "the issue's manifest (TOML)")->required();

@@ -35,13 +35,12 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
         root = toml::parse(toml_text, std::string_view(name_for_messages));
     } catch (const toml::parse_error& e) {
         throw Error(files::ShowPath(name_for_messages) + ", line " + std::to_string(e.source().begin.line) +
-                    ", column " + std::to_string(e.source().begin.column) + ": " +
-                    files::Visible(e.description()));
+                    ", column " + std::to_string(e.source().begin.column) + ": " + files::Visible(e.description()));
     }
 
     std::vector<std::string> problems;
-    std::map<std::string, std::vector<std::string>> given;  // "table.key" -> files
-    std::set<std::string> faulty;  // keys that are there but wrong, already reported
+    std::map<std::string, std::vector<std::string>> given; // "table.key" -> files
+    std::set<std::string> faulty;                          // keys that are there but wrong, already reported
     Manifest manifest;
     manifest.folder = folder;
 
@@ -55,7 +54,8 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
         }
         const toml::table* table = table_node.as_table();
         if (!table) {
-            problems.push_back(files::ShowPath(table_name) + " must be a table ([" + files::ShowPath(table_name) + "])");
+            problems.push_back(files::ShowPath(table_name) + " must be a table ([" + files::ShowPath(table_name) +
+                               "])");
             continue;
         }
         for (auto&& [key_key, node] : *table) {
@@ -91,8 +91,7 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
                 if (array)
                     for (const toml::node& element : *array) all_strings &= element.is_string();
                 if (!all_strings) {
-                    problems.push_back(name + " must be a list of " + std::to_string(slot_key->count) +
-                                       " file names");
+                    problems.push_back(name + " must be a list of " + std::to_string(slot_key->count) + " file names");
                     faulty.insert(name);
                     continue;
                 }
@@ -115,7 +114,7 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
         auto found = given.find(name);
         if (found == given.end()) {
             if (slot.table == "program") {
-                manifest.files.emplace_back();  // the built-in program
+                manifest.files.emplace_back(); // the built-in program
                 continue;
             }
             // A key that is there but wrong has its own message already.
@@ -156,16 +155,17 @@ std::string CheckManifestPath(const std::filesystem::path& folder, const std::st
     const fs::path reached = fs::weakly_canonical(fs::absolute(folder / named, error), error);
     if (error) return "cannot resolve the path: " + error.message();
     auto inside = std::mismatch(base.begin(), base.end(), reached.begin(), reached.end());
-    if (inside.first != base.end()) return "a link that leads out of the manifest's folder (to " +
-                                           files::ShowPath(reached.string()) + ")";
+    if (inside.first != base.end())
+        return "a link that leads out of the manifest's folder (to " + files::ShowPath(reached.string()) + ")";
     return {};
 }
 
 std::string WriteManifest(const std::vector<std::string>& files, const PictureOptions& pictures) {
     const std::vector<layout::Slot>& slots = layout::Slots();
-    std::string out = "# An issue of the magazine: which file fills which slot of NUBRO.EXE.\n"
-                      "# Paths are relative to this file's folder. Pack it with\n"
-                      "#   nubro-pack manifest.toml -o NUBRO.EXE\n";
+    std::string out =
+        "# An issue of the magazine: which file fills which slot of NUBRO.EXE.\n"
+        "# Paths are relative to this file's folder. Pack it with\n"
+        "#   nubro-pack manifest.toml -o NUBRO.EXE\n";
     std::string_view table;
     for (const Key& key : layout::Keys()) {
         if (key.table != table) {
@@ -180,7 +180,7 @@ std::string WriteManifest(const std::vector<std::string>& files, const PictureOp
         for (size_t s = 0; s < slots.size(); ++s)
             if (slots[s].table == key.table && slots[s].key == key.key) key_files.push_back(files.at(s));
         if (key.count == 0) {
-            if (key_files.at(0).empty()) continue;  // the built-in program
+            if (key_files.at(0).empty()) continue; // the built-in program
             out += std::string(key.key) + " = " + files::Quote(key_files.at(0)) + "\n";
         } else {
             out += std::string(key.key) + " = [\n";

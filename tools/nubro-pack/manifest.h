@@ -11,7 +11,7 @@
 namespace tools::pack {
 
 struct Manifest {
-    std::filesystem::path folder;    // paths are relative to this
+    std::filesystem::path folder; // paths are relative to this
     // One entry per slot of layout::Slots(), in that order: the file as the
     // manifest names it. Empty for the program slot when the built-in
     // program is used.

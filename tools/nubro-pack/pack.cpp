@@ -6,9 +6,9 @@
 #include "common/files.h"
 #include "common/quote.h"
 
-#include "nubro-pack/error.h"
 #include "layout/module_check.h"
 #include "nubro-pack/built_in_program.h"
+#include "nubro-pack/error.h"
 #include "nubro-pack/text_formats.h"
 
 namespace tools::pack {
@@ -49,8 +49,9 @@ std::vector<uint8_t> TextSlot(const Slot& slot, std::string_view extension, std:
     if (note && slot.kind == Kind::Text && cells.rows < rows) {
         uint64_t blank = rows - cells.rows;
         *note = "the text has " + std::to_string(cells.rows) + " rows; the slot holds " + std::to_string(rows) +
-                ", so it was filled up with " + std::to_string(blank) + " blank rows, which the reader scrolls through " +
-                "at its end. Write the text to " + std::to_string(rows) + " rows to use the whole slot";
+                ", so it was filled up with " + std::to_string(blank) +
+                " blank rows, which the reader scrolls through " + "at its end. Write the text to " +
+                std::to_string(rows) + " rows to use the whole slot";
     }
     std::vector<uint8_t> out = std::move(cells.bytes);
     size_t used = out.size();
@@ -97,16 +98,14 @@ std::vector<uint8_t> ConvertSlot(const Slot& slot, std::string_view file_name, s
         if (extension == ".png") return ConvertPng(contents, pictures, note);
         if (extension == ".bin") {
             if (contents.size() != slot.size)
-                throw Error("a raw picture is exactly " + Bytes(slot.size) + " (pixels, then the palette); this one is " +
-                            Bytes(contents.size()));
+                throw Error("a raw picture is exactly " + Bytes(slot.size) +
+                            " (pixels, then the palette); this one is " + Bytes(contents.size()));
             return std::vector<uint8_t>(contents.begin(), contents.end());
         }
         throw Error("unknown kind of picture: name it .png or .bin (the slot's raw bytes)");
     case Kind::Text:
-    case Kind::Menu:
-        return TextSlot(slot, extension, contents, note);
-    case Kind::Module:
-        return ModuleSlot(slot, extension, contents);
+    case Kind::Menu: return TextSlot(slot, extension, contents, note);
+    case Kind::Module: return ModuleSlot(slot, extension, contents);
     }
     throw Error("unknown slot kind");
 }

@@ -15,8 +15,8 @@
 namespace tools::pack {
 namespace {
 
-using layout::kPixelBytes;
 using layout::kPictureSize;
+using layout::kPixelBytes;
 
 std::vector<uint8_t> FromIndexed(const DecodedPng& png) {
     std::vector<uint8_t> out(kPictureSize, 0);
@@ -84,7 +84,7 @@ std::vector<uint8_t> Quantise(const DecodedPng& png, bool dither) {
     if (!attr) throw Error("the colour quantiser could not start");
     liq_set_max_colors(attr, 256);
     liq_set_speed(attr, 3);
-    liq_set_min_posterization(attr, 2);  // the display keeps 6 bits of each component
+    liq_set_min_posterization(attr, 2); // the display keeps 6 bits of each component
     image = liq_image_create_rgba(attr, rgba.data(), int(layout::kPictureWidthPx), int(layout::kPictureHeightPx), 0);
     if (!image || liq_image_quantize(image, attr, &result) != LIQ_OK) {
         release();
@@ -126,8 +126,9 @@ std::vector<uint8_t> ConvertPng(std::string_view png_file, const PictureOptions&
     std::vector<uint8_t> out;
     if (ExactColours(png, &out)) return out;
     if (!options.quantise)
-        throw Error("the picture has more than 256 colours and quantise = false; reduce it to 256 colours "
-                    "or let the packer do it (quantise = true)");
+        throw Error(
+            "the picture has more than 256 colours and quantise = false; reduce it to 256 colours "
+            "or let the packer do it (quantise = true)");
     if (note) {
         *note = "the picture has " + Thousands(CountColours(png)) + " colours; they were reduced to 256" +
                 (options.dither ? " with dithering" : "") +

@@ -10,8 +10,8 @@
 namespace tools::pack {
 
 struct PictureOptions {
-    bool quantise = true;  // reduce true-colour pictures with more than 256 colours
-    bool dither = false;   // dither while reducing
+    bool quantise = true; // reduce true-colour pictures with more than 256 colours
+    bool dither = false;  // dither while reducing
 };
 
 // `note`, when given, gets one line when the picture had to be reduced to

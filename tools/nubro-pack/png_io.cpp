@@ -14,8 +14,8 @@ DecodedPng DecodePng(std::string_view file) {
     if (file.size() < 8 || file.substr(0, 8) != "\x89PNG\r\n\x1a\n") throw Error("not a PNG file");
     image::Image picture;
     std::string error;
-    if (!image::ReadPngFromMemory(reinterpret_cast<const uint8_t*>(file.data()), file.size(), "the PNG", true,
-                                  &picture, &error))
+    if (!image::ReadPngFromMemory(reinterpret_cast<const uint8_t*>(file.data()), file.size(), "the PNG", true, &picture,
+                                  &error))
         throw Error("cannot read the PNG: " + error);
     DecodedPng out;
     out.width_px = uint32_t(picture.width_px);
@@ -25,7 +25,8 @@ DecodedPng DecodePng(std::string_view file) {
         out.pixels = std::move(picture.pixels);
         out.palette.resize(picture.palette_rgb.size() / 3);
         for (size_t k = 0; k < out.palette.size(); ++k)
-            out.palette[k] = {picture.palette_rgb[3 * k], picture.palette_rgb[3 * k + 1], picture.palette_rgb[3 * k + 2]};
+            out.palette[k] = {picture.palette_rgb[3 * k], picture.palette_rgb[3 * k + 1],
+                              picture.palette_rgb[3 * k + 2]};
     } else {
         // Alpha is dropped: the display has no transparency.
         size_t count = size_t(out.width_px) * out.height_px;

@@ -12,9 +12,9 @@ namespace tools {
 struct DecodedPng {
     uint32_t width_px = 0;
     uint32_t height_px = 0;
-    bool indexed = false;                             // palette PNG
-    std::vector<uint8_t> pixels;                      // indexed: one index a pixel; else RGB, 3 bytes a pixel
-    std::vector<std::array<uint8_t, 3>> palette;      // indexed: the PNG's palette, 8-bit components
+    bool indexed = false;                        // palette PNG
+    std::vector<uint8_t> pixels;                 // indexed: one index a pixel; else RGB, 3 bytes a pixel
+    std::vector<std::array<uint8_t, 3>> palette; // indexed: the PNG's palette, 8-bit components
 };
 
 // Decodes a PNG held in memory. Grey and alpha are turned into RGB (alpha

@@ -72,7 +72,7 @@ std::string Hex(uint32_t value, int digits) {
 // screen's (1 blue, 2 green, 4 red).
 constexpr uint8_t kAnsiToScreenColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr uint64_t kRowLimit = 1'000'000;  // keeps cursor arithmetic far from overflow
+constexpr uint64_t kRowLimit = 1'000'000; // keeps cursor arithmetic far from overflow
 
 // A SAUCE record (128 bytes at the very end, starting "SAUCE00") and the COMNT
 // block in front of it describe the file; they are not part of the drawing.
@@ -82,8 +82,7 @@ std::string_view StripSauce(std::string_view data) {
     uint8_t comment_lines = uint8_t(data[data.size() - kRecord + 104]);
     std::string_view body = data.substr(0, data.size() - kRecord);
     size_t comment_bytes = 5 + 64 * size_t(comment_lines);
-    if (comment_lines > 0 && body.size() >= comment_bytes &&
-        body.substr(body.size() - comment_bytes, 5) == "COMNT")
+    if (comment_lines > 0 && body.size() >= comment_bytes && body.substr(body.size() - comment_bytes, 5) == "COMNT")
         body = body.substr(0, body.size() - comment_bytes);
     return body;
 }
@@ -97,7 +96,7 @@ public:
         size_t i = 0;
         while (i < body.size()) {
             uint8_t byte = uint8_t(body[i]);
-            if (byte == 0x1A) break;  // SUB: end of text
+            if (byte == 0x1A) break; // SUB: end of text
             switch (byte) {
             case 0x1B: i = Sequence(body, i); continue;
             case '\r': column_ = 0; break;
@@ -184,8 +183,14 @@ private:
             row_ = count(0) - 1;
             column_ = std::min(count(1), kColumns) - 1;
             break;
-        case 's': saved_row_ = row_; saved_column_ = column_; break;
-        case 'u': row_ = saved_row_; column_ = saved_column_; break;
+        case 's':
+            saved_row_ = row_;
+            saved_column_ = column_;
+            break;
+        case 'u':
+            row_ = saved_row_;
+            column_ = saved_column_;
+            break;
         case 'J': EraseDisplay(param(0), start); break;
         case 'K': EraseLine(param(0), start); break;
         default:
@@ -198,7 +203,9 @@ private:
 
     void Sgr(uint32_t p, size_t start) {
         if (p == 0) {
-            foreground_ = 7; background_ = 0; bold_ = blink_ = reverse_ = false;
+            foreground_ = 7;
+            background_ = 0;
+            bold_ = blink_ = reverse_ = false;
         } else if (p == 1) {
             bold_ = true;
         } else if (p == 5) {
@@ -224,7 +231,7 @@ private:
         }
     }
 
-    void EraseCells(uint64_t row, uint32_t from, uint32_t to) {  // columns [from, to)
+    void EraseCells(uint64_t row, uint32_t from, uint32_t to) { // columns [from, to)
         canvas_.Touch(row);
         for (uint32_t c = from; c < to; ++c) canvas_.Put(row, c, kBlankCharacter, Attribute());
     }
@@ -261,7 +268,7 @@ private:
     std::string_view data_;
     Canvas canvas_;
     uint64_t row_ = 0, saved_row_ = 0;
-    uint32_t column_ = 0, saved_column_ = 0;  // kColumns: the next character wraps
+    uint32_t column_ = 0, saved_column_ = 0; // kColumns: the next character wraps
     uint8_t foreground_ = 7, background_ = 0;
     bool bold_ = false, blink_ = false, reverse_ = false;
 };
@@ -289,7 +296,7 @@ public:
             if (last) end = data_.size();
             std::string_view text = data_.substr(i, end - i);
             if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-            if (last && text.empty()) break;  // the newline at the end of the file
+            if (last && text.empty()) break; // the newline at the end of the file
             Decode(text, &line);
             Lay(line);
             ++line_number_;
@@ -303,8 +310,7 @@ public:
 
 private:
     [[noreturn]] void Fail(size_t column, const std::string& what) const {
-        throw Error("line " + std::to_string(line_number_) + ", column " + std::to_string(column) +
-                    ": " + what);
+        throw Error("line " + std::to_string(line_number_) + ", column " + std::to_string(column) + ": " + what);
     }
 
     void Decode(std::string_view text, std::vector<char32_t>* out) const {
@@ -395,8 +401,7 @@ private:
     void Emit() {
         uint64_t row = canvas_.rows();
         canvas_.Touch(row);
-        for (size_t c = 0; c < row_.size(); ++c)
-            canvas_.Put(row, uint32_t(c), row_[c].character, row_[c].attribute);
+        for (size_t c = 0; c < row_.size(); ++c) canvas_.Put(row, uint32_t(c), row_[c].character, row_[c].attribute);
         row_.clear();
     }
 
@@ -421,12 +426,8 @@ Cells ParseRawCells(std::string_view data, uint32_t max_rows) {
     return cells;
 }
 
-Cells ParseAnsi(std::string_view data, uint32_t max_rows) {
-    return AnsiReader(data, max_rows).Read();
-}
+Cells ParseAnsi(std::string_view data, uint32_t max_rows) { return AnsiReader(data, max_rows).Read(); }
 
-Cells ParseMarkedText(std::string_view data, uint32_t max_rows) {
-    return TextReader(data, max_rows).Read();
-}
+Cells ParseMarkedText(std::string_view data, uint32_t max_rows) { return TextReader(data, max_rows).Read(); }
 
 } // namespace tools::pack

@@ -8,12 +8,12 @@
 #include <iostream>
 #include <string>
 
+#include "command_line.h"
 #include "common/files.h"
 #include "common/quote.h"
 #include "common/wav.h"
 #include "flow/visit.h"
 #include "host/options.h"
-#include "command_line.h"
 #include "render.h"
 
 namespace {
@@ -45,14 +45,16 @@ bool ParseOffset(const std::string& text, uint32_t* value) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Plays a four-channel module through the reader's loader, replay and mixer into an "
-                 "8-bit unsigned mono WAV at 16000 Hz.",
-                 "nubro-render"};
+    CLI::App app{
+        "Plays a four-channel module through the reader's loader, replay and mixer into an "
+        "8-bit unsigned mono WAV at 16000 Hz.",
+        "nubro-render"};
     std::string module_file, container, output, offset_text, song_text, seconds_text;
     auto* file_option = app.add_option("FILE", module_file, "module file (MOD)");
     auto* container_option = app.add_option("--container", container, "container (NUBRO.EXE) holding the songs");
     auto* song_option = app.add_option("--song", song_text, "song 1 to 4 of the container");
-    auto* offset_option = app.add_option("--offset", offset_text, "file offset of the module in FILE (decimal or 0x hex)");
+    auto* offset_option =
+        app.add_option("--offset", offset_text, "file offset of the module in FILE (decimal or 0x hex)");
     app.add_option("-o,--output", output, "WAV file to write (- for standard output)")->required();
     app.add_option("--seconds", seconds_text,
                    "render exactly this long (decimal seconds, at most 3600); without it, until the song has "
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
     } else if (!module_file.empty()) {
         request.file = module_file;
         if (!offset_text.empty() && !ParseOffset(offset_text, &request.offset)) {
-            return bad("--offset: " + files::Quote(offset_text) + " is not a number (decimal, or hexadecimal after 0x)");
+            return bad("--offset: " + files::Quote(offset_text) +
+                       " is not a number (decimal, or hexadecimal after 0x)");
         }
     } else {
         std::cerr << "nubro-render: give a module FILE or --container with --song\n" << app.help();

@@ -30,21 +30,16 @@ uint32_t PatternBytes() {
 std::string Failure() {
     const std::string sample = "sample " + std::to_string(ModuleLoadStopSample);
     switch (ModuleLoadStoppedAt) {
-    case kLoadCannotOpen:
-        return "cannot open";
-    case kLoadHeaderUnreadable:
-        return "cannot read the module's header";
+    case kLoadCannotOpen: return "cannot open";
+    case kLoadHeaderUnreadable: return "cannot read the module's header";
     case kLoadNoPatternMemory:
         return "not enough memory for the patterns (" + std::to_string(PatternBytes()) + " bytes)";
-    case kLoadPatternsUnreadable:
-        return "cannot read the patterns";
+    case kLoadPatternsUnreadable: return "cannot read the patterns";
     case kLoadNoSampleMemory:
         return "not enough memory for " + sample + " (" +
                std::to_string(SampleTable[ModuleLoadStopSample].sampleLength) + " bytes)";
-    case kLoadSampleUnreadable:
-        return "cannot read " + sample;
-    default:
-        return "the load did not complete";
+    case kLoadSampleUnreadable: return "cannot read " + sample;
+    default: return "the load did not complete";
     }
 }
 
@@ -65,9 +60,8 @@ void Warnings(const Request& request, Outcome& outcome) {
     const uint64_t needed = tools::InspectModule(head).length;
     if (available < needed)
         outcome.warnings.push_back("the file ends " + std::to_string(needed - available) +
-                                   " bytes before the module does (" + std::to_string(needed) +
-                                   " bytes from offset " + std::to_string(request.offset) +
-                                   "); the missing part plays as silence");
+                                   " bytes before the module does (" + std::to_string(needed) + " bytes from offset " +
+                                   std::to_string(request.offset) + "); the missing part plays as silence");
     if (SongLength == 0) outcome.warnings.push_back("the song has no positions: it plays nothing");
 }
 

@@ -10,22 +10,22 @@
 namespace nubro_render {
 
 constexpr uint16_t kRateHz = 16000;
-constexpr uint16_t kPieceSamples = 1024;                // what the sound output asks for at a time
-constexpr uint32_t kTailSamples = kRateHz;              // rendered after the song has ended
-constexpr uint32_t kMaxSamples = 20u * 60u * kRateHz;   // 20 minutes
+constexpr uint16_t kPieceSamples = 1024;              // what the sound output asks for at a time
+constexpr uint32_t kTailSamples = kRateHz;            // rendered after the song has ended
+constexpr uint32_t kMaxSamples = 20u * 60u * kRateHz; // 20 minutes
 
 struct Request {
-    std::filesystem::path file;              // the module, or a container holding it
-    uint32_t offset = 0;                     // file offset of the module (ModuleOffset)
-    std::optional<uint32_t> sample_count;    // exactly this many; else until the end plus one second
+    std::filesystem::path file;           // the module, or a container holding it
+    uint32_t offset = 0;                  // file offset of the module (ModuleOffset)
+    std::optional<uint32_t> sample_count; // exactly this many; else until the end plus one second
 };
 
 struct Outcome {
     bool loaded = false;
-    std::string failure;                 // what stopped the load, for the person running the tool
-    std::vector<std::string> warnings;   // a module that loaded but is not what its header says
-    bool song_ended = false;             // the replay reached the end of the song
-    std::vector<uint8_t> samples;        // unsigned 8-bit mono at kRateHz
+    std::string failure;               // what stopped the load, for the person running the tool
+    std::vector<std::string> warnings; // a module that loaded but is not what its header says
+    bool song_ended = false;           // the replay reached the end of the song
+    std::vector<uint8_t> samples;      // unsigned 8-bit mono at kRateHz
 };
 
 Outcome Render(const Request& request);

@@ -8,11 +8,12 @@
 #include "nubro-unpack/unpack.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Takes a magazine container (NUBRO.EXE, 4,770,422 bytes) apart into pictures (PNG), texts and "
-                 "menu screens (editable sources: .txt with {XY} colour markup or .ans ANSI art, .bin raw cells only "
-                 "where neither is exact; each with a rendered .png), modules (.mod), the program "
-                 "(program.bin) and a manifest.toml that nubro-pack turns back into the identical file.",
-                 "nubro-unpack"};
+    CLI::App app{
+        "Takes a magazine container (NUBRO.EXE, 4,770,422 bytes) apart into pictures (PNG), texts and "
+        "menu screens (editable sources: .txt with {XY} colour markup or .ans ANSI art, .bin raw cells only "
+        "where neither is exact; each with a rendered .png), modules (.mod), the program "
+        "(program.bin) and a manifest.toml that nubro-pack turns back into the identical file.",
+        "nubro-unpack"};
     std::string container_path, folder;
     bool force = false;
     app.add_option("CONTAINER", container_path, "the container to take apart, e.g. NUBRO.EXE")->required();

@@ -58,9 +58,7 @@ std::string Hex2(uint8_t value) {
 // swap bits 0 and 2; the table is its own inverse.
 constexpr uint8_t kScreenToAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-bool AnsiCanDraw(uint8_t byte) {
-    return byte != '\t' && byte != '\n' && byte != '\r' && byte != 0x1A && byte != 0x1B;
-}
+bool AnsiCanDraw(uint8_t byte) { return byte != '\t' && byte != '\n' && byte != '\r' && byte != 0x1A && byte != 0x1B; }
 
 // The SGR sequence that turns attribute `from` into `to`, "" when equal.
 std::string SgrChange(uint8_t from, uint8_t to) {
@@ -79,7 +77,7 @@ std::string SgrChange(uint8_t from, uint8_t to) {
 
 std::optional<std::string> CellsAsMarkedText(std::string_view bytes, uint32_t rows) {
     std::string out;
-    uint8_t attribute = kBlankAttribute;  // carries over from line to line, as the packer reads it
+    uint8_t attribute = kBlankAttribute; // carries over from line to line, as the packer reads it
     for (uint32_t r = 0; r < rows; ++r) {
         uint32_t used = UsedColumns(bytes, r);
         for (uint32_t c = 0; c < used; ++c) {

@@ -8,9 +8,9 @@
 #include "common/quote.h"
 
 #include "layout/layout.h"
+#include "layout/module_check.h"
 #include "nubro-pack/error.h"
 #include "nubro-pack/manifest.h"
-#include "layout/module_check.h"
 #include "nubro-pack/pack.h"
 #include "nubro-pack/png_io.h"
 #include "nubro-unpack/text_sources.h"
@@ -124,8 +124,10 @@ std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<
                 files.push_back({base + ".bin", FromBytes(bytes)});
                 manifest_files.push_back(base + ".bin");
                 if (notes)
-                    notes->push_back(slot.Name() + ": its palette has values above 63, which a PNG cannot carry; "
-                                     "kept as raw bytes in " + base + ".bin");
+                    notes->push_back(slot.Name() +
+                                     ": its palette has values above 63, which a PNG cannot carry; "
+                                     "kept as raw bytes in " +
+                                     base + ".bin");
             }
             break;
         }
@@ -146,8 +148,8 @@ std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<
                 files.push_back({base + ".bin", FromBytes(bytes)});
                 manifest_files.push_back(base + ".bin");
                 if (notes)
-                    notes->push_back(slot.Name() + ": " + InspectModule(bytes).problem +
-                                     "; kept as raw bytes in " + base + ".bin");
+                    notes->push_back(slot.Name() + ": " + InspectModule(bytes).problem + "; kept as raw bytes in " +
+                                     base + ".bin");
             }
             break;
         }
@@ -162,8 +164,7 @@ void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputF
     namespace fs = std::filesystem;
     std::error_code error;
     fs::file_status status = fs::status(folder, error);
-    if (fs::exists(status) && !fs::is_directory(status))
-        throw Error(folder.string() + " exists and is not a folder");
+    if (fs::exists(status) && !fs::is_directory(status)) throw Error(folder.string() + " exists and is not a folder");
     // Every check first, so that a refusal writes nothing.
     std::vector<std::string> existing;
     for (const OutputFile& file : files) {
@@ -172,8 +173,10 @@ void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputF
         if (sub != folder) {
             fs::file_status sub_status = fs::symlink_status(sub, error);
             if (fs::exists(sub_status) && !fs::is_directory(sub_status))
-                throw Error(sub.string() + " exists and is not a folder (a link is refused, so that nothing is "
-                            "written outside " + folder.string() + ")");
+                throw Error(sub.string() +
+                            " exists and is not a folder (a link is refused, so that nothing is "
+                            "written outside " +
+                            folder.string() + ")");
         }
         fs::file_status file_status = fs::symlink_status(path, error);
         if (fs::exists(file_status) || fs::is_symlink(file_status)) {
@@ -208,8 +211,8 @@ void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputF
     for (const OutputFile& file : files) {
         fs::path path = folder / file.path;
         if (!make_folders(path.parent_path())) {
-            std::string message = files::ShowPath(path.parent_path().string()) + ": cannot create the folder: " +
-                                  error.message();
+            std::string message =
+                files::ShowPath(path.parent_path().string()) + ": cannot create the folder: " + error.message();
             outputs.clear();
             remove_made_folders();
             throw Error(message);
@@ -250,7 +253,8 @@ std::string ReadContainer(const std::filesystem::path& path) {
     std::string bytes;
     if (!files::ReadWholeFile(path.string(), layout::kContainerSize, &bytes, &problem))
         throw Error(files::ShowPath(path.string()) + ": cannot read: " + problem);
-    if (bytes.size() != layout::kContainerSize) throw Error(files::ShowPath(path.string()) + " " + SizeMessage(bytes.size()));
+    if (bytes.size() != layout::kContainerSize)
+        throw Error(files::ShowPath(path.string()) + " " + SizeMessage(bytes.size()));
     return bytes;
 }
 

@@ -9,7 +9,7 @@
 namespace tools::unpack {
 
 struct OutputFile {
-    std::string path;   // relative to the output folder, '/'-separated
+    std::string path; // relative to the output folder, '/'-separated
     std::string bytes;
 };
 

@@ -4,10 +4,18 @@
 namespace magazine::specimen {
 
 void FrameStyles(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Four kinds of frame: single, double, and the two mixed ones, with their junctions. "
-                          "Each grid is built from the same picker of joining characters.") + 1;
-    static const struct { const char* name; int h, v; uint8_t a; } kStyles[] = {
-        {"single", 1, 1, 0x0B}, {"double", 2, 2, 0x0E}, {"double across, single down", 2, 1, 0x0D},
+    int r = Para(p, top,
+                 "Four kinds of frame: single, double, and the two mixed ones, with their junctions. "
+                 "Each grid is built from the same picker of joining characters.") +
+            1;
+    static const struct {
+        const char* name;
+        int h, v;
+        uint8_t a;
+    } kStyles[] = {
+        {"single", 1, 1, 0x0B},
+        {"double", 2, 2, 0x0E},
+        {"double across, single down", 2, 1, 0x0D},
         {"single across, double down", 1, 2, 0x0A},
     };
     for (int s = 0; s < 4; ++s) {
@@ -27,15 +35,16 @@ void FrameStyles(Page& p, int top, int bottom) {
             }
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
-                p.Text(row0 + 2 + y * 3, col0 + 2 + x * 8, std::string(1, static_cast<char>('A' + y * 3 + x)) +
-                                                                std::to_string(x + 1), 0x07);
+                p.Text(row0 + 2 + y * 3, col0 + 2 + x * 8,
+                       std::string(1, static_cast<char>('A' + y * 3 + x)) + std::to_string(x + 1), 0x07);
         // The characters of this style.
         std::string set;
         for (int up : {0, st.v})
             for (int down : {0, st.v})
                 for (int left : {0, st.h})
                     for (int right : {0, st.h})
-                        if ((up || down) && (left || right)) set.push_back(static_cast<char>(Junction(up, down, left, right)));
+                        if ((up || down) && (left || right))
+                            set.push_back(static_cast<char>(Junction(up, down, left, right)));
         int c = col0;
         for (char ch : set) {
             p.Put(row0 + 9, c, static_cast<uint8_t>(ch), st.a);
@@ -58,7 +67,11 @@ void FrameStyles(Page& p, int top, int bottom) {
         p.Fill(r + 1, col + 1, 5, 20, 0xB0, 0x08);
         p.Fill(r, col, 5, 20, ' ', static_cast<uint8_t>(Attr(k + 1, 15)));
         p.Box(r, col, 5, 20, k == 1 ? Frame::Double : Frame::Single, static_cast<uint8_t>(Attr(k + 1, 15)));
-        p.Text(r + 2, col + 3, k == 0 ? "a note" : k == 1 ? "a warning" : "a question", static_cast<uint8_t>(Attr(k + 1, 14)));
+        p.Text(r + 2, col + 3,
+               k == 0   ? "a note"
+               : k == 1 ? "a warning"
+                        : "a question",
+               static_cast<uint8_t>(Attr(k + 1, 14)));
     }
     r += 8;
     if (r + 14 <= bottom) {
@@ -90,9 +103,12 @@ void FrameStyles(Page& p, int top, int bottom) {
 }
 
 void ShadingRamps(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Four densities of dots, \xE2\x96\x91 \xE2\x96\x92 \xE2\x96\x93 and \xE2\x96\x88, blend any two colours: the foreground "
-                          "shows through the background in quarters. Each line runs from its background to its "
-                          "foreground in five steps, then back.") + 1;
+    int r = Para(p, top,
+                 "Four densities of dots, \xE2\x96\x91 \xE2\x96\x92 \xE2\x96\x93 and \xE2\x96\x88, blend any two "
+                 "colours: the foreground "
+                 "shows through the background in quarters. Each line runs from its background to its "
+                 "foreground in five steps, then back.") +
+            1;
     static const uint8_t kSteps[] = {0x20, 0xB0, 0xB1, 0xB2, 0xDB};
     int pairs = 0;
     for (int bg = 0; bg < 8 && r < bottom - 1; ++bg)
@@ -119,9 +135,11 @@ void ShadingRamps(Page& p, int top, int bottom) {
 }
 
 void HalfBlocks(Page& p, int top, int bottom) {
-    int r = Para(p, top, "The upper half block \xE2\x96\x80 with its foreground and its background gives two square-ish "
-                          "dots a cell: 80 x " + std::to_string(2 * (bottom - top - 4)) +
-                          " dots of sixteen colours below.") + 1;
+    int r = Para(p, top,
+                 "The upper half block \xE2\x96\x80 with its foreground and its background gives two square-ish "
+                 "dots a cell: 80 x " +
+                     std::to_string(2 * (bottom - top - 4)) + " dots of sixteen colours below.") +
+            1;
     int h = 2 * (bottom - r);
     HalfCanvas cv(80, h);
     // Sky, sea, sun and a shaded ball.
@@ -148,21 +166,25 @@ void HalfBlocks(Page& p, int top, int bottom) {
 }
 
 void TextPlasma(Page& p, int top, int bottom) {
-    int r = Para(p, top, "A plasma: four waves added up, each cell's value picked from a ramp of dots and "
-                          "colours, dark blue to white.") + 1;
+    int r = Para(p, top,
+                 "A plasma: four waves added up, each cell's value picked from a ramp of dots and "
+                 "colours, dark blue to white.") +
+            1;
     for (int y = r; y < bottom; ++y)
         for (int x = 0; x < 80; ++x) {
             double fx = x / 8.0, fy = (y - r) / 4.5;
-            double v = std::sin(fx) + std::sin(fy * 0.7 + fx * 0.3) + std::sin(std::sqrt((fx - 5) * (fx - 5) + (fy - 8) * (fy - 8))) +
-                       std::sin(fy * 0.4 - fx * 0.2);
+            double v = std::sin(fx) + std::sin(fy * 0.7 + fx * 0.3) +
+                       std::sin(std::sqrt((fx - 5) * (fx - 5) + (fy - 8) * (fy - 8))) + std::sin(fy * 0.4 - fx * 0.2);
             Shade s = RampAt(SeaRamp(), (v + 4) / 8);
             p.Put(y, x, s.ch, s.attr);
         }
 }
 
 void TextFractal(Page& p, int top, int bottom) {
-    int r = Para(p, top, "The Mandelbrot set in text mode: a cell is a point c of the plane; the colour says how "
-                          "many steps z = z\xC2\xB2 + c takes to leave the circle of radius 2.") + 1;
+    int r = Para(p, top,
+                 "The Mandelbrot set in text mode: a cell is a point c of the plane; the colour says how "
+                 "many steps z = z\xC2\xB2 + c takes to leave the circle of radius 2.") +
+            1;
     int h = bottom - r;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < 80; ++x) {
@@ -189,8 +211,10 @@ uint8_t LogoColour(int dot_row, int) {
 }
 
 void AnsiLogo(Page& p, int top, int bottom) {
-    int r = Para(p, top, "This page is stored as ANSI art: colour changes and cursor moves, as a drawing program "
-                          "saves them. The packer draws it into cells.") + 1;
+    int r = Para(p, top,
+                 "This page is stored as ANSI art: colour changes and cursor moves, as a drawing program "
+                 "saves them. The packer draws it into cells.") +
+            1;
     BigText(p, r + 1, 6, "NUBRO", 2, 1, 0xDB, LogoColour);
     for (int c = 4; c < 76; ++c) p.Put(r + 9, c, 0xDF, 0x08);
     r += 11;
@@ -216,13 +240,16 @@ void AnsiLogo(Page& p, int top, int bottom) {
         for (int x = 0; x < 80; ++x) {
             if (p.At(y, x).ch != 0x20) continue;
             int d = std::abs(x - 40) / 2 + (y - r) * 2;
-            if ((x + y) % 2 == 0 && d % 6 < 3) p.Put(y, x, y - r < 12 ? 0xC4 : 0xFA, static_cast<uint8_t>(d % 12 < 6 ? 0x09 : 0x01));
+            if ((x + y) % 2 == 0 && d % 6 < 3)
+                p.Put(y, x, y - r < 12 ? 0xC4 : 0xFA, static_cast<uint8_t>(d % 12 < 6 ? 0x09 : 0x01));
         }
 }
 
 void NightCity(Page& p, int top, int bottom) {
-    int r = Para(p, top, "A city at night, drawn by rule: a sky of stars over towers of random height, with "
-                          "random windows lit.") + 1;
+    int r = Para(p, top,
+                 "A city at night, drawn by rule: a sky of stars over towers of random height, with "
+                 "random windows lit.") +
+            1;
     Random rnd(1987);
     int ground = bottom - 1;
     for (int y = r; y < ground; ++y)
@@ -236,7 +263,8 @@ void NightCity(Page& p, int top, int bottom) {
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 14; ++x) {
             double dx = (x - 6.5) / 7, dy = (y - 3) / 3.5;
-            if (dx * dx + dy * dy < 1) p.Put(r + 2 + y, 60 + x, 0xDB, (dx + 0.3) * (dx + 0.3) + dy * dy < 0.5 ? 0x08 : 0x0F);
+            if (dx * dx + dy * dy < 1)
+                p.Put(r + 2 + y, 60 + x, 0xDB, (dx + 0.3) * (dx + 0.3) + dy * dy < 0.5 ? 0x08 : 0x0F);
         }
     int x = 0;
     while (x < 80) {
@@ -259,8 +287,10 @@ void NightCity(Page& p, int top, int bottom) {
 }
 
 void Windows(Page& p, int top, int bottom) {
-    int r = Para(p, top, "The pieces of a text-mode user interface: frames with shadows, buttons, check boxes, a "
-                          "list with a scroll bar, a progress bar, pull-down menus and two file panels.") + 1;
+    int r = Para(p, top,
+                 "The pieces of a text-mode user interface: frames with shadows, buttons, check boxes, a "
+                 "list with a scroll bar, a progress bar, pull-down menus and two file panels.") +
+            1;
     auto window = [&](int row, int col, int h, int w, uint8_t a, const std::string& title) {
         p.Fill(row + 1, col + 2, h, w, 0xB0, 0x08);
         p.Fill(row, col, h, w, ' ', a);
@@ -286,16 +316,18 @@ void Windows(Page& p, int top, int bottom) {
     r += 12;
     // Settings with check boxes and radio buttons.
     window(r, 4, 12, 34, 0x1F, "Settings");
-    static const char* kChecks[] = {"[\xE2\x88\x9A] Play music", "[ ] Skip the titles", "[\xE2\x88\x9A] Fade every screen"};
+    static const char* kChecks[] = {"[\xE2\x88\x9A] Play music", "[ ] Skip the titles",
+                                    "[\xE2\x88\x9A] Fade every screen"};
     for (int k = 0; k < 3; ++k) p.Text(r + 2 + k, 7, kChecks[k], 0x1F);
     static const char* kRadio[] = {"(\xE2\x88\x99) Sound card", "( ) Speaker", "( ) Silence"};
     for (int k = 0; k < 3; ++k) p.Text(r + 6 + k, 7, kRadio[k], k == 0 ? 0x1E : 0x1F);
     // A list with a scroll bar.
     window(r, 42, 12, 34, 0x3F, "Articles");
-    static const char* kList[] = {"Keys at a glance", "Menus and the bar", "Scrolling articles", "Pictures and sound",
-                                  "Key chart", "Status line marker", "Your own issue", "Taking one apart"};
+    static const char* kList[] = {"Keys at a glance", "Menus and the bar",  "Scrolling articles", "Pictures and sound",
+                                  "Key chart",        "Status line marker", "Your own issue",     "Taking one apart"};
     for (int k = 0; k < 8; ++k) p.Text(r + 2 + k, 45, Pad(kList[k], 26), k == 2 ? 0x1F : 0x30);
-    for (int k = 0; k < 8; ++k) p.Put(r + 2 + k, 72, k == 0 ? 0x18 : k == 7 ? 0x19 : k == 2 || k == 3 ? 0xDB : 0xB1, 0x31);
+    for (int k = 0; k < 8; ++k)
+        p.Put(r + 2 + k, 72, k == 0 ? 0x18 : k == 7 ? 0x19 : k == 2 || k == 3 ? 0xDB : 0xB1, 0x31);
     r += 14;
     // A progress bar.
     window(r, 10, 7, 60, 0x70, "Packing");
@@ -313,7 +345,8 @@ void Windows(Page& p, int top, int bottom) {
         c += static_cast<int>(std::string(kBar[k]).size()) + 3;
     }
     window(r + 1, 23, 9, 24, 0x70, "");
-    static const char* kPull[] = {"Pack         F9", "Unpack", "\xC4", "Check slots", "Play a song  F5", "Render a WAV"};
+    static const char* kPull[] = {"Pack         F9", "Unpack",          "\xC4",
+                                  "Check slots",     "Play a song  F5", "Render a WAV"};
     for (int k = 0; k < 6; ++k) {
         if (kPull[k][0] == '\xC4') {
             p.Put(r + 2 + k, 23, 0xC7, 0x70);
@@ -331,9 +364,10 @@ void Windows(Page& p, int top, int bottom) {
         p.Box(r, col, 20, 40, Frame::Double, 0x1B);
         p.Text(r, col + 14, k ? " \\ISSUE " : " \\TOOLS ", 0x1E);
         p.Text(r + 1, col + 2, "Name         Size     Date", 0x1E);
-        static const char* kFiles[][2] = {{"NUBRO    EXE", "4770422"}, {"ISSUE    TOM", "1893"}, {"TITLE_A  PNG", "74211"},
-                                          {"TITLE_B  PNG", "60102"}, {"INTRO    TXT", "9120"}, {"CLOSING  TXT", "12055"},
-                                          {"SONG1    MOD", "197306"}, {"SONG4    MOD", "162944"}};
+        static const char* kFiles[][2] = {{"NUBRO    EXE", "4770422"}, {"ISSUE    TOM", "1893"},
+                                          {"TITLE_A  PNG", "74211"},   {"TITLE_B  PNG", "60102"},
+                                          {"INTRO    TXT", "9120"},    {"CLOSING  TXT", "12055"},
+                                          {"SONG1    MOD", "197306"},  {"SONG4    MOD", "162944"}};
         for (int f = 0; f < 8; ++f) {
             p.Text(r + 3 + f * 2, col + 2, kFiles[(f + k * 3) % 8][0], 0x1B);
             p.Text(r + 3 + f * 2, col + 15, Right(kFiles[(f + k * 3) % 8][1], 8), 0x13);
@@ -347,10 +381,18 @@ void Windows(Page& p, int top, int bottom) {
     if (r + 20 <= bottom) {
         window(r, 2, 18, 74, 0x1E, "intro.txt");
         static const char* kLines[] = {
-            "", "  {0F}Hello, and welcome.{} What you are reading is", "  {0E}NUBRO{}, a disk magazine: one program",
-            "  that carries a whole issue inside itself.", "", "# How to move around", "",
-            "  {0E}\xE2\x86\x93 \xE2\x86\x92{}  hold to scroll on", "  {0E}Esc{}, {0E}Enter{} or {0E}Space{}  leave the article", "",
-            "  Articles scroll smoothly, one scan line at a", "  time, for as long as you hold an arrow key.",
+            "",
+            "  {0F}Hello, and welcome.{} What you are reading is",
+            "  {0E}NUBRO{}, a disk magazine: one program",
+            "  that carries a whole issue inside itself.",
+            "",
+            "# How to move around",
+            "",
+            "  {0E}\xE2\x86\x93 \xE2\x86\x92{}  hold to scroll on",
+            "  {0E}Esc{}, {0E}Enter{} or {0E}Space{}  leave the article",
+            "",
+            "  Articles scroll smoothly, one scan line at a",
+            "  time, for as long as you hold an arrow key.",
         };
         for (int k = 0; k < 12; ++k) {
             p.Text(r + 2 + k, 4, Right(std::to_string(k + 1), 3), 0x13);
@@ -364,7 +406,10 @@ void Windows(Page& p, int top, int bottom) {
     // A bar chart.
     if (r + 16 <= bottom) {
         window(r, 8, 14, 64, 0x70, "Rows by section");
-        static const struct { const char* name; int rows; } kBars[] = {{"A", 1477}, {"B", 1035}, {"C", 1342}, {"D", 1947}, {"E", 146}};
+        static const struct {
+            const char* name;
+            int rows;
+        } kBars[] = {{"A", 1477}, {"B", 1035}, {"C", 1342}, {"D", 1947}, {"E", 146}};
         for (int k = 0; k < 5; ++k) {
             int h = kBars[k].rows * 10 / 2000;
             for (int y = 0; y < h; ++y) p.Fill(r + 11 - y, 14 + k * 11, 1, 6, 0xDB, static_cast<uint8_t>(0x71 + k));
@@ -376,7 +421,8 @@ void Windows(Page& p, int top, int bottom) {
     // An input form.
     if (r + 13 <= bottom) {
         window(r, 14, 11, 52, 0x3F, "New issue");
-        static const char* kFields[][2] = {{"Title", "NUBRO issue 2"}, {"Editor", "you"}, {"Manifest", "issue2/issue.toml"}, {"Output", "NUBRO.EXE"}};
+        static const char* kFields[][2] = {
+            {"Title", "NUBRO issue 2"}, {"Editor", "you"}, {"Manifest", "issue2/issue.toml"}, {"Output", "NUBRO.EXE"}};
         for (int k = 0; k < 4; ++k) {
             p.Text(r + 2 + k * 2, 17, kFields[k][0], 0x3F);
             p.Fill(r + 2 + k * 2, 28, 1, 34, 0xFA, 0x17);
@@ -406,15 +452,27 @@ void Windows(Page& p, int top, int bottom) {
 
 void Patterns(Page& p, int top, int bottom) {
     int r = Para(p, top, "Patterns from single characters repeated: each band is one rule of tiling.") + 1;
-    struct Band { const char* name; std::string (*row)(int y); uint8_t a, b; };
+    struct Band {
+        const char* name;
+        std::string (*row)(int y);
+        uint8_t a, b;
+    };
     static const Band kBands[] = {
         {"checker", [](int y) { return std::string(y % 2 ? "\xDC\xDF" : "\xDF\xDC"); }, 0x0F, 0x07},
-        {"bricks", [](int y) { return std::string(y % 2 ? "\xC4\xC4\xC1\xC4\xC4\xC4\xC2\xC4" : "\xC4\xC4\xC2\xC4\xC4\xC4\xC1\xC4"); }, 0x06, 0x04},
+        {"bricks",
+         [](int y) {
+             return std::string(y % 2 ? "\xC4\xC4\xC1\xC4\xC4\xC4\xC2\xC4" : "\xC4\xC4\xC2\xC4\xC4\xC4\xC1\xC4");
+         },
+         0x06, 0x04},
         {"weave", [](int y) { return std::string(y % 2 ? "\xCE\xCD" : "\xBA\xB0"); }, 0x0E, 0x06},
         {"waves", [](int y) { return std::string(y % 2 ? "~\xF7~ " : " ~\xF7~"); }, 0x0B, 0x09},
         {"diamonds", [](int y) { return std::string(y % 2 ? "\x04 " : " \x04"); }, 0x0C, 0x05},
         {"hearts and spades", [](int y) { return std::string(y % 2 ? "\x03\x06" : "\x06\x03"); }, 0x0C, 0x08},
-        {"blocks", [](int y) { return std::string(y % 2 ? "\xDB\xDB\xB2\xB1\xB0  \xB0\xB1\xB2" : "\xB0\xB1\xB2\xDB\xDB\xB2\xB1\xB0  "); }, 0x0A, 0x02},
+        {"blocks",
+         [](int y) {
+             return std::string(y % 2 ? "\xDB\xDB\xB2\xB1\xB0  \xB0\xB1\xB2" : "\xB0\xB1\xB2\xDB\xDB\xB2\xB1\xB0  ");
+         },
+         0x0A, 0x02},
         {"rails", [](int y) { return std::string(y % 2 ? "\xD8\xCD\xCD" : "\xB3  "); }, 0x07, 0x08},
         {"stars", [](int y) { return std::string(y % 2 ? "\x0F   " : "  \xFA "); }, 0x0E, 0x08},
     };
@@ -434,19 +492,21 @@ void Patterns(Page& p, int top, int bottom) {
 }
 
 void Landscape(Page& p, int top, int bottom) {
-    int r = Para(p, top, "A landscape in layers, from the top down: night sky turning to dawn, a range of "
-                          "mountains, green hills, a forest, and a lake that mirrors them.") + 1;
+    int r = Para(p, top,
+                 "A landscape in layers, from the top down: night sky turning to dawn, a range of "
+                 "mountains, green hills, a forest, and a lake that mirrors them.") +
+            1;
     int h = bottom - r;
     int sky = h * 45 / 100, far_base = h * 56 / 100, near_base = h * 64 / 100, lake = h * 68 / 100;
     Random rnd(42);
-    static const Shade kDawn[] = {{0x20, 0x00}, {0x20, 0x00}, {0xB0, 0x01}, {0xB1, 0x01}, {0xB2, 0x01},
-                                  {0xB0, 0x15}, {0xB1, 0x15}, {0xB2, 0x15}, {0xB0, 0x5C}, {0xB1, 0x5C},
-                                  {0xB2, 0x4C}, {0xB1, 0x4E}};
+    static const Shade kDawn[] = {{0x20, 0x00}, {0x20, 0x00}, {0xB0, 0x01}, {0xB1, 0x01}, {0xB2, 0x01}, {0xB0, 0x15},
+                                  {0xB1, 0x15}, {0xB2, 0x15}, {0xB0, 0x5C}, {0xB1, 0x5C}, {0xB2, 0x4C}, {0xB1, 0x4E}};
     for (int y = 0; y < near_base; ++y)
         for (int x = 0; x < 80; ++x) {
             int band = std::min(11, y * 12 / sky);
             Shade sh = kDawn[band];
-            if (band < 5 && rnd.Below(30) == 0) sh = {static_cast<uint8_t>(rnd.Below(3) ? 0xFA : '*'), static_cast<uint8_t>(band < 2 ? 0x0F : 0x17)};
+            if (band < 5 && rnd.Below(30) == 0)
+                sh = {static_cast<uint8_t>(rnd.Below(3) ? 0xFA : '*'), static_cast<uint8_t>(band < 2 ? 0x0F : 0x17)};
             p.Put(r + y, x, sh.ch, sh.attr);
         }
     auto ridge = [](int x, double a, double b, double c) {
@@ -459,7 +519,8 @@ void Landscape(Page& p, int top, int bottom) {
             p.Put(r + y, x, snow ? 0xDB : y < far_top + 4 ? 0xB2 : 0xB1, snow ? 0x0F : y < far_top + 4 ? 0x07 : 0x08);
         }
         int near_top = far_base - 2 + static_cast<int>(std::lround(ridge(x, 0.07, 0.19, 0.37) * 4));
-        for (int y = near_top; y < near_base; ++y) p.Put(r + y, x, y == near_top ? 0xDC : 0xB2, y == near_top ? 0x0A : 0x02);
+        for (int y = near_top; y < near_base; ++y)
+            p.Put(r + y, x, y == near_top ? 0xDC : 0xB2, y == near_top ? 0x0A : 0x02);
         for (int y = near_base; y < lake; ++y)
             p.Put(r + y, x, (x + y) % 3 ? 0x06 : 0x05, (x * 7 + y) % 5 ? 0x0A : 0x02);
     }

@@ -4,9 +4,11 @@
 namespace magazine::specimen {
 
 void AttributeChart(Page& p, int top, int bottom) {
-    int r = Para(p, top, "All 256 attributes: the row is the background (high nibble), the column the "
-                          "foreground (low nibble). Rows 8 to F have bit 7 set, which makes the cell blink "
-                          "or, on a display told to, gives a bright background.") + 1;
+    int r = Para(p, top,
+                 "All 256 attributes: the row is the background (high nibble), the column the "
+                 "foreground (low nibble). Rows 8 to F have bit 7 set, which makes the cell blink "
+                 "or, on a display told to, gives a bright background.") +
+            1;
     for (int chart = 0; chart < 3 && r + 18 <= bottom; ++chart) {
         static const char* kName[] = {"as hexadecimal codes", "as letters", "as shading"};
         p.Text(r, 2, kName[chart], 0x0E);
@@ -23,20 +25,26 @@ void AttributeChart(Page& p, int top, int bottom) {
     }
     if (r + 3 < bottom) {
         r = Heading(p, r, "Reading a code");
-        r = Para(p, r, "1Eh: background 1 (blue), foreground E (yellow). 4Fh: white on red, as the first row of "
-                        "every article names its menu. 07h: light grey on black, the colour of plain text.");
+        r = Para(p, r,
+                 "1Eh: background 1 (blue), foreground E (yellow). 4Fh: white on red, as the first row of "
+                 "every article names its menu. 07h: light grey on black, the colour of plain text.");
     }
 }
 
 void Foregrounds(Page& p, int top, int bottom) {
-    int r = Para(p, top, "The sixteen foreground colours on black, each with its number, its name and samples. "
-                          "Colours 8 to 15 are the bright forms of 0 to 7.") + 1;
+    int r = Para(p, top,
+                 "The sixteen foreground colours on black, each with its number, its name and samples. "
+                 "Colours 8 to 15 are the bright forms of 0 to 7.") +
+            1;
     for (int fg = 0; fg < 16 && r + 3 <= bottom; ++fg) {
         auto a = static_cast<uint8_t>(fg == 0 ? 0x70 : fg);
         p.Text(r, 2, Hex(static_cast<unsigned>(fg), 1) + "  " + Pad(kColourNames[fg], 14), fg == 0 ? 0x08 : a);
         p.Text(r, 22, "The quick brown fox jumps over the lazy dog", a);
-        p.Bytes(r + 1, 22, "\xB0\xB0\xB0\xB1\xB1\xB1\xB2\xB2\xB2\xDB\xDB\xDB \xDF\xDC\xFE\x04\x03\x0F \xC9\xCD\xBB\xDA\xC4\xBF", static_cast<uint8_t>(fg));
-        p.Text(r + 1, 50, "0123456789 \xC3\xA9\xC3\xA0\xC3\xBC\xC3\xB1 \xCE\xB1\xC3\x9F\xCF\x80", static_cast<uint8_t>(fg));
+        p.Bytes(r + 1, 22,
+                "\xB0\xB0\xB0\xB1\xB1\xB1\xB2\xB2\xB2\xDB\xDB\xDB \xDF\xDC\xFE\x04\x03\x0F \xC9\xCD\xBB\xDA\xC4\xBF",
+                static_cast<uint8_t>(fg));
+        p.Text(r + 1, 50, "0123456789 \xC3\xA9\xC3\xA0\xC3\xBC\xC3\xB1 \xCE\xB1\xC3\x9F\xCF\x80",
+               static_cast<uint8_t>(fg));
         r += 3;
     }
     if (r + 18 < bottom) {
@@ -56,8 +64,10 @@ void Foregrounds(Page& p, int top, int bottom) {
 }
 
 void Backgrounds(Page& p, int top, int bottom) {
-    int r = Para(p, top, "The eight backgrounds, each with every foreground on it. A background above 7 sets "
-                          "the blink bit, so pages keep to these eight.") + 1;
+    int r = Para(p, top,
+                 "The eight backgrounds, each with every foreground on it. A background above 7 sets "
+                 "the blink bit, so pages keep to these eight.") +
+            1;
     for (int bg = 0; bg < 8 && r + 9 <= bottom; ++bg) {
         p.Text(r, 2, Hex(static_cast<unsigned>(bg), 1) + "x  background " + kColourNames[bg], 0x0E);
         for (int k = 0; k < 8; ++k) {
@@ -74,8 +84,10 @@ void Backgrounds(Page& p, int top, int bottom) {
 }
 
 void Cp437Table(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Code page 437, the 256 characters of the text screen: row is the high digit, column "
-                          "the low digit. 00h, 20h and FFh all look blank.") + 1;
+    int r = Para(p, top,
+                 "Code page 437, the 256 characters of the text screen: row is the high digit, column "
+                 "the low digit. 00h, 20h and FFh all look blank.") +
+            1;
     p.Fill(r, 6, 34, 69, ' ', 0x17);
     p.Box(r, 6, 34, 69, Frame::Double, 0x1B);
     for (int c = 0; c < 16; ++c) p.Text(r + 1, 10 + c * 4, Hex(static_cast<unsigned>(c), 1), 0x1E);
@@ -97,17 +109,30 @@ void Cp437Table(Page& p, int top, int bottom) {
 
 void Cp437Groups(Page& p, int top, int bottom) {
     int r = Para(p, top, "The characters of code page 437 by what they are for.") + 1;
-    struct Group { const char* name; int from, to; uint8_t a; };
+    struct Group {
+        const char* name;
+        int from, to;
+        uint8_t a;
+    };
     static const Group kGroups[] = {
-        {"digits", 0x30, 0x39, 0x0F},          {"capital letters", 0x41, 0x5A, 0x0F},
-        {"small letters", 0x61, 0x7A, 0x0F},   {"punctuation", 0x21, 0x2F, 0x0E},
-        {"more punctuation", 0x3A, 0x40, 0x0E}, {"brackets and others", 0x5B, 0x60, 0x0E},
-        {"and the last four", 0x7B, 0x7E, 0x0E}, {"accented letters", 0x80, 0x9A, 0x0B},
-        {"currency", 0x9B, 0x9F, 0x0A},        {"more accents and marks", 0xA0, 0xAF, 0x0B},
-        {"shades", 0xB0, 0xB2, 0x07},          {"lines and corners", 0xB3, 0xDA, 0x09},
-        {"blocks", 0xDB, 0xDF, 0x07},          {"Greek", 0xE0, 0xEE, 0x0D},
-        {"mathematics", 0xEF, 0xFD, 0x0D},     {"the rest", 0xFE, 0xFF, 0x07},
-        {"symbols", 0x01, 0x1F, 0x0C},         {"the house", 0x7F, 0x7F, 0x0C},
+        {"digits", 0x30, 0x39, 0x0F},
+        {"capital letters", 0x41, 0x5A, 0x0F},
+        {"small letters", 0x61, 0x7A, 0x0F},
+        {"punctuation", 0x21, 0x2F, 0x0E},
+        {"more punctuation", 0x3A, 0x40, 0x0E},
+        {"brackets and others", 0x5B, 0x60, 0x0E},
+        {"and the last four", 0x7B, 0x7E, 0x0E},
+        {"accented letters", 0x80, 0x9A, 0x0B},
+        {"currency", 0x9B, 0x9F, 0x0A},
+        {"more accents and marks", 0xA0, 0xAF, 0x0B},
+        {"shades", 0xB0, 0xB2, 0x07},
+        {"lines and corners", 0xB3, 0xDA, 0x09},
+        {"blocks", 0xDB, 0xDF, 0x07},
+        {"Greek", 0xE0, 0xEE, 0x0D},
+        {"mathematics", 0xEF, 0xFD, 0x0D},
+        {"the rest", 0xFE, 0xFF, 0x07},
+        {"symbols", 0x01, 0x1F, 0x0C},
+        {"the house", 0x7F, 0x7F, 0x0C},
     };
     for (const Group& g : kGroups) {
         if (r + 3 > bottom) break;
@@ -127,22 +152,35 @@ void Cp437Groups(Page& p, int top, int bottom) {
     }
     if (r + 6 < bottom) {
         r = Heading(p, r, "Words in letters of other languages");
-        static const char* kWords[] = {"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln", "fa\xC3\xA7" "ade, na\xC3\xAF" "ve, cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e",
-                                       "ma\xC3\xB1" "ana en Espa\xC3\xB1" "a", "\xCF\x80 \xE2\x89\x88 3.14159, \xCE\xA3 x\xC2\xB2 \xE2\x89\xA5 0", "50\xC2\xB0 C \xC2\xB1 2\xC2\xB0, \xC2\xBD and \xC2\xBC of it"};
+        static const char* kWords[] = {
+            "Gr\xC3\xBC\xC3\x9F"
+            "e aus K\xC3\xB6ln",
+            "fa\xC3\xA7"
+            "ade, na\xC3\xAF"
+            "ve, cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+            "e",
+            "ma\xC3\xB1"
+            "ana en Espa\xC3\xB1"
+            "a",
+            "\xCF\x80 \xE2\x89\x88 3.14159, \xCE\xA3 x\xC2\xB2 \xE2\x89\xA5 0",
+            "50\xC2\xB0 C \xC2\xB1 2\xC2\xB0, \xC2\xBD and \xC2\xBC of it"};
         for (const char* w : kWords) p.Text(r++, 4, w, 0x07);
     }
 }
 
 void PaletteChart(Page& p, int top, int bottom) {
-    int r = Para(p, top, "The sixteen text colours as the display makes them: each colour number picks a "
-                          "palette entry, and each entry holds red, green and blue from 0 to 63. Every text "
-                          "screen fades in towards the palette the display had when the magazine started.") + 1;
+    int r = Para(p, top,
+                 "The sixteen text colours as the display makes them: each colour number picks a "
+                 "palette entry, and each entry holds red, green and blue from 0 to 63. Every text "
+                 "screen fades in towards the palette the display had when the magazine started.") +
+            1;
     p.Text(r++, 2, "colour  name            entry  red green blue", 0x0E);
     static const int kEntry[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
     for (int c = 0; c < 16; ++c) {
-        p.Text(r, 2, Right(std::to_string(c), 4) + "    " + Pad(kColourNames[c], 16) + Right(std::to_string(kEntry[c]), 5) +
-                         Right(std::to_string(kRgb[c][0]), 6) + Right(std::to_string(kRgb[c][1]), 6) +
-                         Right(std::to_string(kRgb[c][2]), 5),
+        p.Text(r, 2,
+               Right(std::to_string(c), 4) + "    " + Pad(kColourNames[c], 16) + Right(std::to_string(kEntry[c]), 5) +
+                   Right(std::to_string(kRgb[c][0]), 6) + Right(std::to_string(kRgb[c][1]), 6) +
+                   Right(std::to_string(kRgb[c][2]), 5),
                0x07);
         p.Fill(r, 50, 1, 26, 0xDB, static_cast<uint8_t>(c));
         if (c == 0) p.Text(r, 50, "(black)", 0x08);
@@ -150,13 +188,15 @@ void PaletteChart(Page& p, int top, int bottom) {
     }
     r += 1;
     r = Heading(p, r, "A fade, step by step");
-    r = Para(p, r, "A fade runs 64 levels; at level L every component is shown at L/64 of its value. "
-                    "Here white, light cyan and yellow at every fourth level:");
+    r = Para(p, r,
+             "A fade runs 64 levels; at level L every component is shown at L/64 of its value. "
+             "Here white, light cyan and yellow at every fourth level:");
     p.Text(r++, 2, "level  white        light cyan   yellow", 0x0E);
     for (int level = 0; level <= 64 && r < bottom - 1; level += 4) {
         auto v = [&](int c) {
-            return Right(std::to_string(kRgb[c][0] * level / 64), 2) + "," + Right(std::to_string(kRgb[c][1] * level / 64), 2) +
-                   "," + Right(std::to_string(kRgb[c][2] * level / 64), 2);
+            return Right(std::to_string(kRgb[c][0] * level / 64), 2) + "," +
+                   Right(std::to_string(kRgb[c][1] * level / 64), 2) + "," +
+                   Right(std::to_string(kRgb[c][2] * level / 64), 2);
         };
         p.Text(r, 2, Right(std::to_string(level), 5) + "  " + v(15) + "     " + v(11) + "     " + v(14), 0x07);
         int len = level * 30 / 64;
@@ -172,7 +212,9 @@ void PaletteChart(Page& p, int top, int bottom) {
                 int e = hi * 16 + lo, colour = -1;
                 for (int c = 0; c < 16; ++c)
                     if (kEntry[c] == e) colour = c;
-                if (colour >= 0) p.Text(r + 1 + hi, 6 + lo * 4, Hex(static_cast<unsigned>(colour), 1) + " ", colour ? static_cast<uint8_t>(colour) : 0x07);
+                if (colour >= 0)
+                    p.Text(r + 1 + hi, 6 + lo * 4, Hex(static_cast<unsigned>(colour), 1) + " ",
+                           colour ? static_cast<uint8_t>(colour) : 0x07);
                 else p.Put(r + 1 + hi, 6 + lo * 4, 0xFA, 0x08);
             }
         }
@@ -184,8 +226,10 @@ void PaletteChart(Page& p, int top, int bottom) {
 }
 
 void CellFormat(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Each cell of the text screen is two bytes: the character, then its attribute. A row is "
-                          "80 cells, 160 bytes; an article is rows back to back.") + 1;
+    int r = Para(p, top,
+                 "Each cell of the text screen is two bytes: the character, then its attribute. A row is "
+                 "80 cells, 160 bytes; an article is rows back to back.") +
+            1;
     p.Box(r, 10, 5, 12, Frame::Single, 0x0B);
     p.Text(r + 1, 12, "character", 0x0F);
     p.Text(r + 2, 14, "41h = A", 0x0E);
@@ -210,7 +254,8 @@ void CellFormat(Page& p, int top, int bottom) {
         for (int line = 0; line < 10; ++line) {
             int off = row * 160 + line * 16;
             std::string hex = Hex(static_cast<unsigned>(off), 4) + "  ";
-            for (int k = 0; k < 16; ++k) hex += Hex(static_cast<uint8_t>(bytes[static_cast<size_t>(off + k)])) + (k % 2 ? "  " : " ");
+            for (int k = 0; k < 16; ++k)
+                hex += Hex(static_cast<uint8_t>(bytes[static_cast<size_t>(off + k)])) + (k % 2 ? "  " : " ");
             p.Text(r, 2, hex, 0x07);
             for (int k = 0; k < 8; ++k)
                 p.Put(r, 66 + k, static_cast<uint8_t>(bytes[static_cast<size_t>(off + 2 * k)]),
@@ -236,8 +281,10 @@ void Numbers(Page& p, int top, int bottom) {
 }
 
 void BoxJunctions(Page& p, int top, int bottom) {
-    int r = Para(p, top, "The forty line characters B3h to DAh, each with the lines that leave it: up, down, "
-                          "left and right, single (\xE2\x94\x80) or double (\xE2\x95\x90).") + 1;
+    int r = Para(p, top,
+                 "The forty line characters B3h to DAh, each with the lines that leave it: up, down, "
+                 "left and right, single (\xE2\x94\x80) or double (\xE2\x95\x90).") +
+            1;
     static const char* kWeight[] = {"  -   ", "single", "double"};
     int n = 0;
     for (int ch = 0xB3; ch <= 0xDA; ++ch) {
@@ -246,23 +293,26 @@ void BoxJunctions(Page& p, int top, int bottom) {
             for (int b = 0; b < 3 && u < 0; ++b)
                 for (int c = 0; c < 3 && u < 0; ++c)
                     for (int e = 0; e < 3 && u < 0; ++e)
-                        if (Junction(a, b, c, e) == ch && (a || b) + (c || e) >= 1 && !((a == 0) ^ (b == 0) && !c && !e))
+                        if (Junction(a, b, c, e) == ch && (a || b) + (c || e) >= 1 &&
+                            !((a == 0) ^ (b == 0) && !c && !e))
                             u = a, d = b, l = c, rt = e;
         int row = r + n, col = 2;
         p.Text(row, col, Hex(static_cast<unsigned>(ch)) + "h", 0x08);
         p.Put(row, col + 5, 0xC4, 0x08);
         p.Put(row, col + 6, static_cast<uint8_t>(ch), 0x0F);
         p.Put(row, col + 7, 0xC4, 0x08);
-        p.Text(row, col + 10, "up " + std::string(kWeight[std::max(0, u)]) + "  down " + kWeight[std::max(0, d)] +
-                                  "  left " + kWeight[std::max(0, l)] + "  right " + kWeight[std::max(0, rt)],
+        p.Text(row, col + 10,
+               "up " + std::string(kWeight[std::max(0, u)]) + "  down " + kWeight[std::max(0, d)] + "  left " +
+                   kWeight[std::max(0, l)] + "  right " + kWeight[std::max(0, rt)],
                0x07);
         ++n;
     }
     r += n + 1;
     if (r + 8 < bottom) {
         r = Heading(p, r, "A table built from them");
-        static const char* kCells[3][4] = {{"slot", "kind", "rows", "bytes"}, {"texts.intro", "text", "76", "12160"},
-                                          {"menus.main", "menu", "25", "4000"}};
+        static const char* kCells[3][4] = {{"slot", "kind", "rows", "bytes"},
+                                           {"texts.intro", "text", "76", "12160"},
+                                           {"menus.main", "menu", "25", "4000"}};
         int widths[4] = {16, 8, 6, 8};
         for (int y = 0; y <= 6; ++y)
             for (int x = 0; x <= 42; ++x) {
@@ -305,7 +355,10 @@ void BoxJunctions(Page& p, int top, int bottom) {
             for (int x = 0; x < w; ++x) {
                 int me = wall(y, x);
                 if (!me) continue;
-                auto kind = [&](int yy, int xx) { int k = wall(yy, xx); return k ? std::max(k, me == 2 && k == 2 ? 2 : 1) : 0; };
+                auto kind = [&](int yy, int xx) {
+                    int k = wall(yy, xx);
+                    return k ? std::max(k, me == 2 && k == 2 ? 2 : 1) : 0;
+                };
                 int up = kind(y - 1, x), dn = kind(y + 1, x), lf = kind(y, x - 1), rt = kind(y, x + 1);
                 if (me == 2) {
                     bool vertical = x == 0 || x == w - 1;
@@ -330,14 +383,19 @@ void BoxJunctions(Page& p, int top, int bottom) {
 }
 
 void ColourPairs(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Which colours read well on which: every foreground on every background, then the "
-                          "pairs sorted by the difference in brightness, best first.") + 1;
+    int r = Para(p, top,
+                 "Which colours read well on which: every foreground on every background, then the "
+                 "pairs sorted by the difference in brightness, best first.") +
+            1;
     for (int bg = 0; bg < 8; ++bg) {
         for (int fg = 0; fg < 16; ++fg) p.Text(r + bg, 2 + fg * 4, " Ab ", Attr(bg, fg));
         p.Text(r + bg, 68, kColourNames[bg], 0x08);
     }
     r += 9;
-    struct Pair { int fg, bg; double d; };
+    struct Pair {
+        int fg, bg;
+        double d;
+    };
     std::vector<Pair> pairs;
     for (int bg = 0; bg < 8; ++bg)
         for (int fg = 0; fg < 16; ++fg)
@@ -347,7 +405,8 @@ void ColourPairs(Page& p, int top, int bottom) {
     int per = bottom - r;
     for (size_t i = 0; i < pairs.size() && static_cast<int>(i) < per * 2; ++i) {
         const Pair& q = pairs[i];
-        int col = 2 + static_cast<int>(i / static_cast<size_t>(per)) * 39, row = r + static_cast<int>(i % static_cast<size_t>(per));
+        int col = 2 + static_cast<int>(i / static_cast<size_t>(per)) * 39,
+            row = r + static_cast<int>(i % static_cast<size_t>(per));
         auto a = Attr(q.bg, q.fg);
         p.Text(row, col, Right(std::to_string(static_cast<int>(q.d)), 3), 0x08);
         p.Fill(row, col + 4, 1, 33, ' ', a);
@@ -356,14 +415,43 @@ void ColourPairs(Page& p, int top, int bottom) {
 }
 
 void Symbols(Page& p, int top, int bottom) {
-    int r = Para(p, top, "The codes below 20h are control codes to a printer, but the text screen shows a "
-                          "picture for each. So does 7Fh.") + 1;
+    int r = Para(p, top,
+                 "The codes below 20h are control codes to a printer, but the text screen shows a "
+                 "picture for each. So does 7Fh.") +
+            1;
     static const char* kNames[] = {
-        "", "smiling face", "smiling face, filled", "heart", "diamond", "club", "spade", "bullet",
-        "bullet, inverse", "circle", "circle, inverse", "male sign", "female sign", "note", "two notes", "sun",
-        "triangle right", "triangle left", "arrow up and down", "two exclamation marks", "pilcrow", "section sign",
-        "thick bar", "arrow up and down, with base", "arrow up", "arrow down", "arrow right", "arrow left",
-        "right angle", "arrow left and right", "triangle up", "triangle down",
+        "",
+        "smiling face",
+        "smiling face, filled",
+        "heart",
+        "diamond",
+        "club",
+        "spade",
+        "bullet",
+        "bullet, inverse",
+        "circle",
+        "circle, inverse",
+        "male sign",
+        "female sign",
+        "note",
+        "two notes",
+        "sun",
+        "triangle right",
+        "triangle left",
+        "arrow up and down",
+        "two exclamation marks",
+        "pilcrow",
+        "section sign",
+        "thick bar",
+        "arrow up and down, with base",
+        "arrow up",
+        "arrow down",
+        "arrow right",
+        "arrow left",
+        "right angle",
+        "arrow left and right",
+        "triangle up",
+        "triangle down",
     };
     for (int c = 1; c < 32; ++c) {
         int row = r + (c - 1) * 2;
@@ -410,14 +498,19 @@ void BigLetters(Page& p, int top, int bottom) {
         r += 8;
     }
     if (r + 15 <= bottom) {
-        uint8_t (*fire)(int, int) = [](int y, int) -> uint8_t { static const uint8_t k[] = {0x0E, 0x0E, 0x0C, 0x0C, 0x04, 0x04, 0x06}; return k[y]; };
+        uint8_t (*fire)(int, int) = [](int y, int) -> uint8_t {
+            static const uint8_t k[] = {0x0E, 0x0E, 0x0C, 0x0C, 0x04, 0x04, 0x06};
+            return k[y];
+        };
         BigText(p, r, 4, "HELLO", 2, 2, 0xDB, fire);
     }
 }
 
 void Gradients(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Gradients across the whole width, made of the four dot densities between neighbouring "
-                          "colours.") + 1;
+    int r = Para(p, top,
+                 "Gradients across the whole width, made of the four dot densities between neighbouring "
+                 "colours.") +
+            1;
     static const int kChains[][6] = {
         {0, 1, 9, 11, 15, -1}, {0, 4, 12, 14, 15, -1}, {0, 2, 10, 14, 15, -1}, {0, 5, 13, 15, -1, -1},
         {0, 8, 7, 15, -1, -1}, {0, 6, 14, 15, -1, -1}, {0, 3, 11, 15, -1, -1}, {1, 5, 4, 6, 2, 3},
@@ -458,8 +551,10 @@ void Gradients(Page& p, int top, int bottom) {
 }
 
 void Tables(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Tables as text-mode pages lay them out: a timetable, a month, a high-score list and a "
-                          "sheet of figures.") + 1;
+    int r = Para(p, top,
+                 "Tables as text-mode pages lay them out: a timetable, a month, a high-score list and a "
+                 "sheet of figures.") +
+            1;
     auto grid = [&](int row, int col, const std::vector<int>& widths, int rows, uint8_t a) {
         int w = 1;
         for (int x : widths) w += x + 1;
@@ -476,7 +571,9 @@ void Tables(Page& p, int top, int bottom) {
                 if (hl && !vl) up = down = 0;
                 if (vl && !hl) left = right = 0;
                 uint8_t j = Junction(up, down, left, right);
-                if (!j) j = Junction(up ? vw : 0, down ? vw : 0, left ? (vw == 2 ? 1 : hw) : 0, right ? (vw == 2 ? 1 : hw) : 0);
+                if (!j)
+                    j = Junction(up ? vw : 0, down ? vw : 0, left ? (vw == 2 ? 1 : hw) : 0,
+                                 right ? (vw == 2 ? 1 : hw) : 0);
                 if (!j) j = Junction(up ? 1 : 0, down ? 1 : 0, left ? 1 : 0, right ? 1 : 0);
                 p.Put(row + y, col + x, j, a);
             }
@@ -490,12 +587,10 @@ void Tables(Page& p, int top, int bottom) {
     };
     // Timetable.
     r = Heading(p, r, "Departures");
-    std::vector<std::vector<std::string>> tt = {{"time", "to", "platform", "note"},
-                                                {"06:12", "Harbour", "1", ""},
-                                                {"06:40", "Old Town", "3", "every day"},
-                                                {"07:05", "Airport", "2", "fast"},
-                                                {"07:31", "University", "4", ""},
-                                                {"08:00", "Harbour", "1", "not on Sundays"}};
+    std::vector<std::vector<std::string>> tt = {
+        {"time", "to", "platform", "note"},      {"06:12", "Harbour", "1", ""},
+        {"06:40", "Old Town", "3", "every day"}, {"07:05", "Airport", "2", "fast"},
+        {"07:31", "University", "4", ""},        {"08:00", "Harbour", "1", "not on Sundays"}};
     auto e1 = grid(r, 4, {7, 13, 10, 18}, 6, 0x0B);
     fill(r, 4, e1, tt, 0x0E, 0x07);
     r += 14;
@@ -555,8 +650,12 @@ void Tables(Page& p, int top, int bottom) {
             std::string cells[4] = {
                 row % 4 == 0 ? "C-1 01 000" : "--- 00 000",
                 row % 2 == 0 ? std::string(kNotes[row % 8]) + " 03 " + (row % 8 == 4 ? "310" : "000") : "--- 00 A02",
-                row % 8 == 0 ? "E-2 05 047" : row % 8 == 4 ? "G-2 05 037" : "--- 00 000",
-                row % 4 == 2 ? "C-3 06 C20" : row % 4 == 0 ? "C-1 04 000" : "--- 00 000",
+                row % 8 == 0   ? "E-2 05 047"
+                : row % 8 == 4 ? "G-2 05 037"
+                               : "--- 00 000",
+                row % 4 == 2   ? "C-3 06 C20"
+                : row % 4 == 0 ? "C-1 04 000"
+                               : "--- 00 000",
             };
             for (int k = 0; k < 4; ++k) {
                 p.Put(r, 8 + k * 13, 0xB3, 0x08);
@@ -567,8 +666,10 @@ void Tables(Page& p, int top, int bottom) {
 }
 
 void Mosaic(Page& p, int top, int bottom) {
-    int r = Para(p, top, "A mosaic of tiles, four cells by two, each tile one character in one colour pair, "
-                          "chosen by a fixed random sequence; the row number is at the left.") + 1;
+    int r = Para(p, top,
+                 "A mosaic of tiles, four cells by two, each tile one character in one colour pair, "
+                 "chosen by a fixed random sequence; the row number is at the left.") +
+            1;
     Random rnd(4711);
     static const uint8_t kChars[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDF, 0xFE, 0x04, 0x0F, 0xC5, 0xCE, 0xF9};
     for (int y = r; y + 1 < bottom; y += 2) {

@@ -4,8 +4,9 @@
 namespace magazine::specimen {
 
 void KeyChart(Page& p, int top, int bottom) {
-    int r = Para(p, top, "The keys the reader listens to, drawn where they sit, with the code that the keyboard "
-                         "sends when each goes down (the make code) and when it comes up (make code plus 80h).");
+    int r = Para(p, top,
+                 "The keys the reader listens to, drawn where they sit, with the code that the keyboard "
+                 "sends when each goes down (the make code) and when it comes up (make code plus 80h).");
     r += 1;
     auto key = [&](int row, int col, const std::string& name, const std::string& code, uint8_t a) {
         p.Box(row, col, 4, 9, Frame::Single, a);
@@ -37,13 +38,20 @@ void KeyChart(Page& p, int top, int bottom) {
     r += 1;
     r = Heading(p, r, "Make codes of the main keys (set 1)");
     static const char* kNames[] = {
-        nullptr, "Esc", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "=", "Backspace", "Tab",
-        "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "[", "]", "Enter", "Ctrl", "A", "S",
-        "D", "F", "G", "H", "J", "K", "L", ";", "'", "`", "Left Shift", "\\", "Z", "X", "C", "V",
-        "B", "N", "M", ",", ".", "/", "Right Shift", "keypad *", "Alt", "Space", "Caps Lock", "F1", "F2", "F3",
-        "F4", "F5", "F6", "F7", "F8", "F9", "F10", "Num Lock", "Scroll Lock", "Home, pad 7", "Up, pad 8",
-        "PgUp, pad 9", "keypad -", "Left, pad 4", "pad 5", "Right, pad 6", "keypad +", "End, pad 1",
-        "Down, pad 2", "PgDn, pad 3", "Ins, pad 0", "Del, pad .",
+        nullptr,       "Esc",         "1",           "2",           "3",           "4",
+        "5",           "6",           "7",           "8",           "9",           "0",
+        "-",           "=",           "Backspace",   "Tab",         "Q",           "W",
+        "E",           "R",           "T",           "Y",           "U",           "I",
+        "O",           "P",           "[",           "]",           "Enter",       "Ctrl",
+        "A",           "S",           "D",           "F",           "G",           "H",
+        "J",           "K",           "L",           ";",           "'",           "`",
+        "Left Shift",  "\\",          "Z",           "X",           "C",           "V",
+        "B",           "N",           "M",           ",",           ".",           "/",
+        "Right Shift", "keypad *",    "Alt",         "Space",       "Caps Lock",   "F1",
+        "F2",          "F3",          "F4",          "F5",          "F6",          "F7",
+        "F8",          "F9",          "F10",         "Num Lock",    "Scroll Lock", "Home, pad 7",
+        "Up, pad 8",   "PgUp, pad 9", "keypad -",    "Left, pad 4", "pad 5",       "Right, pad 6",
+        "keypad +",    "End, pad 1",  "Down, pad 2", "PgDn, pad 3", "Ins, pad 0",  "Del, pad .",
     };
     int n = static_cast<int>(sizeof kNames / sizeof kNames[0]) - 1;
     int per = std::max((n + 3) / 4, std::min((n + 1) / 2, bottom - r - 14));
@@ -67,20 +75,25 @@ void KeyChart(Page& p, int top, int bottom) {
             p.Text(r + 1, 9 + k * 9, kCodes[k], k == 7 ? 0x0C : 0x0B);
         }
         r += 3;
-        Para(p, r, "The first code comes at once, the repeats after half a second and then about 11 a second; "
-                    "the release sends the make code plus 80h. The article moves on every pass in which Down "
-                    "is the last code, and stops at D0h.");
+        Para(p, r,
+             "The first code comes at once, the repeats after half a second and then about 11 a second; "
+             "the release sends the make code plus 80h. The article moves on every pass in which Down "
+             "is the last code, and stops at D0h.");
     }
 }
 
 void StatusMarker(Page& p, int top, int bottom) {
     int rows = p.Rows();
     int span = rows - 23;
-    int r = Para(p, top, "The status line below an article: a bar between brackets and a marker whose star "
-                          "moves from column 4 (0-based) at the top to column 74 at the end. For this page of " +
-                          std::to_string(rows) + " rows the marker column is (top row x 71 + scan line "
-                          "x 4) \xC3\xB7 " + std::to_string(span) + " + 2, and 72 at the end. Each line "
-                          "below is the status line at the position written above it.");
+    int r = Para(p, top,
+                 "The status line below an article: a bar between brackets and a marker whose star "
+                 "moves from column 4 (0-based) at the top to column 74 at the end. For this page of " +
+                     std::to_string(rows) +
+                     " rows the marker column is (top row x 71 + scan line "
+                     "x 4) \xC3\xB7 " +
+                     std::to_string(span) +
+                     " + 2, and 72 at the end. Each line "
+                     "below is the status line at the position written above it.");
     r += 1;
     auto status = [&](int row, int top_row, int scan) {
         static const Shade kLeft[] = {{0xFA, 0x01}, {0xF9, 0x09}, {0xFE, 0x03}, {'[', 0x0B}};
@@ -102,16 +115,18 @@ void StatusMarker(Page& p, int top, int bottom) {
         int t = i * span / std::max(1, samples - 1);
         int s = (i % 3 == 1 && t < span) ? 8 : 0;
         int column = status(r + 1, t, s);
-        p.Text(r, 2, "top row " + std::to_string(t) + ", scan line " + std::to_string(s) + ": marker column " +
-                         std::to_string(column) + ", star in column " + std::to_string(column + 2),
+        p.Text(r, 2,
+               "top row " + std::to_string(t) + ", scan line " + std::to_string(s) + ": marker column " +
+                   std::to_string(column) + ", star in column " + std::to_string(column + 2),
                0x08);
         r += 2;
     }
 }
 
 void EverySlot(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Every slot of the container in file order, as a manifest names it, with its offset "
-                          "and its size in bytes. Together they cover the file from 0 to 48CA76h without a gap.");
+    int r = Para(p, top,
+                 "Every slot of the container in file order, as a manifest names it, with its offset "
+                 "and its size in bytes. Together they cover the file from 0 to 48CA76h without a gap.");
     r += 1;
     auto slots = tools::layout::SlotsByOffset();
     int per = static_cast<int>((slots.size() + 1) / 2);
@@ -123,9 +138,11 @@ void EverySlot(Page& p, int top, int bottom) {
         int col = 1 + static_cast<int>(i / static_cast<size_t>(per)) * 40;
         int row = r + 1 + static_cast<int>(i % static_cast<size_t>(per));
         const auto& s = slots[i];
-        uint8_t a = s.kind == tools::layout::Kind::Text ? 0x07 : s.kind == tools::layout::Kind::Menu ? 0x03
-                    : s.kind == tools::layout::Kind::Picture ? 0x0D : s.kind == tools::layout::Kind::Module ? 0x0A
-                                                                                                          : 0x0C;
+        uint8_t a = s.kind == tools::layout::Kind::Text      ? 0x07
+                    : s.kind == tools::layout::Kind::Menu    ? 0x03
+                    : s.kind == tools::layout::Kind::Picture ? 0x0D
+                    : s.kind == tools::layout::Kind::Module  ? 0x0A
+                                                             : 0x0C;
         p.Text(row, col, Pad(s.Name(), 22), a);
         p.Text(row, col + 22, Hex(s.offset, 6) + "h", 0x08);
         p.Text(row, col + 30, Right(std::to_string(s.size), 8), 0x07);
@@ -140,8 +157,11 @@ void EverySlot(Page& p, int top, int bottom) {
             tools::layout::Kind kind = tools::layout::Kind::Program;
             for (const auto& s : slots)
                 if (off >= s.offset && off < s.offset + s.size) kind = s.kind;
-            uint8_t a = kind == tools::layout::Kind::Text ? 0x07 : kind == tools::layout::Kind::Menu ? 0x03
-                        : kind == tools::layout::Kind::Picture ? 0x0D : kind == tools::layout::Kind::Module ? 0x0A : 0x0C;
+            uint8_t a = kind == tools::layout::Kind::Text      ? 0x07
+                        : kind == tools::layout::Kind::Menu    ? 0x03
+                        : kind == tools::layout::Kind::Picture ? 0x0D
+                        : kind == tools::layout::Kind::Module  ? 0x0A
+                                                               : 0x0C;
             p.Put(r + static_cast<int>(k / 76), 2 + static_cast<int>(k % 76), 0xDB, a);
         }
         r += h + 1;
@@ -156,8 +176,9 @@ void EverySlot(Page& p, int top, int bottom) {
 }
 
 void IssueNumbers(Page& p, int top, int bottom) {
-    int r = Para(p, top, "This issue counted. Every figure below is worked out from the layout of the container "
-                          "when the page is generated.");
+    int r = Para(p, top,
+                 "This issue counted. Every figure below is worked out from the layout of the container "
+                 "when the page is generated.");
     r += 1;
     uint64_t by_kind[5] = {};
     int count[5] = {};
@@ -185,11 +206,13 @@ void IssueNumbers(Page& p, int top, int bottom) {
     p.Text(r++, 2, "in all " + std::to_string(tools::layout::kContainerSize) + " bytes", 0x08);
     r += 1;
     r = Heading(p, r, "Texts");
-    p.Text(r++, 2, std::to_string(text_rows) + " rows of 80 cells, " + std::to_string(text_rows * 80) +
-                       " cells, from " + std::to_string(shortest) + " to " + std::to_string(longest) +
-                       " rows a text", 0x07);
-    p.Text(r++, 2, "at 27 rows a second, holding Down reads all of them in " + std::to_string(text_rows / 27) +
-                       " seconds", 0x07);
+    p.Text(r++, 2,
+           std::to_string(text_rows) + " rows of 80 cells, " + std::to_string(text_rows * 80) + " cells, from " +
+               std::to_string(shortest) + " to " + std::to_string(longest) + " rows a text",
+           0x07);
+    p.Text(r++, 2,
+           "at 27 rows a second, holding Down reads all of them in " + std::to_string(text_rows / 27) + " seconds",
+           0x07);
     r += 1;
     r = Heading(p, r, "Rows of each article, menu by menu");
     for (const Menu& m : Menus()) {
@@ -205,7 +228,8 @@ void IssueNumbers(Page& p, int top, int bottom) {
         p.Text(r, 41, std::to_string(m.itemCount) + " items", 0x08);
         r += 1;
     }
-    p.Text(r++, 24, "\xE2\x96\x91 60-94  \xE2\x96\x92 95-129  \xE2\x96\x93 130-164  \xE2\x96\x88 165 rows and more", 0x08);
+    p.Text(r++, 24, "\xE2\x96\x91 60-94  \xE2\x96\x92 95-129  \xE2\x96\x93 130-164  \xE2\x96\x88 165 rows and more",
+           0x08);
     r += 1;
     r = Heading(p, r, "Pictures");
     p.Text(r++, 2, "10 pictures of 640 x 480 dots, 3,072,000 dots, 2,560 palette entries", 0x07);
@@ -224,7 +248,13 @@ void IssueNumbers(Page& p, int top, int bottom) {
             for (int item = 1; item <= m.itemCount; ++item) {
                 int rows = static_cast<int>(tools::layout::Find("articles", m.key, item)->Rows());
                 int bar = std::max(1, rows * h / 200);
-                for (int y = 0; y < bar; ++y) p.Put(r + h - 1 - y, col, 0xDB, static_cast<uint8_t>(m.id[0] == 'A' ? 0x0A : m.id[0] == 'B' ? 0x0D : m.id[0] == 'C' ? 0x0E : m.id[0] == 'D' ? 0x0C : 0x09));
+                for (int y = 0; y < bar; ++y)
+                    p.Put(r + h - 1 - y, col, 0xDB,
+                          static_cast<uint8_t>(m.id[0] == 'A'   ? 0x0A
+                                               : m.id[0] == 'B' ? 0x0D
+                                               : m.id[0] == 'C' ? 0x0E
+                                               : m.id[0] == 'D' ? 0x0C
+                                                                : 0x09));
                 ++col;
             }
             ++col;

@@ -5,7 +5,8 @@ namespace magazine::specimen {
 
 void Ruler(Page& p, int top, int bottom) {
     std::string ruler;
-    for (int c = 1; c <= 76; ++c) ruler += c % 10 == 0 ? static_cast<char>('0' + (c / 10) % 10) : c % 5 == 0 ? '+' : '.';
+    for (int c = 1; c <= 76; ++c)
+        ruler += c % 10 == 0 ? static_cast<char>('0' + (c / 10) % 10) : c % 5 == 0 ? '+' : '.';
     p.Text(top, 4, ruler, 0x0E);
     for (int y = top + 1; y < bottom; ++y) {
         bool tenth = y % 10 == 0;
@@ -21,8 +22,10 @@ void Ruler(Page& p, int top, int bottom) {
 }
 
 void RowBoundaries(Page& p, int top, int bottom) {
-    int r = Para(p, top, "While you scroll, the text moves one scan line at a time. These bands change at every "
-                          "row boundary and inside the rows, so a jump or a tear shows at once.") + 1;
+    int r = Para(p, top,
+                 "While you scroll, the text moves one scan line at a time. These bands change at every "
+                 "row boundary and inside the rows, so a jump or a tear shows at once.") +
+            1;
     static const uint8_t kGlyphs[] = {0xDF, 0xDC, 0xDB, 0xC4, '_', 0xCD, 0xFE, 0xB0};
     for (int y = r; y < bottom; ++y) {
         int band = (y - r) / 8;
@@ -37,9 +40,11 @@ void RowBoundaries(Page& p, int top, int bottom) {
 
 void MarkerCheck(Page& p, int top, int bottom) {
     int span = p.Rows() - 23;
-    int r = Para(p, top, "Scroll to any row and stop at a row boundary: the arrow in the bottom row of the window "
-                          "stands right above the star of the status line's marker. The number beside it is the "
-                          "top row of the window.") + 1;
+    int r = Para(p, top,
+                 "Scroll to any row and stop at a row boundary: the arrow in the bottom row of the window "
+                 "stands right above the star of the status line's marker. The number beside it is the "
+                 "top row of the window.") +
+            1;
     if (r + 4 < 23) {
         p.Text(r, 2, "top row  marker column  star", 0x0E);
         p.Text(r, 42, "top row  marker column  star", 0x0E);
@@ -47,8 +52,10 @@ void MarkerCheck(Page& p, int top, int bottom) {
         for (int i = 0; i < 2 * lines; ++i) {
             int t = i * span / std::max(1, 2 * lines - 1);
             int column = t == span ? 72 : (t * 71) / span + 2;
-            p.Text(r + 1 + i % lines, 2 + (i / lines) * 40,
-                   Right(std::to_string(t), 7) + Right(std::to_string(column), 15) + Right(std::to_string(column + 2), 6), 0x07);
+            p.Text(
+                r + 1 + i % lines, 2 + (i / lines) * 40,
+                Right(std::to_string(t), 7) + Right(std::to_string(column), 15) + Right(std::to_string(column + 2), 6),
+                0x07);
         }
     }
     for (int k = std::max(r, 23); k < bottom; ++k) {
@@ -67,9 +74,12 @@ void MarkerCheck(Page& p, int top, int bottom) {
 }
 
 void Automaton(Page& p, int top, int bottom, int rule) {
-    int r = Para(p, top, "Rule " + std::to_string(rule) + ": each row is one generation of a line of 78 cells; a cell's "
-                          "next state depends on itself and its two neighbours, as the bits of the number " +
-                          std::to_string(rule) + " say.") + 1;
+    int r = Para(p, top,
+                 "Rule " + std::to_string(rule) +
+                     ": each row is one generation of a line of 78 cells; a cell's "
+                     "next state depends on itself and its two neighbours, as the bits of the number " +
+                     std::to_string(rule) + " say.") +
+            1;
     std::vector<int> cells(78, 0);
     cells[rule == 110 ? 76 : 39] = 1;
     for (int y = r; y < bottom; ++y) {
@@ -77,7 +87,8 @@ void Automaton(Page& p, int top, int bottom, int rule) {
             if (cells[static_cast<size_t>(x)]) p.Put(y, x + 1, 0xDB, static_cast<uint8_t>(9 + ((y - r) / 16) % 7));
         std::vector<int> next(78, 0);
         for (int x = 0; x < 78; ++x) {
-            int l = cells[static_cast<size_t>((x + 77) % 78)], c = cells[static_cast<size_t>(x)], rr = cells[static_cast<size_t>((x + 1) % 78)];
+            int l = cells[static_cast<size_t>((x + 77) % 78)], c = cells[static_cast<size_t>(x)],
+                rr = cells[static_cast<size_t>((x + 1) % 78)];
             next[static_cast<size_t>(x)] = (rule >> (l * 4 + c * 2 + rr)) & 1;
         }
         cells = next;
@@ -88,11 +99,15 @@ void Rule90(Page& p, int top, int bottom) { Automaton(p, top, bottom, 90); }
 void Rule110(Page& p, int top, int bottom) { Automaton(p, top, bottom, 110); }
 
 void Life(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Conway's game of life on a small world that wraps at its edges: a glider and a blinker, "
-                          "generation after generation, two to a row.") + 1;
+    int r = Para(p, top,
+                 "Conway's game of life on a small world that wraps at its edges: a glider and a blinker, "
+                 "generation after generation, two to a row.") +
+            1;
     const int w = 18, h = 9;
     std::vector<int> g(static_cast<size_t>(w * h), 0);
-    auto at = [&](std::vector<int>& v, int x, int y) -> int& { return v[static_cast<size_t>(((y + h) % h) * w + (x + w) % w)]; };
+    auto at = [&](std::vector<int>& v, int x, int y) -> int& {
+        return v[static_cast<size_t>(((y + h) % h) * w + (x + w) % w)];
+    };
     at(g, 1, 0) = at(g, 2, 1) = at(g, 0, 2) = at(g, 1, 2) = at(g, 2, 2) = 1;
     at(g, 12, 5) = at(g, 13, 5) = at(g, 14, 5) = 1;
     int gen = 0;
@@ -123,8 +138,10 @@ void Life(Page& p, int top, int bottom) {
 }
 
 void SineWave(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Two waves run down the page, one row a step: smooth scrolling shows them as smooth "
-                          "curves.") + 1;
+    int r = Para(p, top,
+                 "Two waves run down the page, one row a step: smooth scrolling shows them as smooth "
+                 "curves.") +
+            1;
     for (int y = r; y < bottom; ++y) {
         double t = (y - r) * 2 * kPi / 48;
         int a = 40 + static_cast<int>(std::lround(36 * std::sin(t)));
@@ -138,8 +155,10 @@ void SineWave(Page& p, int top, int bottom) {
 }
 
 void ColourLadder(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Every row its own attribute, stepping through all 128 that do not blink; the code and "
-                          "the names say which.") + 1;
+    int r = Para(p, top,
+                 "Every row its own attribute, stepping through all 128 that do not blink; the code and "
+                 "the names say which.") +
+            1;
     int a = 1;
     for (int y = r; y < bottom; ++y) {
         while ((a & 0x0F) == ((a >> 4) & 0x07)) a = (a + 1) % 128;
@@ -153,8 +172,10 @@ void ColourLadder(Page& p, int top, int bottom) {
 }
 
 void Maze(Page& p, int top, int bottom) {
-    int r = Para(p, top, "A maze, carved by a walk that never crosses itself. The way in is at the top left, the "
-                          "way out at the bottom right.") + 1;
+    int r = Para(p, top,
+                 "A maze, carved by a walk that never crosses itself. The way in is at the top left, the "
+                 "way out at the bottom right.") +
+            1;
     const int w = 19, h = (bottom - r - 1) / 2;
     std::vector<int> seen(static_cast<size_t>(w * h), 0);
     // walls: right[x][y], down[x][y]
@@ -183,13 +204,13 @@ void Maze(Page& p, int top, int bottom) {
         stack.push_back({nx, ny});
     }
     // Corner grid: (w+1) x (h+1) posts, 4 cells apart across and 2 down.
-    auto wall_h = [&](int px, int py) {  // wall from post (px,py) to (px+1,py)
+    auto wall_h = [&](int px, int py) { // wall from post (px,py) to (px+1,py)
         if (px < 0 || px >= w) return false;
         if (py == 0) return px != 0;
         if (py == h) return px != w - 1;
         return down[static_cast<size_t>((py - 1) * w + px)] != 0;
     };
-    auto wall_v = [&](int px, int py) {  // wall from post (px,py) to (px,py+1)
+    auto wall_v = [&](int px, int py) { // wall from post (px,py) to (px,py+1)
         if (py < 0 || py >= h) return false;
         if (px == 0 || px == w) return true;
         return right[static_cast<size_t>(py * w + px - 1)] != 0;
@@ -224,8 +245,10 @@ void Countdown(Page& p, int top, int bottom) {
 }
 
 void Spiral(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Two spirals, wound out from the middle of the page: their radius grows with the angle. "
-                          "Stretched to the page, they turn into tall ovals as you scroll.") + 1;
+    int r = Para(p, top,
+                 "Two spirals, wound out from the middle of the page: their radius grows with the angle. "
+                 "Stretched to the page, they turn into tall ovals as you scroll.") +
+            1;
     double cy = (r + bottom) / 2.0, cx = 39.5;
     double ry = (bottom - r) / 2.0 - 1, rx = 38.0;
     for (double a = 0; a < 12 * kPi; a += 0.004) {
@@ -234,14 +257,18 @@ void Spiral(Page& p, int top, int bottom) {
             double aa = a + arm * kPi;
             int x = static_cast<int>(std::lround(cx + rx * t * std::cos(aa)));
             int y = static_cast<int>(std::lround(cy + ry * t * std::sin(aa)));
-            if (y >= r && y < bottom) p.Put(y, x, arm ? 0xF9 : 0xFE, static_cast<uint8_t>(arm ? 9 + static_cast<int>(a / 2) % 3 : 12 + static_cast<int>(a / 2) % 3));
+            if (y >= r && y < bottom)
+                p.Put(y, x, arm ? 0xF9 : 0xFE,
+                      static_cast<uint8_t>(arm ? 9 + static_cast<int>(a / 2) % 3 : 12 + static_cast<int>(a / 2) % 3));
         }
     }
 }
 
 void Stripes(Page& p, int top, int bottom) {
-    int r = Para(p, top, "Stripes that lean: each row moves them two cells to the right. Scrolled smoothly they "
-                          "should glide sideways without a stutter.") + 1;
+    int r = Para(p, top,
+                 "Stripes that lean: each row moves them two cells to the right. Scrolled smoothly they "
+                 "should glide sideways without a stutter.") +
+            1;
     for (int y = r; y < bottom; ++y)
         for (int x = 0; x < 80; ++x) {
             int k = ((x + 2 * (y - r)) / 4) % 4;
@@ -251,8 +278,10 @@ void Stripes(Page& p, int top, int bottom) {
 }
 
 void Colophon(Page& p, int top, int bottom) {
-    int r = Para(p, top, "How each slot of this issue was filled: the file the manifest names and where it "
-                          "came from. Pictures come from magazine-pictures, modules from the composer.") + 1;
+    int r = Para(p, top,
+                 "How each slot of this issue was filled: the file the manifest names and where it "
+                 "came from. Pictures come from magazine-pictures, modules from the composer.") +
+            1;
     std::vector<SlotSource> all = g_sources;
     all.push_back({"pictures.title_a", "pictures/title_a.png", "generated picture"});
     all.push_back({"pictures.title_b", "pictures/title_b.png", "generated picture"});
@@ -260,17 +289,20 @@ void Colophon(Page& p, int top, int bottom) {
         all.push_back({"pictures.gallery[" + std::to_string(k) + "]", "pictures/gallery" + std::to_string(k) + ".png",
                        "generated picture"});
     for (int k = 1; k <= 4; ++k)
-        all.push_back({"modules.song" + std::to_string(k), "modules/song" + std::to_string(k) + ".mod", "composed module"});
+        all.push_back(
+            {"modules.song" + std::to_string(k), "modules/song" + std::to_string(k) + ".mod", "composed module"});
     int per = std::min(bottom - r, static_cast<int>((all.size() + 1) / 2));
     for (size_t i = 0; i < all.size(); ++i) {
-        int col = 1 + static_cast<int>(i / static_cast<size_t>(per)) * 40, row = r + static_cast<int>(i % static_cast<size_t>(per));
+        int col = 1 + static_cast<int>(i / static_cast<size_t>(per)) * 40,
+            row = r + static_cast<int>(i % static_cast<size_t>(per));
         if (col > 41) break;
         const SlotSource& s = all[i];
         std::string ext = s.file.substr(s.file.rfind('.'));
         uint8_t a = ext == ".txt" ? 0x0F : ext == ".bin" ? 0x03 : ext == ".ans" ? 0x0D : ext == ".png" ? 0x0E : 0x0A;
         p.Text(row, col, Pad(s.slot, 23), 0x07);
         p.Text(row, col + 23, ext, a);
-        std::string from = s.made_by.rfind("articles/", 0) == 0 ? s.made_by.substr(9) : s.made_by.substr(0, s.made_by.find(' '));
+        std::string from =
+            s.made_by.rfind("articles/", 0) == 0 ? s.made_by.substr(9) : s.made_by.substr(0, s.made_by.find(' '));
         p.Text(row, col + 28, from.substr(0, 11), 0x08);
     }
 }

@@ -18,8 +18,11 @@ float CardToFloat(uint8_t sample) { return (static_cast<int>(sample) - 128) * (1
 } // namespace
 
 AudioPath::AudioPath(uint32_t device_rate_hz, uint32_t card_rate_hz, const RateControlSettings& settings)
-    : device_rate_hz_(device_rate_hz ? device_rate_hz : 1), ring_(kRingSize, 128), card_rate_hz_(card_rate_hz ? card_rate_hz : 1),
-      resampler_(card_rate_hz ? card_rate_hz : 1, device_rate_hz_), control_(settings) {}
+    : device_rate_hz_(device_rate_hz ? device_rate_hz : 1),
+      ring_(kRingSize, 128),
+      card_rate_hz_(card_rate_hz ? card_rate_hz : 1),
+      resampler_(card_rate_hz ? card_rate_hz : 1, device_rate_hz_),
+      control_(settings) {}
 
 size_t AudioPath::Queued() const {
     return write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire);

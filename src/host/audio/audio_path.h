@@ -21,16 +21,16 @@
 namespace audio {
 
 struct AudioPathStats {
-    uint64_t pushed_samples = 0;    // card samples handed in
-    uint64_t played_samples = 0;    // card samples the resampler took
-    uint64_t dropped_samples = 0;   // card samples thrown away (queue overfull)
+    uint64_t pushed_samples = 0;      // card samples handed in
+    uint64_t played_samples = 0;      // card samples the resampler took
+    uint64_t dropped_samples = 0;     // card samples thrown away (queue overfull)
     uint64_t gap_silence_samples = 0; // silence put in where the card paused briefly
-    uint64_t underruns = 0;         // times the queue ran dry while the card played on
-    uint64_t starts = 0;            // times playing began (the first, and after each pause)
-    uint64_t pulled_frames = 0;     // frames the device took
-    double min_fill_ms = 0;         // queue bounds seen while playing, past the first second
+    uint64_t underruns = 0;           // times the queue ran dry while the card played on
+    uint64_t starts = 0;              // times playing began (the first, and after each pause)
+    uint64_t pulled_frames = 0;       // frames the device took
+    double min_fill_ms = 0;           // queue bounds seen while playing, past the first second
     double max_fill_ms = 0;
-    double factor = 1;              // the rate controller's factor now
+    double factor = 1; // the rate controller's factor now
 };
 
 class AudioPath {

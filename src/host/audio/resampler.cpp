@@ -33,7 +33,7 @@ Resampler::Resampler(uint32_t in_rate_hz, uint32_t out_rate_hz) {
     // Cut-off as a fraction of the input's Nyquist frequency.
     const double cutoff = std::min(1.0, out / in) * kPassFraction;
     half_width_ = static_cast<int>(std::ceil(kBaseHalfWidth / std::min(1.0, out / in)));
-    half_width_ = std::min((half_width_ + 3) / 4 * 4, 256);  // taps_ a multiple of 8
+    half_width_ = std::min((half_width_ + 3) / 4 * 4, 256); // taps_ a multiple of 8
     taps_ = 2 * half_width_;
     kernel_.assign(static_cast<size_t>(kPhases + 1) * taps_, 0.0f);
     const double i0_beta = BesselI0(kKaiserBeta);

@@ -29,8 +29,8 @@ public:
     int half_width() const { return half_width_; }
 
 private:
-    int half_width_;         // input samples on each side of the output position
-    int taps_;               // 2 * half_width_
+    int half_width_; // input samples on each side of the output position
+    int taps_;       // 2 * half_width_
     static constexpr int kPhases = 512;
     std::vector<float> kernel_;  // (kPhases + 1) rows of taps_ coefficients (the last: one input on)
     std::vector<float> history_; // the last taps_ inputs, stored twice so that a window is contiguous

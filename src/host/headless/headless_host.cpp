@@ -52,7 +52,8 @@ public:
                 return false;
             }
             if (!HasPngName(shot.path)) {
-                *error = "--screenshot: " + files::Quote(shot.path) + " does not end in .png; screenshots are written as PNG";
+                *error = "--screenshot: " + files::Quote(shot.path) +
+                         " does not end in .png; screenshots are written as PNG";
                 return false;
             }
         }
@@ -144,7 +145,8 @@ bool ScreenshotsBeforeTheEnd(const HostOptions& options) {
     for (const Screenshot& shot : options.screenshots) {
         if (shot.at_ns > options.until_ns) {
             std::fprintf(stderr, "nubro: the screenshot at %s s (%s) is after the end of the run at %s s (--until)\n",
-                         SecondsText(shot.at_ns).c_str(), files::ShowPath(shot.path).c_str(), SecondsText(options.until_ns).c_str());
+                         SecondsText(shot.at_ns).c_str(), files::ShowPath(shot.path).c_str(),
+                         SecondsText(options.until_ns).c_str());
             return false;
         }
     }
@@ -153,8 +155,9 @@ bool ScreenshotsBeforeTheEnd(const HostOptions& options) {
 
 std::string RunSummary(const HostOptions& options, const platform::Config& config, size_t key_count) {
     return "headless run in " + config.directory + ", " + std::to_string(config.memory_kb) + " KB, " +
-           (config.sb_present ? "sound card at " + HexText(config.sb_port) + "h on line " + std::to_string(config.sb_irq)
-                              : std::string("no sound card")) +
+           (config.sb_present
+                ? "sound card at " + HexText(config.sb_port) + "h on line " + std::to_string(config.sb_irq)
+                : std::string("no sound card")) +
            ", " + std::to_string(key_count) + " key events, until " + SecondsText(options.until_ns) + " s";
 }
 
@@ -183,7 +186,8 @@ void ScheduleScreenshots(const std::vector<Screenshot>& screenshots, ShotResults
             const Screenshot& shot = screenshots[i];
             const platform::Frame& frame = platform::CurrentFrame();
             std::string write_error;
-            if (!image::WritePngScreenshot(shot.path, frame.width_px, frame.height_px, frame.rgba.data(), &write_error)) {
+            if (!image::WritePngScreenshot(shot.path, frame.width_px, frame.height_px, frame.rgba.data(),
+                                           &write_error)) {
                 std::fprintf(stderr, "nubro: %s\n", write_error.c_str());
                 results->written = false;
             }

@@ -24,10 +24,10 @@ struct NamedKey {
 };
 
 constexpr NamedKey kKeys[] = {
-    {"Esc", "Escape"},          {"Enter", "Enter"},         {"Space", "Space"},     {"Up", "ArrowUp"},
-    {"Down", "ArrowDown"},      {"Left", "ArrowLeft"},      {"Right", "ArrowRight"}, {"Plus", "NumpadAdd"},
-    {"Minus", "NumpadSubtract"}, {"Tab", "Tab"},            {"Backspace", "Backspace"}, {"KPEnter", "NumpadEnter"},
-    {"LShift", "ShiftLeft"},    {"RShift", "ShiftRight"},   {"LCtrl", "ControlLeft"}, {"LAlt", "AltLeft"},
+    {"Esc", "Escape"},           {"Enter", "Enter"},       {"Space", "Space"},         {"Up", "ArrowUp"},
+    {"Down", "ArrowDown"},       {"Left", "ArrowLeft"},    {"Right", "ArrowRight"},    {"Plus", "NumpadAdd"},
+    {"Minus", "NumpadSubtract"}, {"Tab", "Tab"},           {"Backspace", "Backspace"}, {"KPEnter", "NumpadEnter"},
+    {"LShift", "ShiftLeft"},     {"RShift", "ShiftRight"}, {"LCtrl", "ControlLeft"},   {"LAlt", "AltLeft"},
 };
 
 // The table's name for a script's key name, or "" for none.

@@ -12,13 +12,13 @@ namespace keys {
 
 struct PcKey {
     uint8_t make_code;
-    bool extended;  // sent with the E0 prefix
+    bool extended; // sent with the E0 prefix
     bool operator==(const PcKey&) const = default;
 };
 
 struct KeyPlace {
-    uint16_t usage;         // USB HID usage on the keyboard page (SDL_Scancode has the same numbers)
-    const char* code;       // KeyboardEvent.code
+    uint16_t usage;   // USB HID usage on the keyboard page (SDL_Scancode has the same numbers)
+    const char* code; // KeyboardEvent.code
     PcKey pc;
 };
 

@@ -56,7 +56,8 @@ bool DisplayOutput::Open(SDL_Window* window, RendererChoice choice, bool aspect,
     bool gpu = choice == RendererChoice::kGpu;
     if (choice == RendererChoice::kAuto) gpu = !SoftwareGlAsked() && HaveRenderNode();
     if (gpu && OpenGpu(problem)) {
-        if (choice == RendererChoice::kGpu || description_.find("software rasteriser") == std::string::npos) return true;
+        if (choice == RendererChoice::kGpu || description_.find("software rasteriser") == std::string::npos)
+            return true;
         // OpenGL turned out to run on the processor: our own scaler is lighter.
         Close();
         window_ = window;
@@ -178,7 +179,7 @@ void DisplayOutput::ShowGpu() {
 // One pass on the processor: the frame, converted once to the
 // framebuffer's format, scaled straight into the framebuffer.
 void DisplayOutput::ShowSoftware() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+    SDL_Surface* surface = SDL_GetWindowSurface(window_); // a new one after a resize
     if (!surface || surface->format->BytesPerPixel != 4) return;
     const Frame& frame = *frame_;
     const Size size{surface->w, surface->h};

@@ -53,7 +53,7 @@ private:
     SDL_Window* window_ = nullptr;
     bool aspect_ = true;
     std::string description_;
-    const platform::Frame* frame_ = nullptr;  // the frame on display
+    const platform::Frame* frame_ = nullptr; // the frame on display
 
     // GPU: the frame's texture, and its sharp integer multiple when the
     // window's place for it is not a whole multiple.
@@ -64,7 +64,7 @@ private:
 
     // Software: the window's framebuffer.
     SharpScaler scaler_;
-    std::vector<uint32_t> converted_;  // the frame in the framebuffer's pixel format
+    std::vector<uint32_t> converted_; // the frame in the framebuffer's pixel format
     Size surface_size_;
     Rect surface_place_;
 };

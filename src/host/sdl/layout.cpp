@@ -23,19 +23,22 @@ Rect FrameRect(Size frame_size, Size window_size, bool aspect) {
         width = std::min(window_size.width_px, window_size.height_px * 4 / 3);
         height = width * 3 / 4;
     } else {
-        const int scale = std::min(window_size.width_px / frame_size.width_px, window_size.height_px / frame_size.height_px);
+        const int scale =
+            std::min(window_size.width_px / frame_size.width_px, window_size.height_px / frame_size.height_px);
         if (scale >= 1) {
             width = frame_size.width_px * scale;
             height = frame_size.height_px * scale;
         } else {
             // Smaller than the frame: shrink, keeping square pixels.
-            const long long by_width = static_cast<long long>(frame_size.height_px) * window_size.width_px / frame_size.width_px;
+            const long long by_width =
+                static_cast<long long>(frame_size.height_px) * window_size.width_px / frame_size.width_px;
             if (by_width <= window_size.height_px) {
                 width = window_size.width_px;
                 height = static_cast<int>(by_width);
             } else {
                 height = window_size.height_px;
-                width = static_cast<int>(static_cast<long long>(frame_size.width_px) * window_size.height_px / frame_size.height_px);
+                width = static_cast<int>(static_cast<long long>(frame_size.width_px) * window_size.height_px /
+                                         frame_size.height_px);
             }
         }
     }

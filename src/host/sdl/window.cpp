@@ -14,12 +14,12 @@
 
 #include "host/console_echo.h"
 #include "host/options.h"
-#include "image/png.h"
 #include "host/sdl/audio_device.h"
-#include "host/sdl/display_output.h"
 #include "host/sdl/captures.h"
+#include "host/sdl/display_output.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/layout.h"
+#include "image/png.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
 
@@ -68,7 +68,9 @@ private:
 class WindowHost final : public platform::Host {
 public:
     WindowHost(const WindowSettings& settings, platform::Host* trace_sink)
-        : settings_(settings), trace_sink_(trace_sink), captures_(settings.screenshot_folder, settings.recording_folder) {}
+        : settings_(settings),
+          trace_sink_(trace_sink),
+          captures_(settings.screenshot_folder, settings.recording_folder) {}
     ~WindowHost() override { Close(); }
 
     void OnWarning(const std::string& text) override {
@@ -115,7 +117,8 @@ public:
         if (scale > fit) {
             // Deliberate: a window larger than the screen cannot be seen whole,
             // so the scale asked for gives way to the largest that fits.
-            std::fprintf(stderr, "nubro: --scale %d would open a %d x %d window on a screen of %d x %d; using scale %d\n",
+            std::fprintf(stderr,
+                         "nubro: --scale %d would open a %d x %d window on a screen of %d x %d; using scale %d\n",
                          scale, base.width_px * scale, base.height_px * scale, usable.w, usable.h, fit);
             scale = fit;
         }
@@ -126,7 +129,8 @@ public:
                                    base.height_px * scale,
                                    SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!window_) {
-            std::fprintf(stderr, "nubro: cannot open a window (%s); use --headless to run without one\n", SDL_GetError());
+            std::fprintf(stderr, "nubro: cannot open a window (%s); use --headless to run without one\n",
+                         SDL_GetError());
             return false;
         }
         std::string problem;
@@ -241,23 +245,18 @@ private:
     void HandleEvent(const SDL_Event& event) {
         {
             switch (event.type) {
-            case SDL_QUIT:
-                throw platform::Stop{0};
+            case SDL_QUIT: throw platform::Stop{0};
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw platform::Stop{0};
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     output_.Redraw();
                 }
                 break;
-            case SDL_KEYDOWN:
-                OnKeyDown(event.key);
-                break;
-            case SDL_KEYUP:
-                OnKeyUp(event.key);
-                break;
-            default:
-                break;
+            case SDL_KEYDOWN: OnKeyDown(event.key); break;
+            case SDL_KEYUP: OnKeyUp(event.key); break;
+            default: break;
             }
         }
     }
@@ -276,7 +275,8 @@ private:
         // recording of the sound card; neither key reaches the PC.
         const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
         if (ctrl && !alt && (code == SDL_SCANCODE_F5 || code == SDL_SCANCODE_F6)) {
-            if (!key.repeat) Tell(code == SDL_SCANCODE_F5 ? captures_.SaveScreenshot(shown_) : captures_.ToggleRecording());
+            if (!key.repeat)
+                Tell(code == SDL_SCANCODE_F5 ? captures_.SaveScreenshot(shown_) : captures_.ToggleRecording());
             swallowed_.insert(code);
             return;
         }
@@ -369,7 +369,7 @@ private:
         if (settings_.shot_path.empty() || shot_taken_) return;
         if (std::chrono::duration<double>(Clock::now() - wall_start_).count() < settings_.shot_after_s) return;
         shot_taken_ = true;
-        output_.Redraw();  // the window may not hold the frame yet (a skipped unchanged one)
+        output_.Redraw(); // the window may not hold the frame yet (a skipped unchanged one)
         int w = 0, h = 0;
         std::vector<uint8_t> pixels;
         std::string error;
@@ -389,7 +389,8 @@ private:
             ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && audio_.Open(settings_.audio_latency_ms, &problem);
             if (!ok && problem.empty()) problem = SDL_GetError();
         }
-        if (!ok) std::fprintf(stderr, "nubro: no audio device (%s); the magazine runs on without sound\n", problem.c_str());
+        if (!ok)
+            std::fprintf(stderr, "nubro: no audio device (%s); the magazine runs on without sound\n", problem.c_str());
     }
 
     void FlushAudio() {
@@ -404,22 +405,23 @@ private:
         if (!std::getenv("NUBRO_HOST_STATS") || !window_) return;
         const auto first_ns =
             std::chrono::duration_cast<std::chrono::nanoseconds>(first_frame_.time_since_epoch()).count();
-        std::fprintf(stderr,
-                     "nubro: window renderer=\"%s\" first_frame_unix_ns=%lld frames=%llu max_late_ms=%.2f late_frames=%llu\n",
-                     output_.description().c_str(), static_cast<long long>(first_ns),
-                     static_cast<unsigned long long>(frames_shown_), max_late_ms_,
-                     static_cast<unsigned long long>(late_frames_));
+        std::fprintf(
+            stderr,
+            "nubro: window renderer=\"%s\" first_frame_unix_ns=%lld frames=%llu max_late_ms=%.2f late_frames=%llu\n",
+            output_.description().c_str(), static_cast<long long>(first_ns),
+            static_cast<unsigned long long>(frames_shown_), max_late_ms_,
+            static_cast<unsigned long long>(late_frames_));
         if (!audio_.is_open()) return;
         const audio::AudioPathStats s = audio_.path()->Stats();
-        std::fprintf(stderr,
-                     "nubro: audio device_rate_hz=%u buffer_frames=%d pushed=%llu played=%llu dropped=%llu "
-                     "gap_silence=%llu underruns=%llu starts=%llu min_fill_ms=%.1f max_fill_ms=%.1f factor=%.4f pulled=%llu\n",
-                     audio_.path()->device_rate_hz(), audio_.buffer_frames(),
-                     static_cast<unsigned long long>(s.pushed_samples), static_cast<unsigned long long>(s.played_samples),
-                     static_cast<unsigned long long>(s.dropped_samples),
-                     static_cast<unsigned long long>(s.gap_silence_samples),
-                     static_cast<unsigned long long>(s.underruns), static_cast<unsigned long long>(s.starts),
-                     s.min_fill_ms, s.max_fill_ms, s.factor, static_cast<unsigned long long>(s.pulled_frames));
+        std::fprintf(
+            stderr,
+            "nubro: audio device_rate_hz=%u buffer_frames=%d pushed=%llu played=%llu dropped=%llu "
+            "gap_silence=%llu underruns=%llu starts=%llu min_fill_ms=%.1f max_fill_ms=%.1f factor=%.4f pulled=%llu\n",
+            audio_.path()->device_rate_hz(), audio_.buffer_frames(), static_cast<unsigned long long>(s.pushed_samples),
+            static_cast<unsigned long long>(s.played_samples), static_cast<unsigned long long>(s.dropped_samples),
+            static_cast<unsigned long long>(s.gap_silence_samples), static_cast<unsigned long long>(s.underruns),
+            static_cast<unsigned long long>(s.starts), s.min_fill_ms, s.max_fill_ms, s.factor,
+            static_cast<unsigned long long>(s.pulled_frames));
     }
 
     WindowSettings settings_;
@@ -431,7 +433,7 @@ private:
     DisplayOutput output_;
     platform::Frame shown_;
     uint64_t shown_change_count_ = 0;
-    bool dirty_ = true;  // the next retrace shows its frame whatever the count says
+    bool dirty_ = true; // the next retrace shows its frame whatever the count says
     bool shot_taken_ = false;
     std::chrono::system_clock::time_point first_frame_;
     uint64_t frames_shown_ = 0;

@@ -10,15 +10,15 @@
 namespace sdlhost {
 
 struct WindowSettings {
-    int scale = 0;        // integer scale of the window; 0: the largest that fits the screen
-    bool aspect = true;   // 4:3 picture; false: square pixels
+    int scale = 0;      // integer scale of the window; 0: the largest that fits the screen
+    bool aspect = true; // 4:3 picture; false: square pixels
     RendererChoice renderer = RendererChoice::kAuto;
-    bool fullscreen = false;        // start in full screen
-    double audio_latency_ms = 35;   // the audio path's queue target
-    std::string screenshot_folder;  // where Ctrl+F5 saves the frame on display (PNG)
-    std::string recording_folder;   // where Ctrl+F6 records the sound card (WAV)
-    bool verbose = false; // detail lines on stderr
-    bool sound = true;    // false: no audio device is opened (no card, or "nosb")
+    bool fullscreen = false;       // start in full screen
+    double audio_latency_ms = 35;  // the audio path's queue target
+    std::string screenshot_folder; // where Ctrl+F5 saves the frame on display (PNG)
+    std::string recording_folder;  // where Ctrl+F6 records the sound card (WAV)
+    bool verbose = false;          // detail lines on stderr
+    bool sound = true;             // false: no audio device is opened (no card, or "nosb")
     // When set, the window's contents at the first retrace after
     // shot_after_s seconds of wall time go to this PNG file (for checking the
     // window without looking at a screen).

@@ -7,16 +7,16 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/wav.h"
 #include "container/container.h"
 #include "flow/visit.h"
 #include "host/audio/audio_path.h"
 #include "host/headless/key_script.h"
-#include "common/wav.h"
 #include "host/keys/pc_keys.h"
 #include "host/options.h"
 #include "host/web/text_console.h"
@@ -150,11 +150,11 @@ private:
             const QueuedKey& queued = g_keys[taken];
             const int id = Id(queued.key);
             if (queued.down) {
-                if (held_.count(id)) continue;  // the PC repeats by itself
+                if (held_.count(id)) continue; // the PC repeats by itself
                 held_[id] = now_ns;
                 platform::KeyDown(queued.key.make_code, queued.key.extended);
             } else if (auto held = held_.find(id); held != held_.end()) {
-                if (now_ns - held->second < host::kTapHoldNs) break;  // this and what follows, later
+                if (now_ns - held->second < host::kTapHoldNs) break; // this and what follows, later
                 held_.erase(held);
                 platform::KeyUp(queued.key.make_code, queued.key.extended);
             }
@@ -177,7 +177,7 @@ private:
     bool paced_ = false;
     double base_wall_ms_ = 0, last_turn_ms_ = 0;
     uint64_t base_virtual_ns_ = 0;
-    std::map<int, uint64_t> held_;  // the keys down in the PC, with the virtual time they went down
+    std::map<int, uint64_t> held_; // the keys down in the PC, with the virtual time they went down
     std::vector<uint8_t> samples_;
     uint32_t samples_rate_hz_ = 0;
     uint64_t first_sample_ns_ = 0;
@@ -187,9 +187,9 @@ private:
 // the headless host runs it, with its outputs kept for the page to hand back.
 struct ScriptResults {
     int status = 0;
-    std::string error;     // a bad key script or settings
-    std::string console;   // UTF-8, as the headless host prints it
-    std::string trace;     // JSON lines
+    std::string error;   // a bad key script or settings
+    std::string console; // UTF-8, as the headless host prints it
+    std::string trace;   // JSON lines
     std::vector<uint8_t> wav;
     std::vector<platform::Frame> shots;
     std::vector<bool> shot_taken;
@@ -278,7 +278,8 @@ EMSCRIPTEN_KEEPALIVE uint32_t nubro_web_container_bytes() { return kContainerByt
 // The page's audio output runs at device_rate_hz; from now on the card's
 // samples go to it through the hosts' shared audio path.
 EMSCRIPTEN_KEEPALIVE void nubro_web_audio_start(uint32_t device_rate_hz) {
-    if (!g_audio || g_audio->device_rate_hz() != device_rate_hz) g_audio = std::make_unique<audio::AudioPath>(device_rate_hz);
+    if (!g_audio || g_audio->device_rate_hz() != device_rate_hz)
+        g_audio = std::make_unique<audio::AudioPath>(device_rate_hz);
 }
 
 // frames mono frames in [-1, 1] for the output, at its own pace.
@@ -338,8 +339,9 @@ EMSCRIPTEN_KEEPALIVE int nubro_web_run(const char* command_tail, int sb_present,
 // time, with screenshots at the times in shot_times ("6.4,8,21"). Returns the
 // exit status as `nubro --headless` gives it; the outputs stay for the
 // nubro_web_result_* functions.
-EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* command_tail, int sb_present, int song, const char* key_script,
-                                              const char* until_s, const char* shot_times, int trace) {
+EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* command_tail, int sb_present, int song,
+                                              const char* key_script, const char* until_s, const char* shot_times,
+                                              int trace) {
     g_stop_requested = false;
     g_results = ScriptResults{};
     auto fail = [](const std::string& text) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "missing_glyphs.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -107,15 +107,34 @@ bool ParsePsf(const std::vector<uint8_t>& data, PsfFont* font, std::string* erro
             if (at + 1 >= data.size()) break;
             const char32_t value = data[at] | data[at + 1] << 8;
             at += 2;
-            if (value == 0xFFFF) { ++glyph; in_sequence = false; continue; }
-            if (value == 0xFFFE) { in_sequence = true; continue; }
+            if (value == 0xFFFF) {
+                ++glyph;
+                in_sequence = false;
+                continue;
+            }
+            if (value == 0xFFFE) {
+                in_sequence = true;
+                continue;
+            }
             if (!in_sequence) font->by_codepoint.emplace(value, glyph);
         } else {
             const uint8_t lead = data[at];
-            if (lead == 0xFF) { ++at; ++glyph; in_sequence = false; continue; }
-            if (lead == 0xFE) { ++at; in_sequence = true; continue; }
+            if (lead == 0xFF) {
+                ++at;
+                ++glyph;
+                in_sequence = false;
+                continue;
+            }
+            if (lead == 0xFE) {
+                ++at;
+                in_sequence = true;
+                continue;
+            }
             int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : 3;
-            char32_t value = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
+            char32_t value = extra == 0   ? lead
+                             : extra == 1 ? (lead & 0x1F)
+                             : extra == 2 ? (lead & 0x0F)
+                                          : (lead & 0x07);
             if (at + extra >= data.size()) break;
             for (int i = 1; i <= extra; ++i) value = (value << 6) | (data[at + i] & 0x3F);
             at += extra + 1;
@@ -159,7 +178,9 @@ bool MakeBlock(char32_t cp, const PsfFont& other, int height, uint8_t* glyph) {
         case 0x2588: glyph[line] = 0xFF; break;
         case 0x258C: glyph[line] = 0xF0; break;
         case 0x2590: glyph[line] = 0x0F; break;
-        case 0x2591: case 0x2592: case 0x2593: {
+        case 0x2591:
+        case 0x2592:
+        case 0x2593: {
             // The shade patterns repeat every two lines.
             const uint8_t* pattern = Find(other, cp);
             if (!pattern) return false;
@@ -180,14 +201,12 @@ struct BoxArms {
     uint8_t up, down, left, right; // 0 none, 1 single, 2 double
 };
 constexpr BoxArms kDoubleBoxes[] = {
-    {0x2561, 1, 1, 2, 0}, {0x2562, 2, 2, 1, 0}, {0x2556, 0, 2, 1, 0}, {0x2555, 0, 1, 2, 0},
-    {0x2563, 2, 2, 2, 0}, {0x2551, 2, 2, 0, 0}, {0x2557, 0, 2, 2, 0}, {0x255D, 2, 0, 2, 0},
-    {0x255C, 2, 0, 1, 0}, {0x255B, 1, 0, 2, 0}, {0x255E, 1, 1, 0, 2}, {0x255F, 2, 2, 0, 1},
-    {0x255A, 2, 0, 0, 2}, {0x2554, 0, 2, 0, 2}, {0x2569, 2, 0, 2, 2}, {0x2566, 0, 2, 2, 2},
-    {0x2560, 2, 2, 0, 2}, {0x2550, 0, 0, 2, 2}, {0x256C, 2, 2, 2, 2}, {0x2567, 1, 0, 2, 2},
-    {0x2568, 2, 0, 1, 1}, {0x2564, 0, 1, 2, 2}, {0x2565, 0, 2, 1, 1}, {0x2559, 2, 0, 0, 1},
-    {0x2558, 1, 0, 0, 2}, {0x2552, 0, 1, 0, 2}, {0x2553, 0, 2, 0, 1}, {0x256B, 2, 2, 1, 1},
-    {0x256A, 1, 1, 2, 2},
+    {0x2561, 1, 1, 2, 0}, {0x2562, 2, 2, 1, 0}, {0x2556, 0, 2, 1, 0}, {0x2555, 0, 1, 2, 0}, {0x2563, 2, 2, 2, 0},
+    {0x2551, 2, 2, 0, 0}, {0x2557, 0, 2, 2, 0}, {0x255D, 2, 0, 2, 0}, {0x255C, 2, 0, 1, 0}, {0x255B, 1, 0, 2, 0},
+    {0x255E, 1, 1, 0, 2}, {0x255F, 2, 2, 0, 1}, {0x255A, 2, 0, 0, 2}, {0x2554, 0, 2, 0, 2}, {0x2569, 2, 0, 2, 2},
+    {0x2566, 0, 2, 2, 2}, {0x2560, 2, 2, 0, 2}, {0x2550, 0, 0, 2, 2}, {0x256C, 2, 2, 2, 2}, {0x2567, 1, 0, 2, 2},
+    {0x2568, 2, 0, 1, 1}, {0x2564, 0, 1, 2, 2}, {0x2565, 0, 2, 1, 1}, {0x2559, 2, 0, 0, 1}, {0x2558, 1, 0, 0, 2},
+    {0x2552, 0, 1, 0, 2}, {0x2553, 0, 2, 0, 1}, {0x256B, 2, 2, 1, 1}, {0x256A, 1, 1, 2, 2},
 };
 
 // Lanes as the single lines of the font give them: the row of the single
@@ -297,8 +316,7 @@ bool MakeTriangle(char32_t cp, int height, uint8_t* glyph) {
 // is made (block elements), drawn (14 lines) or taken from the other font:
 // at 14 lines the 16-line shape without its blank first and last lines, at
 // 16 lines the 14-line shape with one blank line above and below.
-bool Collect(const PsfFont& font, const PsfFont& other, const PsfFont& font14, int height,
-             std::vector<uint8_t>* out) {
+bool Collect(const PsfFont& font, const PsfFont& other, const PsfFont& font14, int height, std::vector<uint8_t>* out) {
     if (font.height != height) {
         std::fprintf(stderr, "make_vga_fonts: expected a font of %d lines, got %d\n", height, font.height);
         return false;
@@ -307,7 +325,7 @@ bool Collect(const PsfFont& font, const PsfFont& other, const PsfFont& font14, i
     for (int byte = 0; byte < 256; ++byte) {
         const char32_t cp = platform::Cp437ToUnicode(static_cast<uint8_t>(byte));
         uint8_t* glyph = out->data() + byte * height;
-        if (cp == 0) continue;  // 00h shows blank
+        if (cp == 0) continue; // 00h shows blank
         if (MakeDoubleBox(cp, font, height, glyph) || MakeTriangle(cp, height, glyph)) continue;
         if (const uint8_t* found = Find(font, cp)) {
             std::memcpy(glyph, found, height);
@@ -333,7 +351,8 @@ bool Collect(const PsfFont& font, const PsfFont& other, const PsfFont& font14, i
                 continue;
             }
         }
-        std::fprintf(stderr, "make_vga_fonts: no glyph for U+%04X (CP437 %02Xh) at %d lines; draw it in missing_glyphs.h\n",
+        std::fprintf(stderr,
+                     "make_vga_fonts: no glyph for U+%04X (CP437 %02Xh) at %d lines; draw it in missing_glyphs.h\n",
                      static_cast<unsigned>(cp), byte, height);
         return false;
     }
