@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build dos run install package test test-sanitize test-fuzz bench rebaseline clean web serve-web web-test-deps
+.PHONY: format all deps configure build dos run install package test test-sanitize test-fuzz bench rebaseline clean web serve-web web-test-deps
 
 all: build
 
@@ -81,6 +81,10 @@ test-fuzz: deps
 
 bench: build web web-test-deps
 	@cmake --build $(BUILD) --target run-bench
+
+# Formats every C++ file as .clang-format says (`make test` checks it).
+format: deps
+	@scripts/check-format --fix
 
 # Regenerates the golden files in tests/golden/ (every test labelled golden); review the diff.
 rebaseline: build
