@@ -59,15 +59,6 @@ bool PlainName(const std::string& name) {
     return true;
 }
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // DOS names know no case: an alias of the name first, then the exact name,
 // then the first entry of the directory, in sorted order, that matches
 // without regard to case.
@@ -107,6 +98,16 @@ std::string Number(const DosResult& result) {
 }
 
 } // namespace
+
+// DOS finds a file by its name in any letter case.
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
 
 void ResetDosFiles(const Config& config) {
     CloseAll();

@@ -220,6 +220,8 @@ void ResetBiosTimer(const Config& config);
 void ResetBiosKeyboard(const Config& config);
 void ResetBiosVideo(const Config& config);
 void ResetDosFiles(const Config& config);
+// DOS names compare in any letter case (dos_files.cpp).
+bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 void ResetDosMemory(const Config& config);
 void ResetDosProgram(const Config& config);
 // The first paragraph above the program's image and stack: where the DOS

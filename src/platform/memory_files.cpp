@@ -1,22 +1,10 @@
 #include "platform/memory_files.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/machine_internal.h"
 
 namespace platform {
-
-namespace {
-
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 void MemoryFiles::Add(const std::string& name, std::vector<uint8_t> bytes) {
     auto place = std::lower_bound(files_.begin(), files_.end(), name,

@@ -27,6 +27,18 @@ TemporaryFolder::~TemporaryFolder() {
     fs::remove_all(path_, error);
 }
 
+std::string RgbPng(uint32_t colours) {
+    std::vector<uint8_t> rgba(size_t(640) * 480 * 4);
+    for (size_t p = 0; p < 640 * 480; ++p) {
+        uint32_t c = uint32_t(p % colours);
+        rgba[4 * p + 0] = uint8_t(c & 0xFF);
+        rgba[4 * p + 1] = uint8_t((c >> 8) * 16);
+        rgba[4 * p + 2] = uint8_t(c * 3);
+        rgba[4 * p + 3] = 255;
+    }
+    return EncodeRgbPng(640, 480, rgba.data());
+}
+
 void WriteFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);

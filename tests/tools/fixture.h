@@ -28,6 +28,9 @@ private:
 // sample_bytes bytes, the given tag at byte 1080 (empty: a 15-sample module).
 std::string MakeModule(const std::string& tag, int patterns, uint32_t sample_bytes, uint8_t seed);
 
+// A 640 x 480 true-colour PNG with `colours` different colours.
+std::string RgbPng(uint32_t colours);
+
 // Palette entry 0 of gallery picture k (0 to 7) and of the title pictures
 // (k = 8 for A, 9 for B), on the 6-bit scale; the rest of each palette is a ramp.
 std::vector<uint8_t> FixturePalette(int k);

@@ -18,19 +18,8 @@
 
 namespace {
 
+using tools::fixture::RgbPng;
 using tools::layout::Find;
-
-std::string RgbPng(uint32_t colours) {
-    std::vector<uint8_t> rgba(size_t(640) * 480 * 4);
-    for (size_t p = 0; p < 640 * 480; ++p) {
-        uint32_t c = uint32_t(p % colours);
-        rgba[4 * p + 0] = uint8_t(c & 0xFF);
-        rgba[4 * p + 1] = uint8_t((c >> 8) * 16);
-        rgba[4 * p + 2] = uint8_t(c * 3);
-        rgba[4 * p + 3] = 255;
-    }
-    return tools::EncodeRgbPng(640, 480, rgba.data());
-}
 
 std::string IndexedPng() {
     std::vector<uint8_t> pixels(size_t(640) * 480);

@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tools::fixture::MakeModule;
+using tools::fixture::RgbPng;
 using tools::layout::Find;
 using tools::layout::Slot;
 using tools::pack::ConvertSlot;
@@ -32,19 +33,6 @@ std::string IndexedPng(uint32_t width, uint32_t height) {
     std::vector<uint8_t> pixels(size_t(width) * height, 3);
     std::array<std::array<uint8_t, 3>, 256> palette{};
     return tools::EncodeIndexedPng(width, height, pixels.data(), palette.data());
-}
-
-// A true-colour picture with `colours` different colours.
-std::string RgbPng(uint32_t colours) {
-    std::vector<uint8_t> rgba(size_t(640) * 480 * 4);
-    for (size_t p = 0; p < 640 * 480; ++p) {
-        uint32_t c = uint32_t(p % colours);
-        rgba[4 * p + 0] = uint8_t(c & 0xFF);
-        rgba[4 * p + 1] = uint8_t((c >> 8) * 16);
-        rgba[4 * p + 2] = uint8_t(c * 3);
-        rgba[4 * p + 3] = 255;
-    }
-    return tools::EncodeRgbPng(640, 480, rgba.data());
 }
 
 std::string Lines(int count) {
