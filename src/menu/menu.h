@@ -30,8 +30,8 @@ constexpr uint8_t kMaxMenuItems = 15;
 constexpr uint8_t kMaxMenuDepth = 3;
 
 struct MenuEntry {
-    MenuSpecRecord spec;  // handed to RunMenu through MenuSpec
-    uint8_t resetsColumn; // 1: MenuColumn := 0 before every run (the main menu)
+    MenuSpecRecord layout; // handed to RunMenu through MenuSpec
+    uint8_t resetsColumn;  // 1: MenuColumn := 0 before every run (the main menu)
     MenuAction actions[kMaxMenuItems];
 };
 

@@ -88,7 +88,7 @@ namespace {
 // The tree is three levels deep at most, which the chain's arrays rely on.
 constexpr uint8_t TreeDepth(uint8_t menu) {
     uint8_t deepest = 0;
-    for (uint8_t i = 0; i < MenuTable[menu].spec.itemCount; ++i) {
+    for (uint8_t i = 0; i < MenuTable[menu].layout.itemCount; ++i) {
         const MenuAction& action = MenuTable[menu].actions[i];
         if (action.kind == ActionSubmenu) {
             const uint8_t below = TreeDepth(static_cast<uint8_t>(action.target));
@@ -110,7 +110,7 @@ void MenuLoop() {
     for (;;) {
         MenuSelection = RememberedSelection[level];
         // RunMenu works on firstRow and firstColumn in place: fill it all anew.
-        MenuSpec = menu.spec;
+        MenuSpec = menu.layout;
         if (menu.resetsColumn == 1) MenuColumn = 0;
 
         RunMenu();
@@ -119,8 +119,8 @@ void MenuLoop() {
         if (MenuSelection == 0) return;
 
         // Items 1 to itemCount - 1 by comparison; anything else is the last item.
-        uint8_t item = menu.spec.itemCount;
-        for (uint8_t candidate = 1; candidate < menu.spec.itemCount; ++candidate) {
+        uint8_t item = menu.layout.itemCount;
+        for (uint8_t candidate = 1; candidate < menu.layout.itemCount; ++candidate) {
             if (MenuSelection == candidate) {
                 item = candidate;
                 break;

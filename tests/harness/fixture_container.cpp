@@ -5,12 +5,12 @@
 
 namespace harness::fixture {
 
-const MenuSpecRecord& Geometry(Menu menu) { return MenuTable[menu].spec; }
+const MenuSpecRecord& Geometry(Menu menu) { return MenuTable[menu].layout; }
 
 std::vector<Place> ArticlesOf(Menu menu) {
     std::vector<Place> places;
     const MenuEntry& entry = MenuTable[menu];
-    for (int i = 0; i < entry.spec.itemCount; ++i) {
+    for (int i = 0; i < entry.layout.itemCount; ++i) {
         const MenuAction& action = entry.actions[i];
         if (action.kind == ActionArticle) places.push_back({action.target, action.extra});
     }
@@ -20,7 +20,7 @@ std::vector<Place> ArticlesOf(Menu menu) {
 std::vector<Picture> GalleryPictures() {
     std::vector<Picture> pictures;
     const MenuEntry& entry = MenuTable[kGallery];
-    for (int i = 0; i < entry.spec.itemCount; ++i) {
+    for (int i = 0; i < entry.layout.itemCount; ++i) {
         const MenuAction& action = entry.actions[i];
         if (action.kind == ActionPicture) pictures.push_back({action.target, action.extra});
     }

@@ -93,13 +93,13 @@ TEST(DemoIssue, TheReadersCatalogueOpensTheArticlesItsMenusName) {
         const MenuEntry& entry = MenuTable[i];
         const Menu& m = menus[i];
         SCOPED_TRACE(std::string(m.key));
-        EXPECT_EQ(entry.spec.screenOffset, tools::layout::Find("menus", m.key)->offset);
-        EXPECT_EQ(entry.spec.itemCount, m.itemCount);
-        EXPECT_EQ(entry.spec.itemsPerColumn, m.itemsPerColumn);
-        EXPECT_EQ(entry.spec.firstRow, m.firstRow);
-        EXPECT_EQ(entry.spec.firstColumn, m.firstColumn);
-        EXPECT_EQ(entry.spec.barWidth, m.barWidth);
-        EXPECT_EQ(entry.spec.rowStep, 1);
+        EXPECT_EQ(entry.layout.screenOffset, tools::layout::Find("menus", m.key)->offset);
+        EXPECT_EQ(entry.layout.itemCount, m.itemCount);
+        EXPECT_EQ(entry.layout.itemsPerColumn, m.itemsPerColumn);
+        EXPECT_EQ(entry.layout.firstRow, m.firstRow);
+        EXPECT_EQ(entry.layout.firstColumn, m.firstColumn);
+        EXPECT_EQ(entry.layout.barWidth, m.barWidth);
+        EXPECT_EQ(entry.layout.rowStep, 1);
         for (int item = 1; item <= m.itemCount; ++item) {
             const MenuAction& action = entry.actions[item - 1];
             if (action.kind != ActionArticle) continue;

@@ -45,7 +45,7 @@ bool IsMenuScreen(const harness::ContentRead& read) {
 TEST(Catalogue, TheArticlesFillTheirPlaceBackToBackExactlyOnce) {
     std::vector<std::pair<uint32_t, uint32_t>> articles;
     for (const MenuEntry& menu : MenuTable)
-        for (int i = 0; i < menu.spec.itemCount; ++i)
+        for (int i = 0; i < menu.layout.itemCount; ++i)
             if (menu.actions[i].kind == ActionArticle)
                 articles.push_back({menu.actions[i].target, menu.actions[i].extra});
     ASSERT_EQ(articles.size(), 58u);
@@ -69,7 +69,7 @@ std::string CatalogueDump() {
     char line[128];
     for (int k = 0; k < kMenuCount; ++k) {
         const MenuEntry& menu = MenuTable[k];
-        const MenuSpecRecord& g = menu.spec;
+        const MenuSpecRecord& g = menu.layout;
         std::snprintf(line, sizeof line,
                       "menu %2d: screen %06X items %2d per column %d row %2d column %2d bar %2d step %d reset %d\n", k,
                       g.screenOffset, g.itemCount, g.itemsPerColumn, g.firstRow, g.firstColumn, g.barWidth, g.rowStep,
@@ -94,10 +94,10 @@ TEST(Catalogue, TableHoldsTheGoldenCatalogue) { harness::ExpectGoldenText("menu_
 
 TEST(Catalogue, MenuScreensAndGalleryPicturesLieBackToBack) {
     for (int k = 0; k < kMenuCount; ++k) {
-        EXPECT_EQ(MenuTable[k].spec.screenOffset, 0x189C72u + 4000u * k) << "menu " << k;
+        EXPECT_EQ(MenuTable[k].layout.screenOffset, 0x189C72u + 4000u * k) << "menu " << k;
     }
     const MenuEntry& gallery = MenuTable[fixture::kGallery];
-    ASSERT_EQ(gallery.spec.itemCount, 8);
+    ASSERT_EQ(gallery.layout.itemCount, 8);
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(gallery.actions[k].kind, ActionPicture);
         EXPECT_EQ(gallery.actions[k].target, 0x233276u + 307968u * k);

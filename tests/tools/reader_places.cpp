@@ -20,7 +20,7 @@ constexpr uint32_t kMenuScreenSize = 4000;
 void AddItems(std::vector<Place>& places, uint8_t kind, const char* table) {
     for (int m = 0; m < kMenuCount; ++m) {
         const MenuEntry& menu = MenuTable[m];
-        for (int i = 0; i < menu.spec.itemCount; ++i) {
+        for (int i = 0; i < menu.layout.itemCount; ++i) {
             const MenuAction& action = menu.actions[i];
             if (action.kind != kind) continue;
             places.push_back(
@@ -38,7 +38,7 @@ std::vector<Place> BuildFixed() {
     places.push_back({"texts", "intro", 0, kIntroArticleOffset, kIntroArticleBytes});
     places.push_back({"texts", "closing", 0, kClosingTextOffset, kClosingTextBytes});
     for (int m = 0; m < kMenuCount; ++m)
-        places.push_back({"menus", kMenuKeys[m], 0, MenuTable[m].spec.screenOffset, kMenuScreenSize});
+        places.push_back({"menus", kMenuKeys[m], 0, MenuTable[m].layout.screenOffset, kMenuScreenSize});
     // Each module reaches to the next piece: the next module, and after the
     // last one the gallery's first picture.
     const uint32_t modules[] = {kModule1Offset, kModule2Offset, kModule3Offset, kModule4Offset};

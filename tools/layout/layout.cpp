@@ -32,7 +32,7 @@ constexpr ModulePlace kModules[] = {
 void AddMenuItems(std::vector<Slot>& slots, uint8_t action_kind, std::string_view table, Kind kind) {
     for (uint8_t m = 0; m < kMenuCount; ++m) {
         const MenuEntry& menu = MenuTable[m];
-        for (uint8_t i = 0; i < menu.spec.itemCount; ++i) {
+        for (uint8_t i = 0; i < menu.layout.itemCount; ++i) {
             const MenuAction& action = menu.actions[i];
             if (action.kind != action_kind) continue;
             uint32_t size = kind == Kind::Picture ? kPictureSize : action.extra;
@@ -52,7 +52,7 @@ std::vector<Slot> BuildSlots() {
     slots.push_back({"texts", "intro", 0, Kind::Text, kIntroArticleOffset, kIntroArticleBytes});
     slots.push_back({"texts", "closing", 0, Kind::Text, kClosingTextOffset, kClosingTextBytes});
     for (uint8_t m = 0; m < kMenuCount; ++m)
-        slots.push_back({"menus", kMenus[m], 0, Kind::Menu, MenuTable[m].spec.screenOffset, kMenuSize});
+        slots.push_back({"menus", kMenus[m], 0, Kind::Menu, MenuTable[m].layout.screenOffset, kMenuSize});
     AddMenuItems(slots, ActionArticle, "articles", Kind::Text);
     for (const ModulePlace& m : kModules) slots.push_back({"modules", m.key, 0, Kind::Module, m.offset, m.size});
     return slots;
