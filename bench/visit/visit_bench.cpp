@@ -15,6 +15,7 @@
 
 #include "flow/visit.h"
 #include "platform/machine.h"
+#include "screen/scan_codes.h"
 
 namespace {
 
@@ -28,27 +29,25 @@ struct Key {
     bool extended;
 };
 
-constexpr uint8_t kSpace = 0x39, kDown = 0x50, kEsc = 0x01, kEnter = 0x1C;
-
 // Space, Space through the title pictures; Down held in the introductory
 // article, Esc; Enter, Enter into the first article of section A, Down held,
 // Esc, Esc; six times Down to the gallery, Enter, Enter on its first
 // picture, Space; Esc out to the ending, nothing during the closing text.
 constexpr Key kVisitKeys[] = {
-    {1500, true, kSpace, false},   {1550, false, kSpace, false},  {3500, true, kSpace, false},
-    {3550, false, kSpace, false},  {5500, true, kDown, true},     {6500, false, kDown, true},
-    {7000, true, kEsc, false},     {7050, false, kEsc, false},    {9000, true, kEnter, false},
-    {9050, false, kEnter, false},  {10000, true, kEnter, false},  {10050, false, kEnter, false},
-    {12000, true, kDown, true},    {13000, false, kDown, true},   {13500, true, kEsc, false},
-    {13550, false, kEsc, false},   {14500, true, kEsc, false},    {14550, false, kEsc, false},
-    {15000, true, kDown, true},    {15050, false, kDown, true},   {15400, true, kDown, true},
-    {15450, false, kDown, true},   {15800, true, kDown, true},    {15850, false, kDown, true},
-    {16200, true, kDown, true},    {16250, false, kDown, true},   {16600, true, kDown, true},
-    {16650, false, kDown, true},   {17000, true, kDown, true},    {17050, false, kDown, true},
-    {17500, true, kEnter, false},  {17550, false, kEnter, false}, {18500, true, kEnter, false},
-    {18550, false, kEnter, false}, {21000, true, kSpace, false},  {21050, false, kSpace, false},
-    {23000, true, kEsc, false},    {23050, false, kEsc, false},   {24000, true, kEsc, false},
-    {24050, false, kEsc, false},   {25000, true, kEsc, false},    {25050, false, kEsc, false},
+    {1500, true, kScanSpace, false},   {1550, false, kScanSpace, false},  {3500, true, kScanSpace, false},
+    {3550, false, kScanSpace, false},  {5500, true, kScanDown, true},     {6500, false, kScanDown, true},
+    {7000, true, kScanEsc, false},     {7050, false, kScanEsc, false},    {9000, true, kScanEnter, false},
+    {9050, false, kScanEnter, false},  {10000, true, kScanEnter, false},  {10050, false, kScanEnter, false},
+    {12000, true, kScanDown, true},    {13000, false, kScanDown, true},   {13500, true, kScanEsc, false},
+    {13550, false, kScanEsc, false},   {14500, true, kScanEsc, false},    {14550, false, kScanEsc, false},
+    {15000, true, kScanDown, true},    {15050, false, kScanDown, true},   {15400, true, kScanDown, true},
+    {15450, false, kScanDown, true},   {15800, true, kScanDown, true},    {15850, false, kScanDown, true},
+    {16200, true, kScanDown, true},    {16250, false, kScanDown, true},   {16600, true, kScanDown, true},
+    {16650, false, kScanDown, true},   {17000, true, kScanDown, true},    {17050, false, kScanDown, true},
+    {17500, true, kScanEnter, false},  {17550, false, kScanEnter, false}, {18500, true, kScanEnter, false},
+    {18550, false, kScanEnter, false}, {21000, true, kScanSpace, false},  {21050, false, kScanSpace, false},
+    {23000, true, kScanEsc, false},    {23050, false, kScanEsc, false},   {24000, true, kScanEsc, false},
+    {24050, false, kScanEsc, false},   {25000, true, kScanEsc, false},    {25050, false, kScanEsc, false},
 };
 
 // Takes what the machine gives and keeps only the count of played samples.

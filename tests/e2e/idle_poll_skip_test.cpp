@@ -13,62 +13,49 @@
 #include "harness/fixture_container.h"
 #include "harness/machine.h"
 #include "platform/machine.h"
+#include "screen/scan_codes.h"
 
 namespace {
 
-struct Key {
-    uint64_t at_ms;
-    bool press;
-    uint8_t make_code;
-    bool extended;
-};
+using harness::TimedKey;
 
-constexpr uint8_t kSpace = 0x39, kDown = 0x50, kEsc = 0x01, kEnter = 0x1C;
-
-std::vector<Key> Taps(std::initializer_list<std::pair<uint64_t, uint8_t>> taps) {
-    std::vector<Key> keys;
-    for (auto [at_ms, code] : taps) {
-        const bool extended = code == kDown;
-        keys.push_back({at_ms, true, code, extended});
-        keys.push_back({at_ms + 50, false, code, extended});
-    }
-    return keys;
-}
+// A tap of a key held 50 ms; the arrows are the E0-prefixed grey keys.
+TimedKey Tap(double at_s, uint8_t code) { return {at_s, {code, code == kScanDown}}; }
 
 // The golden visit: both title pictures, the introduction scrolled, the
 // main menu left, the closing text to its end.
-std::vector<Key> GoldenVisit() {
-    std::vector<Key> keys = Taps({{1500, kSpace}, {3500, kSpace}, {8500, kEsc}, {11000, kEsc}});
-    keys.push_back({6500, true, kDown, true});
-    keys.push_back({7500, false, kDown, true});
-    return keys;
+std::vector<TimedKey> GoldenVisit() {
+    return {Tap(1.5, kScanSpace),
+            Tap(3.5, kScanSpace),
+            {6.5, {kScanDown, true}, 1.0},
+            Tap(8.5, kScanEsc),
+            Tap(11, kScanEsc)};
 }
 
 // Through the demo issue: the introduction, a submenu and an article held
 // scrolling, the picture gallery and one of its pictures, and the ending.
-std::vector<Key> DemoVisit() {
-    std::vector<Key> keys = Taps({{1500, kSpace},
-                                  {3500, kSpace},
-                                  {7000, kEsc},
-                                  {9000, kEnter},
-                                  {10000, kEnter},
-                                  {13500, kEsc},
-                                  {14500, kEsc},
-                                  {15000, kDown},
-                                  {15400, kDown},
-                                  {15800, kDown},
-                                  {16200, kDown},
-                                  {16600, kDown},
-                                  {17000, kDown},
-                                  {17500, kEnter},
-                                  {18500, kEnter},
-                                  {21000, kSpace},
-                                  {23000, kEsc},
-                                  {24000, kEsc},
-                                  {25000, kEsc}});
-    for (uint64_t at : {5500u, 12000u}) {
-        keys.push_back({at, true, kDown, true});
-        keys.push_back({at + 1000, false, kDown, true});
+std::vector<TimedKey> DemoVisit() {
+    std::vector<TimedKey> keys = {{5.5, {kScanDown, true}, 1.0}, {12, {kScanDown, true}, 1.0}};
+    for (auto [at_s, code] : std::initializer_list<std::pair<double, uint8_t>>{{1.5, kScanSpace},
+                                                                               {3.5, kScanSpace},
+                                                                               {7, kScanEsc},
+                                                                               {9, kScanEnter},
+                                                                               {10, kScanEnter},
+                                                                               {13.5, kScanEsc},
+                                                                               {14.5, kScanEsc},
+                                                                               {15, kScanDown},
+                                                                               {15.4, kScanDown},
+                                                                               {15.8, kScanDown},
+                                                                               {16.2, kScanDown},
+                                                                               {16.6, kScanDown},
+                                                                               {17, kScanDown},
+                                                                               {17.5, kScanEnter},
+                                                                               {18.5, kScanEnter},
+                                                                               {21, kScanSpace},
+                                                                               {23, kScanEsc},
+                                                                               {24, kScanEsc},
+                                                                               {25, kScanEsc}}) {
+        keys.push_back(Tap(at_s, code));
     }
     return keys;
 }
@@ -90,7 +77,7 @@ struct Issue {
     std::string directory;
 };
 
-void Run(const Issue& issue, const std::string& tail, const std::vector<Key>& keys, bool skip, Visit* visit) {
+void Run(const Issue& issue, const std::string& tail, const std::vector<TimedKey>& keys, bool skip, Visit* visit) {
     harness::Config config;
     config.container = issue.container;
     if (!issue.directory.empty()) config.machine.directory = issue.directory;
@@ -98,14 +85,9 @@ void Run(const Issue& issue, const std::string& tail, const std::vector<Key>& ke
     config.machine.skip_idle_polls = skip;
     config.trace = true;
     config.limit_s = 120;
+    config.keys = keys;
     harness::Machine machine(std::move(config));
     machine.EachSample([visit](uint8_t, uint32_t rate_hz) { visit->rates_hz += rate_hz; });
-    for (const Key& key : keys) {
-        machine.At(key.at_ms / 1000.0, [key] {
-            if (key.press) platform::KeyDown(key.make_code, key.extended);
-            else platform::KeyUp(key.make_code, key.extended);
-        });
-    }
     for (uint64_t at_ms = 250; at_ms < 60'000; at_ms += 250) {
         machine.At(at_ms / 1000.0, [visit] { visit->frames.push_back(platform::CurrentFrame().rgba); });
     }
@@ -117,7 +99,7 @@ void Run(const Issue& issue, const std::string& tail, const std::vector<Key>& ke
     visit->samples = std::move(machine.samples);
 }
 
-void ExpectSameBothWays(const Issue& issue, const std::string& tail, const std::vector<Key>& keys) {
+void ExpectSameBothWays(const Issue& issue, const std::string& tail, const std::vector<TimedKey>& keys) {
     Visit polled, skipped;
     Run(issue, tail, keys, false, &polled);
     Run(issue, tail, keys, true, &skipped);

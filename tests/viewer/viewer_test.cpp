@@ -22,6 +22,7 @@
 #include "platform/memory.h"
 #include "platform/vga_defaults.h"
 #include "screen/keyboard.h"
+#include "screen/scan_codes.h"
 #include "screen/screen.h"
 #include "viewer/viewer.h"
 
@@ -31,8 +32,7 @@ using harness::kNsPerSecond;
 namespace fixture = harness::fixture;
 using Position = std::pair<int, int>; // (TopRow, ScanLine)
 
-constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kSpace = 0x39;
-constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
+constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
 
 struct Cell {
     uint8_t character, attribute;
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, MarkerColumnCase,
 
 TEST(Viewer, StartsTwoScanLinesIntoTheFirstRowWithTheStatusLineBelow) {
     Snapshot at_start;
-    const Seen seen = RunViewer({Intro()}, {Press(2.0, kEsc, 0.05)}, {{kFadedIn_s, Take(&at_start)}});
+    const Seen seen = RunViewer({Intro()}, {Press(2.0, kScanEsc, 0.05)}, {{kFadedIn_s, Take(&at_start)}});
     ASSERT_EQ(seen.exit_code, 0);
     EXPECT_EQ(at_start.position, Position(0, 2));
     EXPECT_EQ(at_start.fade_level, 64);
@@ -274,8 +274,8 @@ TEST(Viewer, StartsTwoScanLinesIntoTheFirstRowWithTheStatusLineBelow) {
 
 TEST(Viewer, TwoStepsBackShowTheFirstRowWholeAndAThirdChangesNothing) {
     Snapshot at_top;
-    const Seen seen =
-        RunViewer({Intro()}, {Press(kFadedIn_s, kUp, 1.0, true), Press(3.0, kEsc, 0.05)}, {{2.9, Take(&at_top)}});
+    const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kScanUp, 1.0, true), Press(3.0, kScanEsc, 0.05)},
+                                {{2.9, Take(&at_top)}});
     ASSERT_EQ(seen.exit_code, 0);
     const std::vector<Position> expected = {{0, 2}, {0, 1}, {0, 0}};
     EXPECT_EQ(seen.positions, expected);
@@ -284,8 +284,8 @@ TEST(Viewer, TwoStepsBackShowTheFirstRowWholeAndAThirdChangesNothing) {
 }
 
 TEST(Viewer, LeftArrowGoesBackAndRightArrowForward) {
-    const Seen seen = RunViewer(
-        {Intro()}, {Press(kFadedIn_s, kRight, 0.020, true), Press(2.0, kLeft, 0.5, true), Press(3.0, kEsc, 0.05)});
+    const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kScanRight, 0.020, true),
+                                            Press(2.0, kScanLeft, 0.5, true), Press(3.0, kScanEsc, 0.05)});
     ASSERT_EQ(seen.exit_code, 0);
     ASSERT_GE(seen.positions.size(), 3u);
     EXPECT_GT(seen.positions[1], seen.positions[0]);
@@ -302,8 +302,9 @@ TEST_P(ForwardToTheEnd, StopsAtTheEndPositionAndNoFurther) {
     const EndCase c = GetParam();
     Snapshot at_end;
     const double esc_s = kFadedIn_s + c.hold_s + 0.5;
-    const Seen seen = RunViewer({Scratch(c.rows)}, {Press(kFadedIn_s, kDown, c.hold_s, true), Press(esc_s, kEsc, 0.05)},
-                                {{esc_s - 0.1, Take(&at_end)}});
+    const Seen seen =
+        RunViewer({Scratch(c.rows)}, {Press(kFadedIn_s, kScanDown, c.hold_s, true), Press(esc_s, kScanEsc, 0.05)},
+                  {{esc_s - 0.1, Take(&at_end)}});
     ASSERT_EQ(seen.exit_code, 0);
     const int end_row = c.rows - 23;
     // One scan line per pass, forward only, from (0, 2) to (R - 23, 0).
@@ -331,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ForwardToTheEnd,
 
 TEST(Viewer, ShortArticleMarkerStartsAtColumnThree) {
     Snapshot at_start;
-    const Seen seen = RunViewer({Scratch(31)}, {Press(2.0, kEsc, 0.05)}, {{kFadedIn_s, Take(&at_start)}});
+    const Seen seen = RunViewer({Scratch(31)}, {Press(2.0, kScanEsc, 0.05)}, {{kFadedIn_s, Take(&at_start)}});
     ASSERT_EQ(seen.exit_code, 0);
     EXPECT_EQ(at_start.marker_column, 3);
     ExpectStatusRow(at_start.row0, 3);
@@ -356,7 +357,7 @@ TEST_P(LeaveKey, LeavesAndTakesTheEndingKeyFromTheQueue) {
     EXPECT_EQ(seen.outcome.row0_after[0], 0x20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, LeaveKey, ::testing::Values(kEsc, kEnter, kSpace));
+INSTANTIATE_TEST_SUITE_P(Keys, LeaveKey, ::testing::Values(kScanEsc, kScanEnter, kScanSpace));
 
 // An Esc while an arrow is still held may come just before a pass's queue
 // step, which takes its keystroke; the viewer then leaves on its scan code
@@ -368,7 +369,7 @@ TEST(Viewer, EscWhileAnArrowIsHeldLeavesWithoutWaitingForAnotherKey) {
         const double esc_s = kFadedIn_s + 0.8 + i * 0.000'37;
         SCOPED_TRACE("Esc at " + std::to_string(esc_s) + " s");
         bool queue_empty_before_leaving = false;
-        const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kDown, 2.0, true), Press(esc_s, kEsc, 0.05)},
+        const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kScanDown, 2.0, true), Press(esc_s, kScanEsc, 0.05)},
                                     {{esc_s + 0.1, [&] { queue_empty_before_leaving = !KeyQueued(); }}});
         ASSERT_EQ(seen.exit_code, 0);
         ASSERT_TRUE(seen.outcome.returned);
@@ -385,7 +386,7 @@ TEST(Viewer, EscWhileAnArrowIsHeldLeavesWithoutWaitingForAnotherKey) {
 TEST(Viewer, EnterStillHeldFromTheMenuLeavesAtOnce) {
     Order order{Intro()};
     order.wait_for_key_first = true;
-    const Seen seen = RunViewer(order, {Press(0.1, kEnter, 3.0)});
+    const Seen seen = RunViewer(order, {Press(0.1, kScanEnter, 3.0)});
     ASSERT_EQ(seen.exit_code, 0);
     ASSERT_TRUE(seen.outcome.returned);
     EXPECT_EQ(seen.outcome.top_row, 0);
@@ -397,7 +398,7 @@ TEST(Viewer, EnterStillHeldFromTheMenuLeavesAtOnce) {
 TEST(Viewer, ReleasedArrowStopsOnTheNextPass) {
     Snapshot after_release;
     Snapshot later;
-    const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kDown, 0.2, true), Press(3.0, kEsc, 0.05)},
+    const Seen seen = RunViewer({Intro()}, {Press(kFadedIn_s, kScanDown, 0.2, true), Press(3.0, kScanEsc, 0.05)},
                                 {{kFadedIn_s + 0.3, Take(&after_release)}, {2.9, Take(&later)}});
     ASSERT_EQ(seen.exit_code, 0);
     EXPECT_GT(after_release.position, Position(0, 2));
@@ -436,7 +437,7 @@ TEST_P(AutomaticLeaveKey, HeldLeaveKeyEndsTheClosingTextAtOnce) {
     EXPECT_LT(seen.outcome.returned_ns, static_cast<uint64_t>(1.5 * kNsPerSecond));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AutomaticLeaveKey, ::testing::Values(kEsc, kEnter, kSpace));
+INSTANTIATE_TEST_SUITE_P(Keys, AutomaticLeaveKey, ::testing::Values(kScanEsc, kScanEnter, kScanSpace));
 
 // ---- Bad input -----------------------------------------------------------
 
@@ -464,7 +465,7 @@ TEST(Viewer, ShortContainerLeavesTheMissingRowsBlank) {
     const std::vector<uint8_t> bytes(fixture::Container().begin(),
                                      fixture::Container().begin() + fixture::kIntro.offset + 30 * 160 + 80);
     Snapshot loaded;
-    const Seen seen = RunViewer({Intro()}, {Press(2.0, kEsc, 0.05)}, {{kFadedIn_s, Take(&loaded)}}, &bytes);
+    const Seen seen = RunViewer({Intro()}, {Press(2.0, kScanEsc, 0.05)}, {{kFadedIn_s, Take(&loaded)}}, &bytes);
     ASSERT_EQ(seen.exit_code, 0);
     const std::vector<uint8_t> cells = fixture::ArticleCells('I', fixture::kIntroRows);
     // 30 whole rows and half of row 31 arrived; the rest is blank.
@@ -490,7 +491,7 @@ TEST(Viewer, MissingContainerEndsWithTheMessage) {
 // display shows them: glyphs, colours, the window and the status row below it.
 TEST(Screenshot, ArticlePageShowsTheExpectedGlyphsAndColours) {
     Snapshot at_start, at_end;
-    const Seen seen = RunViewer({Intro()}, {Press(2.0, kDown, 6.0, true), Press(9.0, kEsc, 0.05)},
+    const Seen seen = RunViewer({Intro()}, {Press(2.0, kScanDown, 6.0, true), Press(9.0, kScanEsc, 0.05)},
                                 {{kFadedIn_s, Take(&at_start)}, {8.9, Take(&at_end)}});
     ASSERT_EQ(seen.exit_code, 0);
     ASSERT_EQ(at_start.frame.width_px, 720);
