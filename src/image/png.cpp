@@ -2,7 +2,6 @@
 
 #include <png.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -42,12 +41,10 @@ void AppendToMemory(png_structp png, png_bytep data, png_size_t count) {
 
 void FlushNothing(png_structp) {}
 
-// The encoded file goes into `memory`.
-// fast: the quickest zlib level and no row filters (screenshots: small
-// pictures written while a run goes on); else libpng's defaults.
+// The encoded file goes into `memory`, at libpng's default compression.
 bool WriteRows(std::vector<uint8_t>* memory, const std::string& path, int width_px, int height_px, int color_type,
                const uint8_t* pixels, int bytes_per_pixel, const png_color* palette, int palette_entries,
-               std::string* error, bool fast = false) {
+               std::string* error) {
     ErrorSink sink;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
     if (!png) return Fail(error, path, "out of memory");
@@ -64,10 +61,6 @@ bool WriteRows(std::vector<uint8_t>* memory, const std::string& path, int width_
     png_set_IHDR(png, info, static_cast<png_uint_32>(width_px), static_cast<png_uint_32>(height_px), 8, color_type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette) png_set_PLTE(png, info, palette, palette_entries);
-    if (fast) {
-        png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    }
     png_write_info(png, info);
     const size_t stride = static_cast<size_t>(width_px) * bytes_per_pixel;
     for (int y = 0; y < height_px; ++y) png_write_row(png, pixels + stride * y);
@@ -99,10 +92,10 @@ bool CheckSize(const std::string& path, int width_px, int height_px, std::string
 // Encoded in memory first, then written through the one output writer:
 // whole or not at all, never onto anything but a regular file.
 bool Write(const std::string& path, int width_px, int height_px, int color_type, const uint8_t* pixels,
-           int bytes_per_pixel, const png_color* palette, int palette_entries, std::string* error, bool fast = false) {
+           int bytes_per_pixel, const png_color* palette, int palette_entries, std::string* error) {
     std::vector<uint8_t> encoded;
     if (!WriteRows(&encoded, path, width_px, height_px, color_type, pixels, bytes_per_pixel, palette, palette_entries,
-                   error, fast)) {
+                   error)) {
         return false;
     }
     std::string problem;
@@ -276,54 +269,6 @@ bool WritePngIndexedToMemory(const std::string& name, int width_px, int height_p
                              const uint8_t* palette_rgb, int palette_entries, std::vector<uint8_t>* out,
                              std::string* error) {
     return EncodeIndexed(name, out, width_px, height_px, indices, palette_rgb, palette_entries, error);
-}
-
-bool WritePngScreenshot(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error) {
-    if (!CheckSize(path, width_px, height_px, error)) return false;
-    const size_t count = static_cast<size_t>(width_px) * height_px;
-    // Colours to palette indices: a small open-addressed table (a frame has
-    // at most 256 colours), looked up only where the colour changes.
-    constexpr size_t kSlots = 1024;
-    uint32_t keys[kSlots];
-    int16_t values[kSlots];
-    std::fill(values, values + kSlots, static_cast<int16_t>(-1));
-    std::vector<png_color> palette;
-    palette.reserve(256);
-    std::vector<uint8_t> indices(count);
-    uint32_t last = 0;
-    int last_index = -1;
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t colour;
-        std::memcpy(&colour, rgba + i * 4, 4);
-        if (colour == last && last_index >= 0) {
-            indices[i] = static_cast<uint8_t>(last_index);
-            continue;
-        }
-        const uint8_t* p = rgba + i * 4;
-        if (p[3] != 255) {
-            last_index = -2; // translucency: no palette file
-            break;
-        }
-        size_t slot = (colour * 2654435761u) >> 22;
-        while (values[slot] >= 0 && keys[slot] != colour) slot = (slot + 1) & (kSlots - 1);
-        if (values[slot] < 0) {
-            if (palette.size() == 256) {
-                last_index = -2; // more colours than a palette holds
-                break;
-            }
-            keys[slot] = colour;
-            values[slot] = static_cast<int16_t>(palette.size());
-            palette.push_back(png_color{p[0], p[1], p[2]});
-        }
-        last = colour;
-        last_index = values[slot];
-        indices[i] = static_cast<uint8_t>(last_index);
-    }
-    if (last_index != -2) {
-        return Write(path, width_px, height_px, PNG_COLOR_TYPE_PALETTE, indices.data(), 1, palette.data(),
-                     static_cast<int>(palette.size()), error, true);
-    }
-    return Write(path, width_px, height_px, PNG_COLOR_TYPE_RGBA, rgba, 4, nullptr, 0, error, true);
 }
 
 bool ReadPng(const std::string& path, Image* out, std::string* error) { return ReadFile(path, true, out, error); }

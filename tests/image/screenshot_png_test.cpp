@@ -65,11 +65,67 @@ INSTANTIATE_TEST_SUITE_P(Frames, ScreenshotPng,
                                          Case{"translucent", 16, 128, false}),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Odd shapes, and frames where one pixel decides the file's form: the
+// encoder's colour table marks an empty slot with 0, the value of a fully
+// transparent black pixel, which must still give an RGBA file.
+struct Shape {
+    const char* name;
+    int width, height, colours;
+    uint8_t alpha;
+    int odd_pixel;     // index of a pixel set to odd_rgba, or -1
+    uint32_t odd_rgba; // red in the lowest byte
+    bool indexed;
+};
+
+class ScreenshotShapes : public testing::TestWithParam<Shape> {};
+
+TEST_P(ScreenshotShapes, ReadBackAsTheFrame) {
+    const Shape c = GetParam();
+    std::vector<uint8_t> rgba = Frame(c.width, c.height, c.colours, c.alpha);
+    if (c.odd_pixel >= 0) {
+        for (int b = 0; b < 4; ++b) rgba[c.odd_pixel * 4 + b] = static_cast<uint8_t>(c.odd_rgba >> (8 * b));
+    }
+    const std::string path = TempPng(c.name);
+    std::string error;
+    ASSERT_TRUE(image::WritePngScreenshot(path, c.width, c.height, rgba.data(), &error)) << error;
+    image::Image stored, back;
+    ASSERT_TRUE(image::ReadPng(path, &stored, &error)) << error;
+    EXPECT_EQ(stored.indexed, c.indexed);
+    ASSERT_TRUE(image::ReadPngRgba(path, &back, &error)) << error;
+    EXPECT_EQ(back.width_px, c.width);
+    EXPECT_EQ(back.height_px, c.height);
+    EXPECT_TRUE(back.pixels == rgba) << "the pixels differ";
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ScreenshotShapes,
+                         testing::Values(Shape{"dot", 1, 1, 1, 255, -1, 0, true},
+                                         Shape{"column", 1, 37, 5, 255, -1, 0, true},
+                                         Shape{"row", 53, 1, 9, 255, -1, 0, true},
+                                         Shape{"odd", 13, 11, 200, 255, -1, 0, true},
+                                         Shape{"opaque_black", 64, 48, 16, 255, 100, 0xFF000000u, true},
+                                         Shape{"transparent_black", 64, 48, 16, 255, 100, 0x00000000u, false},
+                                         Shape{"transparent_black_first", 64, 48, 16, 255, 0, 0x00000000u, false},
+                                         Shape{"transparent_black_only", 5, 3, 1, 0, -1, 0, false},
+                                         Shape{"one_colour_too_many", 64, 48, 256, 255, 3000, 0xFF123456u, false}),
+                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
 TEST(ScreenshotPngFaults, SizeOutsideTheLimitsIsRefusedByName) {
     const std::vector<uint8_t> rgba(4, 0);
     std::string error;
     EXPECT_FALSE(image::WritePngScreenshot("/nonexistent/x.png", 0, 1, rgba.data(), &error));
     EXPECT_NE(error.find("/nonexistent/x.png"), std::string::npos) << error;
+}
+
+TEST(ScreenshotPngFaults, AFolderInThePlaceIsLeftAlone) {
+    const std::filesystem::path folder = TempPng("folder");
+    std::filesystem::create_directory(folder);
+    const std::vector<uint8_t> rgba = Frame(8, 8, 3);
+    std::string error;
+    EXPECT_FALSE(image::WritePngScreenshot(folder.string(), 8, 8, rgba.data(), &error));
+    EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    std::filesystem::remove(folder);
 }
 
 } // namespace

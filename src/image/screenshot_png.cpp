@@ -1,0 +1,254 @@
+// Screenshots: a frame encoded as PNG in one pass over memory, without
+// libpng. The frame's colours become palette indices, the palette is put in
+// an order where neighbouring entries look alike, every row but the first is
+// stored with the Up filter, and the whole image is compressed in one call
+// to libdeflate at its quickest level (zlib's quickest takes twice as long
+// on a detailed picture and stores it larger).
+#include <libdeflate.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/files.h"
+#include "image/png.h"
+
+namespace image {
+namespace {
+
+constexpr uint8_t kFilterNone = 0;
+constexpr uint8_t kFilterUp = 2;
+constexpr uint8_t kColourTypePalette = 3;
+constexpr uint8_t kColourTypeRgba = 6;
+
+bool Fail(std::string* error, const std::string& name, const std::string& what) {
+    if (error) *error = name + ": " + what;
+    return false;
+}
+
+// Rows as a PNG stores them: a filter byte, then the row's bytes.
+struct Rows {
+    size_t stride = 0; // bytes of a row with its filter byte
+    size_t size = 0;
+    std::unique_ptr<uint8_t[]> bytes;
+};
+
+struct Palette {
+    int entries = 0;
+    uint8_t rgb[256 * 3];
+};
+
+// The frame's colours as palette indices into rows (one byte a pixel, in
+// the order the colours first appear), through a small open-addressed table
+// probed once a pixel. False when a pixel is not opaque or there are more
+// than 256 colours. An empty slot holds 0, which is not an opaque colour, so
+// a pixel of 0 may look up an empty slot: the AND of all pixels catches it.
+bool IndexColours(const uint8_t* rgba, int width_px, int height_px, Rows* rows, Palette* palette) {
+    constexpr uint32_t kSlotBits = 12;
+    constexpr uint32_t kSlots = 1u << kSlotBits;
+    uint32_t keys[kSlots] = {};
+    uint8_t values[kSlots] = {};
+    uint32_t all_pixels = ~0u;
+    int entries = 0;
+    for (int y = 0; y < height_px; ++y) {
+        const uint8_t* source = rgba + static_cast<size_t>(y) * width_px * 4;
+        uint8_t* out = rows->bytes.get() + static_cast<size_t>(y) * rows->stride + 1;
+        for (int x = 0; x < width_px; ++x) {
+            uint32_t colour;
+            std::memcpy(&colour, source + x * 4, 4);
+            all_pixels &= colour;
+            uint32_t slot = (colour * 2654435761u) >> (32 - kSlotBits);
+            if (keys[slot] == colour) [[likely]] {
+                out[x] = values[slot];
+                continue;
+            }
+            if (source[x * 4 + 3] != 255) return false;
+            while (keys[slot] != colour && keys[slot] != 0) slot = (slot + 1) & (kSlots - 1);
+            if (keys[slot] == 0) {
+                if (entries == 256) return false;
+                keys[slot] = colour;
+                values[slot] = static_cast<uint8_t>(entries);
+                std::memcpy(palette->rgb + entries * 3, source + x * 4, 3);
+                ++entries;
+            }
+            out[x] = values[slot];
+        }
+    }
+    uint8_t alpha_of_all[4];
+    std::memcpy(alpha_of_all, &all_pixels, 4);
+    if (alpha_of_all[3] != 255) return false;
+    palette->entries = entries;
+    return true;
+}
+
+int Distance(const uint8_t* a, const uint8_t* b) {
+    const int r = a[0] - b[0], g = a[1] - b[1], bl = a[2] - b[2];
+    return r * r + g * g + bl * bl;
+}
+
+// A path through the palette from its darkest colour, each step to the
+// nearest colour not yet taken: a picture's gradients then run through
+// neighbouring indices, which the Up filter turns into small, repeating
+// differences. Fills `new_index` (old index to new) and reorders the palette.
+void OrderPalette(Palette* palette, uint8_t* new_index) {
+    const int n = palette->entries;
+    int order[256];
+    bool taken[256] = {};
+    int start = 0;
+    for (int i = 1; i < n; ++i) {
+        const uint8_t* c = palette->rgb + i * 3;
+        const uint8_t* s = palette->rgb + start * 3;
+        if (c[0] + c[1] + c[2] < s[0] + s[1] + s[2]) start = i;
+    }
+    order[0] = start;
+    taken[start] = true;
+    for (int k = 1; k < n; ++k) {
+        const uint8_t* from = palette->rgb + order[k - 1] * 3;
+        int best = -1, best_distance = 0;
+        for (int i = 0; i < n; ++i) {
+            if (taken[i]) continue;
+            const int d = Distance(from, palette->rgb + i * 3);
+            if (best < 0 || d < best_distance) best = i, best_distance = d;
+        }
+        order[k] = best;
+        taken[best] = true;
+    }
+    uint8_t ordered[256 * 3];
+    for (int k = 0; k < n; ++k) {
+        new_index[order[k]] = static_cast<uint8_t>(k);
+        std::memcpy(ordered + k * 3, palette->rgb + order[k] * 3, 3);
+    }
+    std::memcpy(palette->rgb, ordered, static_cast<size_t>(n) * 3);
+}
+
+// Indices renumbered by new_index and every row but the first Up-filtered,
+// in one pass from the bottom (the row above is still as it was).
+void RenumberAndFilter(Rows* rows, int height_px, const uint8_t* new_index) {
+    const size_t width = rows->stride - 1;
+    for (int y = height_px - 1; y >= 1; --y) {
+        uint8_t* row = rows->bytes.get() + static_cast<size_t>(y) * rows->stride;
+        const uint8_t* above = row - rows->stride;
+        row[0] = kFilterUp;
+        for (size_t x = 1; x <= width; ++x) row[x] = static_cast<uint8_t>(new_index[row[x]] - new_index[above[x]]);
+    }
+    uint8_t* first = rows->bytes.get();
+    first[0] = kFilterNone;
+    for (size_t x = 1; x <= width; ++x) first[x] = new_index[first[x]];
+}
+
+// The frame's RGBA rows, every row but the first Up-filtered.
+void FilterRgba(const uint8_t* rgba, int height_px, Rows* rows) {
+    const size_t width = rows->stride - 1;
+    for (int y = 0; y < height_px; ++y) {
+        uint8_t* row = rows->bytes.get() + static_cast<size_t>(y) * rows->stride;
+        const uint8_t* source = rgba + static_cast<size_t>(y) * width;
+        if (y == 0) {
+            row[0] = kFilterNone;
+            std::memcpy(row + 1, source, width);
+            continue;
+        }
+        const uint8_t* above = source - width;
+        row[0] = kFilterUp;
+        for (size_t x = 0; x < width; ++x) row[1 + x] = static_cast<uint8_t>(source[x] - above[x]);
+    }
+}
+
+void PutBe32(uint8_t* at, uint32_t value) {
+    at[0] = static_cast<uint8_t>(value >> 24);
+    at[1] = static_cast<uint8_t>(value >> 16);
+    at[2] = static_cast<uint8_t>(value >> 8);
+    at[3] = static_cast<uint8_t>(value);
+}
+
+// A chunk's length, type and data are in place at `at`; adds its CRC and
+// returns where the next chunk begins.
+uint8_t* CloseChunk(uint8_t* at, size_t data_bytes) {
+    const uint32_t crc = libdeflate_crc32(0, at + 4, 4 + data_bytes);
+    PutBe32(at + 8 + data_bytes, crc);
+    return at + 12 + data_bytes;
+}
+
+uint8_t* PutChunk(uint8_t* at, const char type[4], const uint8_t* data, size_t data_bytes) {
+    PutBe32(at, static_cast<uint32_t>(data_bytes));
+    std::memcpy(at + 4, type, 4);
+    if (data_bytes) std::memcpy(at + 8, data, data_bytes);
+    return CloseChunk(at, data_bytes);
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// The whole file: signature, IHDR, PLTE (for a palette), one IDAT, IEND.
+bool Encode(const std::string& path, int width_px, int height_px, uint8_t colour_type, const Palette* palette,
+            const Rows& rows, std::string* error) {
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(1));
+    if (!compressor) return Fail(error, path, "out of memory");
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size);
+    const size_t palette_bytes = palette ? static_cast<size_t>(palette->entries) * 3 : 0;
+    const size_t before_idat = 8 + (12 + 13) + (palette ? 12 + palette_bytes : 0);
+    const size_t capacity = before_idat + 12 + bound + 12;
+    std::unique_ptr<uint8_t[]> file(new (std::nothrow) uint8_t[capacity]);
+    if (!file) return Fail(error, path, "out of memory");
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t* at = file.get();
+    std::memcpy(at, kSignature, 8);
+    at += 8;
+    uint8_t header[13];
+    PutBe32(header, static_cast<uint32_t>(width_px));
+    PutBe32(header + 4, static_cast<uint32_t>(height_px));
+    header[8] = 8; // bits per sample (or per index)
+    header[9] = colour_type;
+    header[10] = 0; // deflate
+    header[11] = 0; // adaptive filtering
+    header[12] = 0; // not interlaced
+    at = PutChunk(at, "IHDR", header, sizeof header);
+    if (palette) at = PutChunk(at, "PLTE", palette->rgb, palette_bytes);
+    const size_t compressed = libdeflate_zlib_compress(compressor.get(), rows.bytes.get(), rows.size, at + 8, bound);
+    // A largest image's rows (16384 x 16384 RGBA) compress to well under
+    // the 2^31 bytes a chunk may hold.
+    if (compressed == 0 || compressed > 0x7FFFFFFFu) return Fail(error, path, "cannot compress the image");
+    PutBe32(at, static_cast<uint32_t>(compressed));
+    std::memcpy(at + 4, "IDAT", 4);
+    at = CloseChunk(at, compressed);
+    at = PutChunk(at, "IEND", nullptr, 0);
+    const std::string_view bytes(reinterpret_cast<const char*>(file.get()), static_cast<size_t>(at - file.get()));
+    std::string problem;
+    if (!files::WriteWholeFile(path, bytes, &problem)) {
+        if (error) *error = problem;
+        return false;
+    }
+    return true;
+}
+
+bool AllocateRows(Rows* rows, int width_px, int height_px, int bytes_per_pixel) {
+    rows->stride = static_cast<size_t>(width_px) * bytes_per_pixel + 1;
+    rows->size = rows->stride * static_cast<size_t>(height_px);
+    rows->bytes.reset(new (std::nothrow) uint8_t[rows->size]);
+    return rows->bytes != nullptr;
+}
+
+} // namespace
+
+bool WritePngScreenshot(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error) {
+    if (width_px <= 0 || height_px <= 0 || width_px > kMaxSidePx || height_px > kMaxSidePx) {
+        return Fail(error, path,
+                    "cannot write an image of " + std::to_string(width_px) + " x " + std::to_string(height_px) +
+                        " pixels (1 to " + std::to_string(kMaxSidePx) + " each way)");
+    }
+    Rows rows;
+    if (!AllocateRows(&rows, width_px, height_px, 1)) return Fail(error, path, "out of memory");
+    Palette palette;
+    if (IndexColours(rgba, width_px, height_px, &rows, &palette)) {
+        uint8_t new_index[256];
+        OrderPalette(&palette, new_index);
+        RenumberAndFilter(&rows, height_px, new_index);
+        return Encode(path, width_px, height_px, kColourTypePalette, &palette, rows, error);
+    }
+    if (!AllocateRows(&rows, width_px, height_px, 4)) return Fail(error, path, "out of memory");
+    FilterRgba(rgba, height_px, &rows);
+    return Encode(path, width_px, height_px, kColourTypeRgba, nullptr, rows, error);
+}
+
+} // namespace image
