@@ -42,7 +42,7 @@ struct Slot {
 // on, and dropped when it comes to the top.
 struct Stream {
     Entry key{std::numeric_limits<uint64_t>::max(), 0}; // due UINT64_MAX: none pending
-    void (*fn)() = nullptr;
+    StreamFn fn = nullptr;
     uint64_t quiet_until_ns = 0;
 };
 
@@ -80,11 +80,30 @@ bool StreamFirst() { return g_clock.stream.fn && (g_clock.heap.empty() || g_cloc
 
 EventId NextId(uint32_t slot) { return g_clock.next_serial++ << kSlotBits | slot; }
 
+// How far the stream may run its instants in one go when time passes up to
+// target_ns: not to the queue's first event (an instant due together with
+// it was scheduled after it, so it comes second), nor past the quiet ones.
+uint64_t StreamBound(uint64_t target_ns) {
+    uint64_t bound = target_ns == std::numeric_limits<uint64_t>::max() ? target_ns : target_ns + 1;
+    if (!g_clock.heap.empty()) bound = std::min(bound, g_clock.heap.front().due_ns);
+    return std::min(bound, g_clock.stream.quiet_until_ns);
+}
+
+// Takes the stream's pending instant off and runs it (and the quiet ones
+// after it that fn takes in its loop, up to target_ns).
+void RunStream(uint64_t target_ns) {
+    const uint64_t bound = StreamBound(target_ns);
+    StreamFn fn = g_clock.stream.fn;
+    if (g_clock.stream.key.due_ns > g_now_ns) g_now_ns = g_clock.stream.key.due_ns;
+    g_clock.stream = Stream{};
+    fn(bound);
+}
+
 } // namespace
 
 void RecomputeHorizon() { g_horizon_ns = std::min(NextEventNs(), g_clock.next_host_report_ns); }
 
-void ScheduleStreamAt(uint64_t at_ns, void (*fn)(), uint64_t quiet_until_ns) {
+void ScheduleStreamAt(uint64_t at_ns, StreamFn fn, uint64_t quiet_until_ns) {
     // A serial like any event's (in the slot no event uses), so that the
     // order among events due together is the order of scheduling.
     g_clock.stream.key = Entry{std::max(at_ns, g_now_ns), NextId(static_cast<uint32_t>(kSlotMask))};
@@ -160,14 +179,10 @@ void AdvanceTo(uint64_t target_ns) {
             // The stream's instants, one after another while none of the
             // queue comes between.
             if (g_clock.stream.key.due_ns > target_ns) break;
-            const uint64_t due = g_clock.stream.key.due_ns;
-            void (*fn)() = g_clock.stream.fn;
-            g_clock.stream = Stream{};
             // The horizon stays at or below the time now (this instant's),
             // which keeps every Spend of fn on the careful path; the next
             // instant fn schedules, or the end below, sets it again.
-            if (due > g_now_ns) g_now_ns = due;
-            fn();
+            RunStream(target_ns);
             if (g_interrupt_ready) DeliverInterrupts();
             continue;
         }
@@ -203,12 +218,7 @@ uint64_t QuietUntilNs() {
 
 void PassQuietTime(uint64_t target_ns) {
     // The stream's instants on the way, each at its own time, in one loop.
-    while (g_clock.stream.fn && g_clock.stream.key.due_ns <= target_ns) {
-        void (*fn)() = g_clock.stream.fn;
-        g_now_ns = std::max(g_now_ns, g_clock.stream.key.due_ns);
-        g_clock.stream = Stream{};
-        fn();
-    }
+    while (g_clock.stream.fn && g_clock.stream.key.due_ns <= target_ns) RunStream(target_ns);
     g_now_ns = target_ns;
     RecomputeHorizon();
 }

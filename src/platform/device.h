@@ -15,9 +15,11 @@ namespace platform {
 // A device answers the ports first .. first + count - 1. The port number is
 // passed on, so one pair of functions can serve a whole range. A port nobody
 // answers reads FFh (the floating ISA bus) and ignores writes. A port that
-// another device answers already is refused with std::logic_error.
-using PortReader = std::function<uint8_t(uint16_t port)>;
-using PortWriter = std::function<void(uint16_t port, uint8_t value)>;
+// another device answers already is refused with std::logic_error. Plain
+// functions, not callable objects: every IN and OUT goes through one, and a
+// fade alone writes 768 bytes a step.
+using PortReader = uint8_t (*)(uint16_t port);
+using PortWriter = void (*)(uint16_t port, uint8_t value);
 void RegisterPorts(uint16_t first, uint16_t count, PortReader read, PortWriter write);
 
 // ---- Virtual clock and events -------------------------------------------
@@ -40,7 +42,14 @@ void CancelEvent(EventId id);
 // instants before it do nothing but fetch and play (no interrupt, nothing a
 // poll of the keyboard, timer or display could see), so an idle poll may let
 // them pass in one go.
-void ScheduleStreamAt(uint64_t at_ns, void (*fn)(), uint64_t quiet_until_ns = 0);
+// fn runs the instant due now (Now() is its time) and may go on, in its own
+// loop, through the following instants due before before_ns, each with
+// Now() set to its time; the clock keeps before_ns at or below the next
+// event, the end of the time passing and quiet_until_ns, so those instants
+// are quiet ones with nothing of the queue between them. fn schedules the
+// first instant it leaves.
+using StreamFn = void (*)(uint64_t before_ns);
+void ScheduleStreamAt(uint64_t at_ns, StreamFn fn, uint64_t quiet_until_ns = 0);
 void CancelStream();
 
 // ---- Interrupt request lines of the interrupt controller -----------------

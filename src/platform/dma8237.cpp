@@ -111,6 +111,16 @@ void WritePort(uint16_t port, uint8_t value) {
     }
 }
 
+// The channel whose page register sits at port.
+Channel& PageChannel(uint16_t port) {
+    int channel = 0;
+    while (channel < 3 && kPagePorts[channel] != port) ++channel;
+    return g_dma.channels[channel];
+}
+
+uint8_t ReadPagePort(uint16_t port) { return PageChannel(port).page; }
+void WritePagePort(uint16_t port, uint8_t value) { PageChannel(port).page = value; }
+
 } // namespace
 
 void ResetDma(const Config&) {
@@ -120,11 +130,7 @@ void ResetDma(const Config&) {
     // program that clears it before a pair of accesses gets the low byte first.
     g_dma.flip_flop_high = true;
     RegisterPorts(kFirstPort, kPortCount, ReadPort, WritePort);
-    for (int channel = 0; channel < 4; ++channel) {
-        RegisterPorts(
-            kPagePorts[channel], 1, [channel](uint16_t) { return g_dma.channels[channel].page; },
-            [channel](uint16_t, uint8_t value) { g_dma.channels[channel].page = value; });
-    }
+    for (uint16_t port : kPagePorts) RegisterPorts(port, 1, ReadPagePort, WritePagePort);
 }
 
 bool DmaReadForDevice(int channel, uint8_t* byte) {
@@ -132,7 +138,7 @@ bool DmaReadForDevice(int channel, uint8_t* byte) {
     if (ch.masked || ((ch.mode >> 2) & 3) != kTransferRead) return false;
 
     const uint32_t address = static_cast<uint32_t>(ch.page & 0x0F) << 16 | ch.current_address;
-    *byte = ReadPhysical(address);
+    *byte = g_memory[address]; // a 20-bit address: inside the 1 MiB
 
     // Only the low 16 address bits count; the page stays for the whole pass.
     const bool down = (ch.mode & 0x20) != 0;

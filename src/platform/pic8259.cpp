@@ -113,20 +113,23 @@ void WriteData(Pic8259& pic, uint8_t value) {
     RecomputeInterruptReady();
 }
 
-void RegisterController(Pic8259& pic, uint16_t command_port) {
-    RegisterPorts(
-        command_port, kCount,
-        [&pic, command_port](uint16_t port) -> uint8_t {
-            if (port == command_port) return pic.read_isr ? pic.isr : pic.irr;
-            return pic.imr;
-        },
-        [&pic, command_port](uint16_t port, uint8_t value) {
-            if (port == command_port) {
-                WriteCommand(pic, value);
-            } else {
-                WriteData(pic, value);
-            }
-        });
+// The controller at a port: 20h/21h the first, A0h/A1h the second; the
+// even port is its command port.
+Pic8259& ControllerAt(uint16_t port) { return port >= kSecondCommandPort ? g_second : g_first; }
+
+uint8_t ReadPort(uint16_t port) {
+    const Pic8259& pic = ControllerAt(port);
+    if ((port & 1) == 0) return pic.read_isr ? pic.isr : pic.irr;
+    return pic.imr;
+}
+
+void WritePort(uint16_t port, uint8_t value) {
+    Pic8259& pic = ControllerAt(port);
+    if ((port & 1) == 0) {
+        WriteCommand(pic, value);
+    } else {
+        WriteData(pic, value);
+    }
 }
 
 uint8_t MapBusLine(uint8_t line) { return line == kCascadeLine ? kBusIrq2Line : line; }
@@ -145,8 +148,8 @@ void ResetPic(const Config&) {
     // and 14 (hard disk).
     g_first.imr = 0xB8;
     g_second.imr = 0x9D;
-    RegisterController(g_first, kFirstCommandPort);
-    RegisterController(g_second, kSecondCommandPort);
+    RegisterPorts(kFirstCommandPort, kCount, ReadPort, WritePort);
+    RegisterPorts(kSecondCommandPort, kCount, ReadPort, WritePort);
 }
 
 int PicPendingLine() {

@@ -34,6 +34,11 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
+// Out of line, so that the untraced access needs no room for the strings.
+[[gnu::noinline, gnu::cold]] void TraceOut(uint16_t port, uint8_t value) {
+    TraceEvent("out", "\"port\":" + std::to_string(port) + ",\"value\":" + std::to_string(value));
+}
+
 } // namespace
 
 void SetRegisteringDevice(const char* name) { g_registering_device = name; }
@@ -55,7 +60,7 @@ void RegisterPorts(uint16_t first, uint16_t count, PortReader read, PortWriter w
                                    ", which is the " + owner + "'s");
         }
     }
-    g_ports.answers.push_back(Answer{std::move(read), std::move(write), g_registering_device});
+    g_ports.answers.push_back(Answer{read, write, g_registering_device});
     auto index = static_cast<uint16_t>(g_ports.answers.size() - 1);
     for (uint32_t port = first; port < static_cast<uint32_t>(first) + count && port < 0x10000; ++port) {
         g_ports.owner[port] = index;
@@ -78,9 +83,7 @@ uint8_t PortIn(uint16_t port) {
 void PortOut(uint16_t port, uint8_t value) {
     CheckHandlerPort(port);
     // The DAC data port is traced as whole palettes (vga_dac.cpp).
-    if (g_tracing && port != kDacDataPort) {
-        TraceEvent("out", "\"port\":" + std::to_string(port) + ",\"value\":" + std::to_string(value));
-    }
+    if (g_tracing && port != kDacDataPort) TraceOut(port, value);
     const Answer& answer = g_ports.answers[g_ports.owner[port]];
     if (answer.write) answer.write(port, value);
     Spend(kPortAccessNs);

@@ -5,6 +5,7 @@
 // command set, version 2.01).
 #include "platform/sb_dsp.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "platform/dma8237.h"
@@ -80,7 +81,7 @@ void StopOutput() {
     CancelStream();
 }
 
-void PlayNextSample();
+void PlaySamples(uint64_t before_ns);
 
 // The card's byte fetches are the clock's stream: one after another without
 // an event object each (16,129 a second at the reader's rate).
@@ -89,24 +90,34 @@ void PlayNextSample();
 // later, so this bound is safe.
 void ScheduleSample() {
     const uint64_t last_byte_ns = g_dsp.next_sample_ns + (g_dsp.bytes_left - 1) * SamplePeriodNs();
-    ScheduleStreamAt(g_dsp.next_sample_ns, PlayNextSample, g_dsp.bytes_left > 0 ? last_byte_ns : 0);
+    ScheduleStreamAt(g_dsp.next_sample_ns, PlaySamples, g_dsp.bytes_left > 0 ? last_byte_ns : 0);
 }
 
 // The card fetches each byte from the ring at the moment it plays it, so a
-// half refilled late is heard with its old contents.
-void PlayNextSample() {
+// half refilled late is heard with its old contents. The byte due now, then
+// in the same loop those due before before_ns (the clock's bound, which
+// lies below the block's last byte and the next event).
+void PlaySamples(uint64_t before_ns) {
     if (!g_dsp.playing || g_dsp.halted) return;
-    uint8_t sample = 0x80;
-    if (DmaReadForDevice(kDmaChannel, &sample)) {
-        EmitSample(g_dsp.speaker_on ? sample : 0x80, SampleRateHz());
-        if (--g_dsp.bytes_left == 0) {
-            g_dsp.playing = false;
-            RaiseCardInterrupt();
-            return;
+    const uint64_t period_ns = SamplePeriodNs();
+    const uint32_t rate_hz = SampleRateHz();
+    for (;;) {
+        uint8_t sample = 0x80;
+        if (DmaReadForDevice(kDmaChannel, &sample)) {
+            EmitSample(g_dsp.speaker_on ? sample : 0x80, rate_hz);
+            if (--g_dsp.bytes_left == 0) {
+                g_dsp.playing = false;
+                RaiseCardInterrupt();
+                return;
+            }
         }
+        // Without data from the controller the DSP keeps asking at its rate.
+        g_dsp.next_sample_ns += period_ns;
+        // An instant already past runs now, as the clock would run it.
+        const uint64_t due_ns = std::max(g_dsp.next_sample_ns, g_now_ns);
+        if (due_ns >= before_ns) break;
+        g_now_ns = due_ns;
     }
-    // Without data from the controller the DSP keeps asking at its rate.
-    g_dsp.next_sample_ns += SamplePeriodNs();
     ScheduleSample();
 }
 

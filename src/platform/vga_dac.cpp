@@ -68,13 +68,12 @@ void LoadDac(const uint8_t* components) { std::memcpy(g_dac.components, componen
 void ResetVgaDac(const Config&) {
     g_dac = Dac{};
     RegisterPorts(
-        kMaskPort, kDataPort - kMaskPort + 1,
+        kMaskPort, kDataPort - kMaskPort,
         [](uint16_t port) -> uint8_t {
             switch (port) {
             case kMaskPort: return g_dac.pixel_mask;
             case kReadIndexPort: return g_dac.read_mode ? 0x03 : 0x00; // DAC state
-            case kWriteIndexPort: return g_dac.write_index;
-            default: return ReadData();
+            default: return g_dac.write_index;
             }
         },
         [](uint16_t port, uint8_t value) {
@@ -85,14 +84,16 @@ void ResetVgaDac(const Config&) {
                 g_dac.read_component = 0;
                 g_dac.read_mode = true;
                 break;
-            case kWriteIndexPort:
+            default:
                 g_dac.write_index = value;
                 g_dac.write_component = 0;
                 g_dac.read_mode = false;
                 break;
-            default: WriteData(value); break;
             }
         });
+    // The data port on its own: a fade writes it 768 times a step.
+    RegisterPorts(
+        kDataPort, 1, [](uint16_t) { return ReadData(); }, [](uint16_t, uint8_t value) { WriteData(value); });
 }
 
 } // namespace platform
