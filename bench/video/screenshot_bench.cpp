@@ -10,6 +10,8 @@
 // any real picture (the worst case, not the target figure).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +153,9 @@ platform::Frame MoireFrame() {
     return frame;
 }
 
+// The time is the whole screenshot, the file written through the output
+// writer (temporary file, fsync, rename). encode_ms is the encoding alone,
+// into memory, timed apart after the run: the rest is the file's.
 void Screenshot(benchmark::State& state, const platform::Frame& frame, const char* label) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("nubro-screenshot-bench-" + std::to_string(getpid()) + ".png"))
@@ -162,6 +167,15 @@ void Screenshot(benchmark::State& state, const platform::Frame& frame, const cha
             return;
         }
     }
+    const int encodes = static_cast<int>(std::max<benchmark::IterationCount>(state.iterations(), 20));
+    std::vector<uint8_t> encoded;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < encodes; ++i) {
+        image::WritePngScreenshotToMemory(path, frame.width_px, frame.height_px, frame.rgba.data(), &encoded, &error);
+        benchmark::DoNotOptimize(encoded.data());
+    }
+    const double encode_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["encode_ms"] = encode_s * 1000 / encodes;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     state.SetLabel(label);
     std::filesystem::remove(path);

@@ -29,9 +29,12 @@ bool WritePngIndexed(const std::string& path, int width_px, int height_px, const
                      const uint8_t* palette_rgb, int palette_entries, std::string* error);
 
 // A screenshot of a frame (RGBA8), written for speed: indexed when it has
-// at most 256 opaque colours (every frame of the emulated display), else
-// RGBA, at the quickest compression. A few milliseconds for 640 x 480.
+// at most 256 opaque colours (every frame of the emulated display; a text
+// screen at 4 bits a pixel), else RGBA, quickly compressed. About a
+// millisecond or two for 640 x 480, and the file's fsync on top.
 bool WritePngScreenshot(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error);
+bool WritePngScreenshotToMemory(const std::string& name, int width_px, int height_px, const uint8_t* rgba,
+                                std::vector<uint8_t>* out, std::string* error);
 
 // The same two writers into memory (out is replaced); `name` is used in messages.
 bool WritePngRgbaToMemory(const std::string& name, int width_px, int height_px, const uint8_t* rgba,

@@ -1,15 +1,19 @@
-// Screenshots: a frame encoded as PNG in one pass over memory, without
-// libpng. The frame's colours become palette indices, the palette is put in
-// an order where neighbouring entries look alike, every row but the first is
-// stored with the Up filter, and the whole image is compressed in one call
-// to libdeflate at its quickest level (zlib's quickest takes twice as long
-// on a detailed picture and stores it larger).
+// Screenshots: a frame encoded as PNG in memory without libpng. The frame's
+// colours become palette indices, the palette is put in an order where
+// neighbouring entries look alike, indices are packed to the fewest bits the
+// palette needs (4 for a text screen), every row but the first is stored
+// with the Up filter, and the whole image is compressed in one call to
+// libdeflate at its quickest level (zlib's quickest takes twice as long on a
+// detailed picture and stores it larger).
 #include <libdeflate.h>
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/files.h"
 #include "image/png.h"
@@ -31,20 +35,53 @@ bool Fail(std::string* error, const std::string& name, const std::string& what) 
 struct Rows {
     size_t stride = 0; // bytes of a row with its filter byte
     size_t size = 0;
-    std::unique_ptr<uint8_t[]> bytes;
+    uint8_t* bytes = nullptr;
 };
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// Working memory kept from one screenshot to the next on the same thread: a
+// megabyte of fresh buffers costs more in page faults than the indexing
+// does. What a frame larger than kKeptBytes needed is given back after it.
+constexpr size_t kKeptBytes = 4u << 20;
+struct Scratch {
+    std::vector<uint8_t> indices, rows, row_pair;
+    std::vector<uint8_t> file; // WritePngScreenshot's encoded file
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor;
+    void GiveBackLarge() {
+        for (std::vector<uint8_t>* v : {&indices, &rows, &row_pair}) {
+            if (v->capacity() > kKeptBytes) std::vector<uint8_t>().swap(*v);
+        }
+    }
+};
+
+Scratch& ThreadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+Rows AllocateRows(std::vector<uint8_t>* storage, size_t row_bytes, int height_px) {
+    Rows rows;
+    rows.stride = row_bytes + 1;
+    rows.size = rows.stride * static_cast<size_t>(height_px);
+    storage->resize(rows.size);
+    rows.bytes = storage->data();
+    return rows;
+}
 
 struct Palette {
     int entries = 0;
     uint8_t rgb[256 * 3];
 };
 
-// The frame's colours as palette indices into rows (one byte a pixel, in
-// the order the colours first appear), through a small open-addressed table
+// The frame's colours as palette indices (one byte a pixel, in the order
+// the colours first appear), through a small open-addressed table
 // probed once a pixel. False when a pixel is not opaque or there are more
 // than 256 colours. An empty slot holds 0, which is not an opaque colour, so
 // a pixel of 0 may look up an empty slot: the AND of all pixels catches it.
-bool IndexColours(const uint8_t* rgba, int width_px, int height_px, Rows* rows, Palette* palette) {
+bool IndexColours(const uint8_t* rgba, int width_px, int height_px, uint8_t* indices, Palette* palette) {
     constexpr uint32_t kSlotBits = 12;
     constexpr uint32_t kSlots = 1u << kSlotBits;
     uint32_t keys[kSlots] = {};
@@ -53,7 +90,7 @@ bool IndexColours(const uint8_t* rgba, int width_px, int height_px, Rows* rows, 
     int entries = 0;
     for (int y = 0; y < height_px; ++y) {
         const uint8_t* source = rgba + static_cast<size_t>(y) * width_px * 4;
-        uint8_t* out = rows->bytes.get() + static_cast<size_t>(y) * rows->stride + 1;
+        uint8_t* out = indices + static_cast<size_t>(y) * width_px;
         for (int x = 0; x < width_px; ++x) {
             uint32_t colour;
             std::memcpy(&colour, source + x * 4, 4);
@@ -122,26 +159,65 @@ void OrderPalette(Palette* palette, uint8_t* new_index) {
     std::memcpy(palette->rgb, ordered, static_cast<size_t>(n) * 3);
 }
 
-// Indices renumbered by new_index and every row but the first Up-filtered,
-// in one pass from the bottom (the row above is still as it was).
-void RenumberAndFilter(Rows* rows, int height_px, const uint8_t* new_index) {
-    const size_t width = rows->stride - 1;
-    for (int y = height_px - 1; y >= 1; --y) {
-        uint8_t* row = rows->bytes.get() + static_cast<size_t>(y) * rows->stride;
-        const uint8_t* above = row - rows->stride;
-        row[0] = kFilterUp;
-        for (size_t x = 1; x <= width; ++x) row[x] = static_cast<uint8_t>(new_index[row[x]] - new_index[above[x]]);
+// Bits an index needs: 1, 2, 4 or 8.
+int BitsPerIndex(int entries) {
+    if (entries <= 2) return 1;
+    if (entries <= 4) return 2;
+    if (entries <= 16) return 4;
+    return 8;
+}
+
+// Indices renumbered by new_index and packed bits_per_index to a byte, the
+// leftmost pixel in the high bits (the last byte of a row padded with 0);
+// every row but the first Up-filtered against the packed row above, which
+// row_pair (two packed rows) keeps unfiltered.
+void PackAndFilter(const uint8_t* indices, int width_px, int height_px, const uint8_t* renumbering, int bits_per_index,
+                   const Rows& rows, std::vector<uint8_t>* row_pair) {
+    uint8_t new_index[256]; // a copy the stores below cannot alias
+    std::memcpy(new_index, renumbering, sizeof new_index);
+    const size_t width = static_cast<size_t>(width_px);
+    const size_t packed = rows.stride - 1;
+    row_pair->assign(packed * 2, 0);
+    uint8_t* above = row_pair->data(); // zeros for the first row
+    uint8_t* current = above + packed;
+    for (int y = 0; y < height_px; ++y) {
+        const uint8_t* in = indices + static_cast<size_t>(y) * width;
+        uint8_t* row = rows.bytes + static_cast<size_t>(y) * rows.stride;
+        row[0] = y == 0 ? kFilterNone : kFilterUp;
+        uint8_t* out = row + 1;
+        if (bits_per_index == 8) {
+            for (size_t x = 0; x < width; ++x) {
+                const uint8_t v = new_index[in[x]];
+                out[x] = static_cast<uint8_t>(v - above[x]);
+                current[x] = v;
+            }
+        } else {
+            if (bits_per_index == 4) {
+                size_t b = 0;
+                for (; 2 * b + 1 < width; ++b)
+                    current[b] = static_cast<uint8_t>(new_index[in[2 * b]] << 4 | new_index[in[2 * b + 1]]);
+                if (width % 2) current[b] = static_cast<uint8_t>(new_index[in[width - 1]] << 4);
+            } else {
+                const int per_byte = 8 / bits_per_index;
+                size_t x = 0;
+                for (size_t b = 0; b < packed; ++b) {
+                    unsigned byte = 0;
+                    for (int k = 0; k < per_byte; ++k, ++x)
+                        byte = byte << bits_per_index | (x < width ? new_index[in[x]] : 0);
+                    current[b] = static_cast<uint8_t>(byte);
+                }
+            }
+            for (size_t b = 0; b < packed; ++b) out[b] = static_cast<uint8_t>(current[b] - above[b]);
+        }
+        std::swap(above, current);
     }
-    uint8_t* first = rows->bytes.get();
-    first[0] = kFilterNone;
-    for (size_t x = 1; x <= width; ++x) first[x] = new_index[first[x]];
 }
 
 // The frame's RGBA rows, every row but the first Up-filtered.
-void FilterRgba(const uint8_t* rgba, int height_px, Rows* rows) {
-    const size_t width = rows->stride - 1;
+void FilterRgba(const uint8_t* rgba, int height_px, const Rows& rows) {
+    const size_t width = rows.stride - 1;
     for (int y = 0; y < height_px; ++y) {
-        uint8_t* row = rows->bytes.get() + static_cast<size_t>(y) * rows->stride;
+        uint8_t* row = rows.bytes + static_cast<size_t>(y) * rows.stride;
         const uint8_t* source = rgba + static_cast<size_t>(y) * width;
         if (y == 0) {
             row[0] = kFilterNone;
@@ -176,79 +252,99 @@ uint8_t* PutChunk(uint8_t* at, const char type[4], const uint8_t* data, size_t d
     return CloseChunk(at, data_bytes);
 }
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
 // The whole file: signature, IHDR, PLTE (for a palette), one IDAT, IEND.
-bool Encode(const std::string& path, int width_px, int height_px, uint8_t colour_type, const Palette* palette,
-            const Rows& rows, std::string* error) {
-    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(1));
-    if (!compressor) return Fail(error, path, "out of memory");
+bool Encode(const std::string& name, int width_px, int height_px, int bit_depth, uint8_t colour_type,
+            const Palette* palette, const Rows& rows, std::vector<uint8_t>* out, std::string* error) {
+    auto& compressor = ThreadScratch().compressor;
+    if (!compressor) compressor.reset(libdeflate_alloc_compressor(1));
+    if (!compressor) return Fail(error, name, "out of memory");
     const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size);
     const size_t palette_bytes = palette ? static_cast<size_t>(palette->entries) * 3 : 0;
     const size_t before_idat = 8 + (12 + 13) + (palette ? 12 + palette_bytes : 0);
-    const size_t capacity = before_idat + 12 + bound + 12;
-    std::unique_ptr<uint8_t[]> file(new (std::nothrow) uint8_t[capacity]);
-    if (!file) return Fail(error, path, "out of memory");
+    out->resize(before_idat + 12 + bound + 12);
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    uint8_t* at = file.get();
+    uint8_t* at = out->data();
     std::memcpy(at, kSignature, 8);
     at += 8;
     uint8_t header[13];
     PutBe32(header, static_cast<uint32_t>(width_px));
     PutBe32(header + 4, static_cast<uint32_t>(height_px));
-    header[8] = 8; // bits per sample (or per index)
+    header[8] = static_cast<uint8_t>(bit_depth);
     header[9] = colour_type;
     header[10] = 0; // deflate
     header[11] = 0; // adaptive filtering
     header[12] = 0; // not interlaced
     at = PutChunk(at, "IHDR", header, sizeof header);
     if (palette) at = PutChunk(at, "PLTE", palette->rgb, palette_bytes);
-    const size_t compressed = libdeflate_zlib_compress(compressor.get(), rows.bytes.get(), rows.size, at + 8, bound);
+    const size_t compressed = libdeflate_zlib_compress(compressor.get(), rows.bytes, rows.size, at + 8, bound);
     // A largest image's rows (16384 x 16384 RGBA) compress to well under
     // the 2^31 bytes a chunk may hold.
-    if (compressed == 0 || compressed > 0x7FFFFFFFu) return Fail(error, path, "cannot compress the image");
+    if (compressed == 0 || compressed > 0x7FFFFFFFu) return Fail(error, name, "cannot compress the image");
     PutBe32(at, static_cast<uint32_t>(compressed));
     std::memcpy(at + 4, "IDAT", 4);
     at = CloseChunk(at, compressed);
     at = PutChunk(at, "IEND", nullptr, 0);
-    const std::string_view bytes(reinterpret_cast<const char*>(file.get()), static_cast<size_t>(at - file.get()));
-    std::string problem;
-    if (!files::WriteWholeFile(path, bytes, &problem)) {
-        if (error) *error = problem;
-        return false;
-    }
+    out->resize(static_cast<size_t>(at - out->data()));
     return true;
-}
-
-bool AllocateRows(Rows* rows, int width_px, int height_px, int bytes_per_pixel) {
-    rows->stride = static_cast<size_t>(width_px) * bytes_per_pixel + 1;
-    rows->size = rows->stride * static_cast<size_t>(height_px);
-    rows->bytes.reset(new (std::nothrow) uint8_t[rows->size]);
-    return rows->bytes != nullptr;
 }
 
 } // namespace
 
-bool WritePngScreenshot(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error) {
+namespace {
+
+bool EncodeScreenshot(const std::string& name, int width_px, int height_px, const uint8_t* rgba, Scratch* scratch,
+                      std::vector<uint8_t>* out, std::string* error) {
+    scratch->indices.resize(static_cast<size_t>(width_px) * height_px);
+    Palette palette;
+    if (IndexColours(rgba, width_px, height_px, scratch->indices.data(), &palette)) {
+        uint8_t new_index[256];
+        OrderPalette(&palette, new_index);
+        const int bits = BitsPerIndex(palette.entries);
+        const Rows rows = AllocateRows(&scratch->rows, (static_cast<size_t>(width_px) * bits + 7) / 8, height_px);
+        PackAndFilter(scratch->indices.data(), width_px, height_px, new_index, bits, rows, &scratch->row_pair);
+        return Encode(name, width_px, height_px, bits, kColourTypePalette, &palette, rows, out, error);
+    }
+    const Rows rows = AllocateRows(&scratch->rows, static_cast<size_t>(width_px) * 4, height_px);
+    FilterRgba(rgba, height_px, rows);
+    return Encode(name, width_px, height_px, 8, kColourTypeRgba, nullptr, rows, out, error);
+}
+
+bool CheckSize(const std::string& name, int width_px, int height_px, std::string* error) {
     if (width_px <= 0 || height_px <= 0 || width_px > kMaxSidePx || height_px > kMaxSidePx) {
-        return Fail(error, path,
+        return Fail(error, name,
                     "cannot write an image of " + std::to_string(width_px) + " x " + std::to_string(height_px) +
                         " pixels (1 to " + std::to_string(kMaxSidePx) + " each way)");
     }
-    Rows rows;
-    if (!AllocateRows(&rows, width_px, height_px, 1)) return Fail(error, path, "out of memory");
-    Palette palette;
-    if (IndexColours(rgba, width_px, height_px, &rows, &palette)) {
-        uint8_t new_index[256];
-        OrderPalette(&palette, new_index);
-        RenumberAndFilter(&rows, height_px, new_index);
-        return Encode(path, width_px, height_px, kColourTypePalette, &palette, rows, error);
+    return true;
+}
+
+} // namespace
+
+bool WritePngScreenshotToMemory(const std::string& name, int width_px, int height_px, const uint8_t* rgba,
+                                std::vector<uint8_t>* out, std::string* error) {
+    if (!CheckSize(name, width_px, height_px, error)) return false;
+    Scratch& scratch = ThreadScratch();
+    bool written = false;
+    try {
+        written = EncodeScreenshot(name, width_px, height_px, rgba, &scratch, out, error);
+    } catch (const std::bad_alloc&) {
+        written = Fail(error, name, "out of memory");
     }
-    if (!AllocateRows(&rows, width_px, height_px, 4)) return Fail(error, path, "out of memory");
-    FilterRgba(rgba, height_px, &rows);
-    return Encode(path, width_px, height_px, kColourTypeRgba, nullptr, rows, error);
+    scratch.GiveBackLarge();
+    return written;
+}
+
+// Encoded in memory first, then written through the one output writer:
+// whole or not at all, never onto anything but a regular file.
+bool WritePngScreenshot(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error) {
+    std::vector<uint8_t>& encoded = ThreadScratch().file;
+    if (!WritePngScreenshotToMemory(path, width_px, height_px, rgba, &encoded, error)) return false;
+    std::string problem;
+    const bool written = files::WriteWholeFile(
+        path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()), &problem);
+    if (encoded.capacity() > kKeptBytes) std::vector<uint8_t>().swap(encoded);
+    if (!written && error) *error = problem;
+    return written;
 }
 
 } // namespace image

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "image/png.h"
 
 namespace {
@@ -107,8 +108,41 @@ INSTANTIATE_TEST_SUITE_P(Frames, ScreenshotShapes,
                                          Shape{"transparent_black", 64, 48, 16, 255, 100, 0x00000000u, false},
                                          Shape{"transparent_black_first", 64, 48, 16, 255, 0, 0x00000000u, false},
                                          Shape{"transparent_black_only", 5, 3, 1, 0, -1, 0, false},
+                                         Shape{"larger_than_the_kept_buffers", 2100, 2100, 16, 255, -1, 0, true},
+                                         Shape{"larger_rgba", 1100, 1100, 16, 255, 7, 0x7F102030u, false},
                                          Shape{"one_colour_too_many", 64, 48, 256, 255, 3000, 0xFF123456u, false}),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+// The encoder keeps working memory from one screenshot to the next: frames
+// of other sizes and forms in turn must each read back as themselves.
+TEST(ScreenshotPngSequence, FramesOfOtherSizesInTurnReadBackAsThemselves) {
+    struct Step {
+        int width, height, colours;
+        uint8_t alpha;
+    };
+    const Step steps[] = {{640, 480, 256, 255}, {2100, 2100, 16, 255}, {720, 400, 16, 255},
+                          {33, 17, 3, 128},     {1, 1, 1, 255},        {640, 480, 200, 255}};
+    const std::string path = TempPng("sequence");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.width) + " x " + std::to_string(step.height));
+        const std::vector<uint8_t> rgba = Frame(step.width, step.height, step.colours, step.alpha);
+        std::string error;
+        ASSERT_TRUE(image::WritePngScreenshot(path, step.width, step.height, rgba.data(), &error)) << error;
+        image::Image back;
+        ASSERT_TRUE(image::ReadPngRgba(path, &back, &error)) << error;
+        EXPECT_EQ(back.width_px, step.width);
+        EXPECT_EQ(back.height_px, step.height);
+        EXPECT_TRUE(back.pixels == rgba) << "the pixels differ";
+        std::vector<uint8_t> in_memory;
+        ASSERT_TRUE(image::WritePngScreenshotToMemory(path, step.width, step.height, rgba.data(), &in_memory, &error))
+            << error;
+        std::string file;
+        ASSERT_TRUE(files::ReadWholeFile(path, 64u << 20, &file, &error)) << error;
+        EXPECT_TRUE(std::string(in_memory.begin(), in_memory.end()) == file)
+            << "the file is not the encoding in memory";
+    }
+    std::filesystem::remove(path);
+}
 
 TEST(ScreenshotPngFaults, SizeOutsideTheLimitsIsRefusedByName) {
     const std::vector<uint8_t> rgba(4, 0);
