@@ -1,9 +1,11 @@
 // A screenshot as the headless host writes it: the frame on display encoded
 // and written to a PNG file (through the output writer, so the time includes
-// the file's fsync). The frames are those a reader sees in the demo issue,
+// the file's fsyncs). The frames are those a reader sees in the demo issue,
 // taken from one headless visit in this process: the title picture, an
 // article page, the main menu, the gallery's menu, four of its pictures (the
-// test card and the three that compress worst) and the closing text. Target: at most 3 ms a frame, wall time.
+// test card and the three that compress worst) and the closing text.
+// Target: at most 3 ms a frame, wall time (the Time column).
+// BENCH_KEEP_SHOTS=FOLDER leaves the frames there as PNG files to look at.
 //
 // Two synthetic frames follow for information only, labelled so: a text
 // pattern and a noise-like 256-colour moire that compresses far worse than

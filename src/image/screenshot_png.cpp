@@ -169,46 +169,53 @@ int BitsPerIndex(int entries) {
 
 // Indices renumbered by new_index and packed bits_per_index to a byte, the
 // leftmost pixel in the high bits (the last byte of a row padded with 0);
-// every row but the first Up-filtered against the packed row above, which
-// row_pair (two packed rows) keeps unfiltered.
+// every row but the first Up-filtered against the packed row above. At 8
+// bits the row above is renumbered again from the indices; narrower rows
+// keep the packed row above unfiltered in row_pair.
 void PackAndFilter(const uint8_t* indices, int width_px, int height_px, const uint8_t* renumbering, int bits_per_index,
                    const Rows& rows, std::vector<uint8_t>* row_pair) {
     uint8_t new_index[256]; // a copy the stores below cannot alias
     std::memcpy(new_index, renumbering, sizeof new_index);
     const size_t width = static_cast<size_t>(width_px);
     const size_t packed = rows.stride - 1;
+    if (bits_per_index == 8) {
+        for (int y = 0; y < height_px; ++y) {
+            const uint8_t* in = indices + static_cast<size_t>(y) * width;
+            uint8_t* row = rows.bytes + static_cast<size_t>(y) * rows.stride;
+            row[0] = y == 0 ? kFilterNone : kFilterUp;
+            uint8_t* out = row + 1;
+            if (y == 0) {
+                for (size_t x = 0; x < width; ++x) out[x] = new_index[in[x]];
+                continue;
+            }
+            const uint8_t* in_above = in - width;
+            for (size_t x = 0; x < width; ++x) out[x] = static_cast<uint8_t>(new_index[in[x]] - new_index[in_above[x]]);
+        }
+        return;
+    }
     row_pair->assign(packed * 2, 0);
     uint8_t* above = row_pair->data(); // zeros for the first row
     uint8_t* current = above + packed;
     for (int y = 0; y < height_px; ++y) {
         const uint8_t* in = indices + static_cast<size_t>(y) * width;
+        if (bits_per_index == 4) {
+            size_t b = 0;
+            for (; 2 * b + 1 < width; ++b)
+                current[b] = static_cast<uint8_t>(new_index[in[2 * b]] << 4 | new_index[in[2 * b + 1]]);
+            if (width % 2) current[b] = static_cast<uint8_t>(new_index[in[width - 1]] << 4);
+        } else {
+            const int per_byte = 8 / bits_per_index;
+            size_t x = 0;
+            for (size_t b = 0; b < packed; ++b) {
+                unsigned byte = 0;
+                for (int k = 0; k < per_byte; ++k, ++x)
+                    byte = byte << bits_per_index | (x < width ? new_index[in[x]] : 0);
+                current[b] = static_cast<uint8_t>(byte);
+            }
+        }
         uint8_t* row = rows.bytes + static_cast<size_t>(y) * rows.stride;
         row[0] = y == 0 ? kFilterNone : kFilterUp;
-        uint8_t* out = row + 1;
-        if (bits_per_index == 8) {
-            for (size_t x = 0; x < width; ++x) {
-                const uint8_t v = new_index[in[x]];
-                out[x] = static_cast<uint8_t>(v - above[x]);
-                current[x] = v;
-            }
-        } else {
-            if (bits_per_index == 4) {
-                size_t b = 0;
-                for (; 2 * b + 1 < width; ++b)
-                    current[b] = static_cast<uint8_t>(new_index[in[2 * b]] << 4 | new_index[in[2 * b + 1]]);
-                if (width % 2) current[b] = static_cast<uint8_t>(new_index[in[width - 1]] << 4);
-            } else {
-                const int per_byte = 8 / bits_per_index;
-                size_t x = 0;
-                for (size_t b = 0; b < packed; ++b) {
-                    unsigned byte = 0;
-                    for (int k = 0; k < per_byte; ++k, ++x)
-                        byte = byte << bits_per_index | (x < width ? new_index[in[x]] : 0);
-                    current[b] = static_cast<uint8_t>(byte);
-                }
-            }
-            for (size_t b = 0; b < packed; ++b) out[b] = static_cast<uint8_t>(current[b] - above[b]);
-        }
+        for (size_t b = 0; b < packed; ++b) row[1 + b] = static_cast<uint8_t>(current[b] - above[b]);
         std::swap(above, current);
     }
 }

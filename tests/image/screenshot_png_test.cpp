@@ -75,7 +75,7 @@ struct Shape {
     uint8_t alpha;
     int odd_pixel;     // index of a pixel set to odd_rgba, or -1
     uint32_t odd_rgba; // red in the lowest byte
-    bool indexed;
+    int index_bits;    // bits a palette index takes; 0 for an RGBA file
 };
 
 class ScreenshotShapes : public testing::TestWithParam<Shape> {};
@@ -89,9 +89,16 @@ TEST_P(ScreenshotShapes, ReadBackAsTheFrame) {
     const std::string path = TempPng(c.name);
     std::string error;
     ASSERT_TRUE(image::WritePngScreenshot(path, c.width, c.height, rgba.data(), &error)) << error;
+    std::string file;
+    ASSERT_TRUE(files::ReadWholeFile(path, 64u << 20, &file, &error)) << error;
+    image::PngHeader header;
+    ASSERT_TRUE(image::ReadPngHeader(reinterpret_cast<const uint8_t*>(file.data()), file.size(), path, &header, &error))
+        << error;
+    EXPECT_EQ(header.color_type, c.index_bits ? 3 : 6) << "3: palette, 6: RGBA";
+    EXPECT_EQ(header.bit_depth, c.index_bits ? c.index_bits : 8);
     image::Image stored, back;
     ASSERT_TRUE(image::ReadPng(path, &stored, &error)) << error;
-    EXPECT_EQ(stored.indexed, c.indexed);
+    EXPECT_EQ(stored.indexed, c.index_bits != 0);
     ASSERT_TRUE(image::ReadPngRgba(path, &back, &error)) << error;
     EXPECT_EQ(back.width_px, c.width);
     EXPECT_EQ(back.height_px, c.height);
@@ -99,19 +106,20 @@ TEST_P(ScreenshotShapes, ReadBackAsTheFrame) {
     std::filesystem::remove(path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, ScreenshotShapes,
-                         testing::Values(Shape{"dot", 1, 1, 1, 255, -1, 0, true},
-                                         Shape{"column", 1, 37, 5, 255, -1, 0, true},
-                                         Shape{"row", 53, 1, 9, 255, -1, 0, true},
-                                         Shape{"odd", 13, 11, 200, 255, -1, 0, true},
-                                         Shape{"opaque_black", 64, 48, 16, 255, 100, 0xFF000000u, true},
-                                         Shape{"transparent_black", 64, 48, 16, 255, 100, 0x00000000u, false},
-                                         Shape{"transparent_black_first", 64, 48, 16, 255, 0, 0x00000000u, false},
-                                         Shape{"transparent_black_only", 5, 3, 1, 0, -1, 0, false},
-                                         Shape{"larger_than_the_kept_buffers", 2100, 2100, 16, 255, -1, 0, true},
-                                         Shape{"larger_rgba", 1100, 1100, 16, 255, 7, 0x7F102030u, false},
-                                         Shape{"one_colour_too_many", 64, 48, 256, 255, 3000, 0xFF123456u, false}),
-                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ScreenshotShapes,
+    testing::Values(Shape{"dot", 1, 1, 1, 255, -1, 0, 1}, Shape{"column", 1, 37, 5, 255, -1, 0, 4},
+                    Shape{"row", 53, 1, 9, 255, -1, 0, 4}, Shape{"one_bit", 11, 7, 2, 255, -1, 0, 1},
+                    Shape{"two_bits", 13, 5, 3, 255, -1, 0, 2}, Shape{"two_bits_full", 6, 9, 4, 255, -1, 0, 2},
+                    Shape{"four_bits_odd", 9, 4, 16, 255, -1, 0, 4}, Shape{"odd", 13, 11, 200, 255, -1, 0, 8},
+                    Shape{"opaque_black", 64, 48, 16, 255, 100, 0xFF000000u, 4},
+                    Shape{"transparent_black", 64, 48, 16, 255, 100, 0x00000000u, 0},
+                    Shape{"transparent_black_first", 64, 48, 16, 255, 0, 0x00000000u, 0},
+                    Shape{"transparent_black_only", 5, 3, 1, 0, -1, 0, 0},
+                    Shape{"larger_than_the_kept_buffers", 2100, 2100, 16, 255, -1, 0, 4},
+                    Shape{"larger_rgba", 1100, 1100, 16, 255, 7, 0x7F102030u, 0},
+                    Shape{"one_colour_too_many", 64, 48, 256, 255, 3000, 0xFF123456u, 0}),
+    [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
 // The encoder keeps working memory from one screenshot to the next: frames
 // of other sizes and forms in turn must each read back as themselves.
