@@ -304,7 +304,7 @@ bool EncodeScreenshot(const std::string& name, int width_px, int height_px, cons
     scratch->indices.resize(static_cast<size_t>(width_px) * height_px);
     Palette palette;
     if (IndexColours(rgba, width_px, height_px, scratch->indices.data(), &palette)) {
-        uint8_t new_index[256];
+        uint8_t new_index[256] = {};
         OrderPalette(&palette, new_index);
         const int bits = BitsPerIndex(palette.entries);
         const Rows rows = AllocateRows(&scratch->rows, (static_cast<size_t>(width_px) * bits + 7) / 8, height_px);
