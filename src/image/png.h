@@ -30,8 +30,9 @@ bool WritePngIndexed(const std::string& path, int width_px, int height_px, const
 
 // A screenshot of a frame (RGBA8), written for speed: indexed when it has
 // at most 256 opaque colours (every frame of the emulated display; a text
-// screen at 4 bits a pixel), else RGBA, quickly compressed. About a
-// millisecond or two for 640 x 480, and the file's fsync on top.
+// screen at 4 bits a pixel), else RGBA, quickly compressed: about a
+// millisecond for a text screen, two to three for a detailed 640 x 480
+// picture, and the output writer's fsyncs on top.
 bool WritePngScreenshot(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error);
 bool WritePngScreenshotToMemory(const std::string& name, int width_px, int height_px, const uint8_t* rgba,
                                 std::vector<uint8_t>* out, std::string* error);
