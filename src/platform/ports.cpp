@@ -1,10 +1,11 @@
 // The I/O port space: 65,536 ports, each answered by at most one device.
 #include "platform/ports.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "platform/machine_internal.h"
 
@@ -14,15 +15,16 @@ namespace {
 
 constexpr uint16_t kDacDataPort = 0x3C9;
 
-struct Answer {
-    PortReader read;
-    PortWriter write;
-    const char* device = nullptr;
-};
+// Nothing drives the ISA data lines at a port without a device: FFh.
+uint8_t ReadNobody(uint16_t) { return 0xFF; }
+void WriteNobody(uint16_t, uint8_t) {}
 
+// By port: who answers, straight from the port number (one load before the
+// call: this is the path of every IN and OUT).
 struct PortSpace {
-    std::vector<Answer> answers; // index 0: nobody
-    std::vector<uint16_t> owner; // answer index by port
+    PortReader read[0x10000];
+    PortWriter write[0x10000];
+    const char* device[0x10000]; // nullptr: nobody
 };
 
 PortSpace g_ports;
@@ -43,14 +45,15 @@ std::string Hex(uint32_t value) {
 
 void SetRegisteringDevice(const char* name) { g_registering_device = name; }
 
-const char* PortOwner(uint16_t port) { return g_ports.answers[g_ports.owner[port]].device; }
+const char* PortOwner(uint16_t port) { return g_ports.device[port]; }
 
 // Two devices on one port would both see the writes and fight over the
 // reads; a later one silently taking the port over hid such a fault.
 
 void ResetPorts() {
-    g_ports.answers.assign(1, Answer{});
-    g_ports.owner.assign(0x10000, 0);
+    std::fill(std::begin(g_ports.read), std::end(g_ports.read), ReadNobody);
+    std::fill(std::begin(g_ports.write), std::end(g_ports.write), WriteNobody);
+    std::fill(std::begin(g_ports.device), std::end(g_ports.device), nullptr);
 }
 
 void RegisterPorts(uint16_t first, uint16_t count, PortReader read, PortWriter write) {
@@ -60,10 +63,10 @@ void RegisterPorts(uint16_t first, uint16_t count, PortReader read, PortWriter w
                                    ", which is the " + owner + "'s");
         }
     }
-    g_ports.answers.push_back(Answer{read, write, g_registering_device});
-    auto index = static_cast<uint16_t>(g_ports.answers.size() - 1);
     for (uint32_t port = first; port < static_cast<uint32_t>(first) + count && port < 0x10000; ++port) {
-        g_ports.owner[port] = index;
+        g_ports.read[port] = read ? read : ReadNobody;
+        g_ports.write[port] = write ? write : WriteNobody;
+        g_ports.device[port] = g_registering_device;
     }
 }
 
@@ -73,9 +76,7 @@ using namespace platform;
 
 uint8_t PortIn(uint16_t port) {
     CheckHandlerPort(port);
-    const Answer& answer = g_ports.answers[g_ports.owner[port]];
-    // Nothing drives the ISA data lines at a port without a device: FFh.
-    uint8_t value = answer.read ? answer.read(port) : 0xFF;
+    uint8_t value = g_ports.read[port](port);
     Spend(kPortAccessNs);
     return value;
 }
@@ -84,7 +85,6 @@ void PortOut(uint16_t port, uint8_t value) {
     CheckHandlerPort(port);
     // The DAC data port is traced as whole palettes (vga_dac.cpp).
     if (g_tracing && port != kDacDataPort) TraceOut(port, value);
-    const Answer& answer = g_ports.answers[g_ports.owner[port]];
-    if (answer.write) answer.write(port, value);
+    g_ports.write[port](port, value);
     Spend(kPortAccessNs);
 }

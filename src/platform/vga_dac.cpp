@@ -20,7 +20,7 @@ struct Dac {
     uint8_t pixel_mask = 0xFF;
     uint8_t write_index = 0;
     uint8_t write_component = 0; // 0 red, 1 green, 2 blue
-    uint8_t write_latch[3] = {}; // an entry is stored when its blue arrives
+    uint8_t write_latch[2] = {}; // red and green: an entry is stored when its blue arrives
     uint8_t read_index = 0;
     uint8_t read_component = 0;
     bool read_mode = false; // 3C7h was written last (the DAC state port reads 3)
@@ -41,10 +41,18 @@ void TracePalette() {
 
 void WriteData(uint8_t value) {
     // Only the low 6 bits of a component exist.
-    g_dac.write_latch[g_dac.write_component] = value & 0x3F;
-    if (++g_dac.write_component < 3) return;
+    const uint8_t component = value & 0x3F;
+    if (g_dac.write_component < 2) {
+        g_dac.write_latch[g_dac.write_component++] = component;
+        return;
+    }
     g_dac.write_component = 0;
-    std::memcpy(g_dac.components + g_dac.write_index * 3, g_dac.write_latch, 3);
+    // Byte by byte: a wider load of the latch just written a byte at a time
+    // would stall the processor at every entry of a fade.
+    uint8_t* entry = g_dac.components + g_dac.write_index * 3;
+    entry[0] = g_dac.write_latch[0];
+    entry[1] = g_dac.write_latch[1];
+    entry[2] = component;
     bool last = g_dac.write_index == 255;
     ++g_dac.write_index; // wraps from 255 to 0
     if (last && g_tracing) TracePalette();

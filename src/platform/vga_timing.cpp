@@ -2,6 +2,10 @@
 // runs 720 x 400 at 70 Hz (28.322 MHz, 900 dots by 449 lines), mode 101h
 // 640 x 480 at 60 Hz (25.175 MHz, 800 dots by 525 lines). At the start of
 // each vertical retrace the display takes its registers for the next frame.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "platform/machine_internal.h"
 #include "platform/video_internal.h"
 
@@ -26,6 +30,14 @@ struct Timing {
 constexpr Timing kText70Hz{28'322'000, 900, 720, 449, 400, 412, 2};
 constexpr Timing kVesa60Hz{25'175'000, 800, 640, 525, 480, 490, 2};
 
+// A stretch of time over which input status 1 gives one answer: a poll
+// inside it needs no arithmetic, and an idle poll may skip to its end.
+struct StatusSpan {
+    uint64_t from_ns = 1; // from > until: none known
+    uint64_t until_ns = 0;
+    uint8_t status = 0;
+};
+
 struct VideoClock {
     const Timing* timing = &kText70Hz;
     uint64_t origin_ns = 0;   // top of frame 0
@@ -34,6 +46,8 @@ struct VideoClock {
     uint64_t next_frame_start_ns = 0;
     uint64_t frames_shown = 0; // retraces so far
     EventId retrace_event = 0;
+    StatusSpan span;
+    size_t segment = 0; // the half-line of the last span found: the next one starts the search
 };
 
 VideoClock g_video;
@@ -52,6 +66,83 @@ void CatchUpFrame() {
         g_video.frame_start_ns = g_video.next_frame_start_ns;
         g_video.next_frame_start_ns = FrameStartNs(g_video.frame_index + 1);
     }
+}
+
+// Input status 1 at a dot of the frame.
+uint8_t StatusAtDot(const Timing& timing, uint64_t dots) {
+    const uint64_t line = dots / timing.total_dots;
+    const uint64_t dot = dots % timing.total_dots;
+    uint8_t status = 0;
+    if (line >= timing.retrace_start && line < timing.retrace_start + timing.retrace_lines) status |= 0x08;
+    // Bit 0: the display is not drawing (horizontal or vertical blanking).
+    if (line >= timing.display_lines || dot >= timing.display_dots) status |= 0x01;
+    return status;
+}
+
+// A frame's lines in halves, the drawn part and then the blanking of each,
+// worked out once per timing, so that a poll needs no division. start_ns:
+// the first nanosecond after the top of the frame at which the dot count
+// reaches the half; until_ns: the start of the first later half with
+// another answer (UINT64_MAX: the next frame).
+struct Segment {
+    uint64_t start_ns;
+    uint64_t until_ns;
+    uint8_t status;
+};
+
+std::vector<Segment> FrameSegments(const Timing& timing) {
+    std::vector<Segment> segments;
+    for (uint64_t line = 0; line < timing.total_lines; ++line) {
+        for (const uint64_t first_dot : {line * timing.total_dots, line * timing.total_dots + timing.display_dots}) {
+            const uint64_t start_ns = (first_dot * 1'000'000'000u + timing.dot_clock_hz - 1) / timing.dot_clock_hz;
+            segments.push_back(Segment{start_ns, UINT64_MAX, StatusAtDot(timing, first_dot)});
+        }
+    }
+    for (size_t i = segments.size() - 1; i-- > 0;) {
+        const Segment& next = segments[i + 1];
+        segments[i].until_ns = next.status != segments[i].status ? next.start_ns : next.until_ns;
+    }
+    return segments;
+}
+
+const std::vector<Segment>& Segments() {
+    static const std::vector<Segment> text = FrameSegments(kText70Hz);
+    static const std::vector<Segment> vesa = FrameSegments(kVesa60Hz);
+    return g_video.timing == &kText70Hz ? text : vesa;
+}
+
+// The span of the answer at the time now: up to the next half-line with
+// another answer, or the next frame. The half now is the last one that
+// starts at or before it (its dot count has reached that half's first dot).
+// Time runs forward: usually it is the next half after the last one found;
+// after a longer pause a binary search finds it.
+void FindStatusSpan() {
+    CatchUpFrame();
+    const std::vector<Segment>& segments = Segments();
+    const uint64_t since_top_ns = g_now_ns - g_video.frame_start_ns;
+    size_t index =
+        g_video.segment < segments.size() && segments[g_video.segment].start_ns <= since_top_ns ? g_video.segment : 0;
+    if (index + 2 < segments.size() && segments[index + 2].start_ns <= since_top_ns) {
+        const auto after =
+            std::upper_bound(segments.begin() + static_cast<std::ptrdiff_t>(index) + 2, segments.end(), since_top_ns,
+                             [](uint64_t ns, const Segment& segment) { return ns < segment.start_ns; });
+        index = static_cast<size_t>(after - segments.begin()) - 1;
+    } else if (index + 1 < segments.size() && segments[index + 1].start_ns <= since_top_ns) {
+        ++index;
+    }
+    g_video.segment = index;
+    const Segment& segment = segments[index];
+    uint64_t until = g_video.next_frame_start_ns;
+    if (segment.until_ns != UINT64_MAX && g_video.frame_start_ns + segment.until_ns < until) {
+        until = g_video.frame_start_ns + segment.until_ns;
+    }
+    g_video.span = StatusSpan{g_now_ns, until, segment.status};
+}
+
+// The first time after now at which input status 1 gives another answer.
+uint64_t NextStatusChangeNs() {
+    if (g_now_ns < g_video.span.from_ns || g_now_ns >= g_video.span.until_ns) FindStatusSpan();
+    return g_video.span.until_ns;
 }
 
 void Retrace();
@@ -84,34 +175,14 @@ void StartVideoTiming(VideoTiming timing) {
     g_video.frame_index = 0;
     g_video.frame_start_ns = g_now_ns;
     g_video.next_frame_start_ns = FrameStartNs(1);
+    g_video.span = StatusSpan{};
+    g_video.segment = 0;
     ScheduleRetrace(0);
 }
 
 uint8_t InputStatus1() {
-    CatchUpFrame();
-    const Timing& timing = *g_video.timing;
-    uint64_t dots = (g_now_ns - g_video.frame_start_ns) * timing.dot_clock_hz / 1'000'000'000u;
-    uint64_t line = dots / timing.total_dots;
-    uint64_t dot = dots % timing.total_dots;
-    uint8_t status = 0;
-    if (line >= timing.retrace_start && line < timing.retrace_start + timing.retrace_lines) status |= 0x08;
-    // Bit 0: the display is not drawing (horizontal or vertical blanking).
-    if (line >= timing.display_lines || dot >= timing.display_dots) status |= 0x01;
-    return status;
-}
-
-// The first time after now at which InputStatus1 can give another value:
-// the next edge of the drawn part of a line, or the next frame.
-uint64_t NextInputStatusChangeNs() {
-    const Timing& timing = *g_video.timing;
-    const uint64_t dots = (g_now_ns - g_video.frame_start_ns) * timing.dot_clock_hz / 1'000'000'000u;
-    const uint64_t line_start = dots / timing.total_dots * timing.total_dots;
-    const uint64_t edge =
-        dots - line_start < timing.display_dots ? line_start + timing.display_dots : line_start + timing.total_dots;
-    // The first nanosecond at which the dot count reaches the edge.
-    const uint64_t at =
-        g_video.frame_start_ns + (edge * 1'000'000'000u + timing.dot_clock_hz - 1) / timing.dot_clock_hz;
-    return at < g_video.next_frame_start_ns ? at : g_video.next_frame_start_ns;
+    if (g_now_ns < g_video.span.from_ns || g_now_ns >= g_video.span.until_ns) FindStatusSpan();
+    return g_video.span.status;
 }
 
 uint64_t FrameCount() { return g_video.frames_shown; }
@@ -124,7 +195,7 @@ void ResetVgaTiming(const Config&) {
         [](uint16_t) -> uint8_t {
             ResetAttributeFlipFlop();
             const uint8_t status = InputStatus1();
-            SkipIdlePolls(IdlePoll::kInputStatus, kInputStatus1Port, status, kPortAccessNs, NextInputStatusChangeNs());
+            SkipIdlePolls(IdlePoll::kInputStatus, kInputStatus1Port, status, kPortAccessNs, NextStatusChangeNs());
             return status;
         },
         [](uint16_t, uint8_t) {}); // feature control: nothing on this card

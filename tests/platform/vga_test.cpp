@@ -53,6 +53,40 @@ TEST_F(Vga, DisplayDisabledBitDuringBlanking) {
     EXPECT_GT(off, 0);
 }
 
+// Input status 1 worked out from the dot count the way the hardware counts:
+// text timing started at time 0, frame i from floor(i x 900 x 449 / 28.322 MHz).
+uint8_t TextStatusAt(uint64_t ns) {
+    constexpr uint64_t kClockHz = 28'322'000, kLineDots = 900, kFrameDots = 900 * 449;
+    auto frame_start = [](uint64_t i) {
+        return static_cast<uint64_t>(static_cast<unsigned __int128>(i) * kFrameDots * 1'000'000'000u / kClockHz);
+    };
+    uint64_t frame = ns / frame_start(1);
+    while (frame_start(frame + 1) <= ns) ++frame;
+    while (frame_start(frame) > ns) --frame;
+    const uint64_t dots = (ns - frame_start(frame)) * kClockHz / 1'000'000'000u;
+    const uint64_t line = dots / kLineDots, dot = dots % kLineDots;
+    return static_cast<uint8_t>((line >= 412 && line < 414 ? 0x08 : 0) | (line >= 400 || dot >= 720 ? 0x01 : 0));
+}
+
+TEST_F(Vga, InputStatusAtEveryPollIsTheDotCountsAnswer) {
+    for (const bool skip : {false, true}) {
+        config_.skip_idle_polls = skip;
+        Boot();
+        // Three frames and a bit, polled without a pause: every half line
+        // of them, the frame boundaries with their rounding among them.
+        int mismatches = 0;
+        while (platform::NowNs() < 45'000'000 && mismatches < 5) {
+            const uint64_t now = platform::NowNs();
+            const uint8_t status = PortIn(0x3DA) & 0x09;
+            if (status != TextStatusAt(now)) {
+                ADD_FAILURE() << "at " << now << " ns: " << int(status) << ", not " << int(TextStatusAt(now))
+                              << (skip ? " (idle polls skipped)" : "");
+                ++mismatches;
+            }
+        }
+    }
+}
+
 TEST_F(Vga, VesaTimingIs60Hz) {
     Boot();
     ASSERT_EQ(VesaSetMode(0x101), 0x004F);
