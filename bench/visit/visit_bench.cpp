@@ -51,15 +51,23 @@ constexpr Key kVisitKeys[] = {
 };
 
 // Takes what the machine gives and keeps only the count of played samples.
+// Like the headless host it looks at the display only when asked to (the
+// headless host does for screenshots).
 class CountingHost : public platform::Host {
 public:
+    explicit CountingHost(bool display) : display_(display) {}
     void OnSample(uint8_t, uint32_t) override { ++samples; }
     void OnWarning(const std::string&) override {}
+    bool WantsDisplay() const override { return display_; }
     uint64_t samples = 0;
+
+private:
+    bool display_;
 };
 
 void HeadlessVisit(benchmark::State& state) {
     const bool nosb = state.range(0) != 0;
+    const bool display = state.range(1) != 0;
     platform::Config config;
     config.directory = NUBRO_BINARY_DIR;
     config.command_tail = nosb ? "nosb" : "";
@@ -72,7 +80,7 @@ void HeadlessVisit(benchmark::State& state) {
     double cpu_s = 0;
     uint64_t samples = 0;
     for (auto _ : state) {
-        CountingHost host;
+        CountingHost host(display);
         const auto wall_start = std::chrono::steady_clock::now();
         const std::clock_t cpu_start = std::clock();
         platform::Boot(config, &host);
@@ -104,6 +112,12 @@ void HeadlessVisit(benchmark::State& state) {
     state.counters["virtual_s_per_cpu_s"] = virtual_s / cpu_s;
     state.SetLabel(nosb ? "target: virtual_s_per_wall_s >= 2000" : "target: virtual_s_per_wall_s >= 1000");
 }
-BENCHMARK(HeadlessVisit)->ArgName("nosb")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// display:1 is the visit as a headless run with screenshots makes it: the
+// display copied at each retrace.
+BENCHMARK(HeadlessVisit)
+    ->ArgNames({"nosb", "display"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -30,6 +30,7 @@ struct Snapshot {
 };
 
 Snapshot g_snapshot;
+bool g_wanted = true; // the host looks at the display
 
 // Copies size bytes when they differ from the copy; true when they did.
 bool Update(void* copy, const void* source, size_t size) {
@@ -58,7 +59,10 @@ uint8_t BlinkPhases() {
 
 } // namespace
 
+bool DisplayWanted() { return g_wanted; }
+
 void TakeDisplaySnapshot() {
+    if (!g_wanted) return;
     bool changed = false;
     if (Update(g_snapshot.text.data(), RealPointer(kTextSegment, 0), kTextMemoryBytes)) {
         g_snapshot.text_blinks = AnyBlinkAttribute(g_snapshot.text.data());
@@ -83,9 +87,8 @@ void TakeDisplaySnapshot() {
     if (changed) ++g_snapshot.change_count;
 }
 
-namespace {} // namespace
-
 void ResetDisplaySnapshot(const Config&) {
+    g_wanted = !g_host || g_host->WantsDisplay();
     g_snapshot = Snapshot{};
     std::memcpy(g_snapshot.video.data(), VideoMemory(), kShownVideoBytes);
     TakeDisplaySnapshot();

@@ -66,6 +66,11 @@ public:
     // the line to write, e.g. {"t":123,"ev":"out","port":968,"value":0}.
     virtual void OnTrace(const std::string& json_line) { (void)json_line; }
     virtual bool WantsTrace() const { return false; }
+    // Whether the host looks at the display (CurrentDisplay, CurrentFrame).
+    // A host that never does (the headless host without screenshots) spares
+    // the machine the copy of the display at each retrace; CurrentDisplay
+    // then keeps showing the display as it was at Boot. Asked once, at Boot.
+    virtual bool WantsDisplay() const { return true; }
     // A line for the person running the reader (HostWarning), and a detail
     // line (HostVerbose). The default writes warnings to stderr.
     virtual void OnWarning(const std::string& text);

@@ -159,8 +159,9 @@ void ScheduleRetrace(uint64_t frame) {
 
 void Retrace() {
     LatchCrtc();
-    // The window's contents belong to the frame as well.
-    if (GraphicsMode()) StoreWindow();
+    // The window's contents belong to the frame as well (for the display
+    // only: a bank switch stores the window all the same).
+    if (GraphicsMode() && DisplayWanted()) StoreWindow();
     ++g_video.frames_shown;
     TakeDisplaySnapshot();
     if (g_host) g_host->OnRetrace();

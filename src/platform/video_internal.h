@@ -57,5 +57,7 @@ bool TakeVideoMemoryChanged();
 // ---- Display snapshot (display_snapshot.cpp) ------------------------------------------------------
 // What the display shows from this retrace on.
 void TakeDisplaySnapshot();
+// Whether the host looks at the display at all (Host::WantsDisplay).
+bool DisplayWanted();
 
 } // namespace platform

@@ -1,7 +1,8 @@
 // Skipping idle polls changes only how fast a run goes: whole visits of the
 // fixture issue and of the demo issue, with and without the sound card, give
 // the same trace (every timestamp), the same samples and the same frames
-// whether the machine polls one by one or skips.
+// whether the machine polls one by one or skips. So does sparing the copy
+// of the display at each retrace for a host that never looks at it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -77,8 +78,10 @@ struct Issue {
     std::string directory;
 };
 
-void Run(const Issue& issue, const std::string& tail, const std::vector<TimedKey>& keys, bool skip, Visit* visit) {
+void Run(const Issue& issue, const std::string& tail, const std::vector<TimedKey>& keys, bool skip, Visit* visit,
+         bool display = true) {
     harness::Config config;
+    config.display = display;
     config.container = issue.container;
     if (!issue.directory.empty()) config.machine.directory = issue.directory;
     config.machine.command_tail = tail;
@@ -88,7 +91,7 @@ void Run(const Issue& issue, const std::string& tail, const std::vector<TimedKey
     config.keys = keys;
     harness::Machine machine(std::move(config));
     machine.EachSample([visit](uint8_t, uint32_t rate_hz) { visit->rates_hz += rate_hz; });
-    for (uint64_t at_ms = 250; at_ms < 60'000; at_ms += 250) {
+    for (uint64_t at_ms = 250; display && at_ms < 60'000; at_ms += 250) {
         machine.At(at_ms / 1000.0, [visit] { visit->frames.push_back(platform::CurrentFrame().rgba); });
     }
     visit->status = machine.Run(NubroMain);
@@ -118,6 +121,22 @@ void ExpectSameBothWays(const Issue& issue, const std::string& tail, const std::
     }
 }
 
+// What the program does, with the display copied at each retrace and without.
+void ExpectSameWithoutTheDisplay(const Issue& issue, const std::string& tail, const std::vector<TimedKey>& keys) {
+    Visit shown, unseen;
+    Run(issue, tail, keys, true, &shown);
+    Run(issue, tail, keys, true, &unseen, false);
+    ASSERT_EQ(shown.status, 0) << (shown.warnings.empty() ? "" : shown.warnings[0]);
+    EXPECT_EQ(unseen.status, shown.status);
+    EXPECT_EQ(unseen.end_ns, shown.end_ns);
+    EXPECT_GT(shown.trace.size(), 1000u);
+    EXPECT_TRUE(unseen.trace == shown.trace) << "the traces differ";
+    EXPECT_TRUE(unseen.samples == shown.samples) << "the samples differ";
+    EXPECT_EQ(unseen.rates_hz, shown.rates_hz);
+    EXPECT_EQ(unseen.console, shown.console);
+    EXPECT_EQ(unseen.warnings, shown.warnings);
+}
+
 TEST(IdlePollSkip, GoldenVisitIsTheSameWithoutTheCard) {
     ExpectSameBothWays({&harness::fixture::Container(), {}}, "nosb", GoldenVisit());
 }
@@ -131,6 +150,15 @@ TEST(IdlePollSkip, DemoIssueVisitIsTheSameWithAndWithoutTheCard) {
     ASSERT_TRUE(std::filesystem::exists(directory + "/NUBRO.EXE")) << "the demo issue is built with the tests";
     ExpectSameBothWays({nullptr, directory}, "", DemoVisit());
     ExpectSameBothWays({nullptr, directory}, "nosb", DemoVisit());
+}
+
+// The demo visit shows pictures in mode 101h, whose window reaches video
+// memory at a retrace only for the display.
+TEST(IdlePollSkip, DemoIssueVisitIsTheSameWhenTheHostDoesNotLookAtTheDisplay) {
+    const std::string directory = NUBRO_BINARY_DIR;
+    ASSERT_TRUE(std::filesystem::exists(directory + "/NUBRO.EXE")) << "the demo issue is built with the tests";
+    ExpectSameWithoutTheDisplay({nullptr, directory}, "", DemoVisit());
+    ExpectSameWithoutTheDisplay({nullptr, directory}, "nosb", DemoVisit());
 }
 
 } // namespace

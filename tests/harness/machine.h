@@ -40,7 +40,8 @@ struct Config {
     // It must outlive the run.
     const std::vector<uint8_t>* container = nullptr;
     std::vector<TimedKey> keys;
-    bool trace = false; // keep the platform's trace lines
+    bool trace = false;  // keep the platform's trace lines
+    bool display = true; // the host looks at the display (Host::WantsDisplay)
     // A run still going after this much virtual time is stopped with
     // kStoppedByLimit, so a hang fails in moments instead of spinning.
     double limit_s = 20 * 60;
@@ -114,6 +115,7 @@ public:
     void OnSample(uint8_t sample, uint32_t rate_hz) override;
     void OnTrace(const std::string& json_line) override;
     bool WantsTrace() const override { return config.trace || !line_hooks_.empty(); }
+    bool WantsDisplay() const override { return config.display; }
     void OnWarning(const std::string& text) override { warnings.push_back(text); }
     void OnVerbose(const std::string& text) override { details.push_back(text); }
 

@@ -87,6 +87,8 @@ public:
         trace_.Write("\n", 1);
     }
     bool WantsTrace() const override { return trace_.IsOpen(); }
+    // The display is looked at only for screenshots.
+    bool WantsDisplay() const override { return !options_.screenshots.empty(); }
     void OnVerbose(const std::string& text) override {
         if (options_.verbose) std::fprintf(stderr, "nubro: %s\n", text.c_str());
     }
