@@ -133,27 +133,34 @@ void ResetDma(const Config&) {
     for (uint16_t port : kPagePorts) RegisterPorts(port, 1, ReadPagePort, WritePagePort);
 }
 
-bool DmaReadForDevice(int channel, uint8_t* byte) {
+uint32_t DmaReadForDevice(int channel, uint8_t* bytes, uint32_t count) {
     Channel& ch = g_dma.channels[channel & 3];
-    if (ch.masked || ((ch.mode >> 2) & 3) != kTransferRead) return false;
-
-    const uint32_t address = static_cast<uint32_t>(ch.page & 0x0F) << 16 | ch.current_address;
-    *byte = g_memory[address]; // a 20-bit address: inside the 1 MiB
-
+    if (ch.masked || ((ch.mode >> 2) & 3) != kTransferRead) return 0;
     // Only the low 16 address bits count; the page stays for the whole pass.
+    const uint32_t page = static_cast<uint32_t>(ch.page & 0x0F) << 16;
     const bool down = (ch.mode & 0x20) != 0;
-    ch.current_address = static_cast<uint16_t>(down ? ch.current_address - 1 : ch.current_address + 1);
-    if (ch.current_count-- == 0) {
-        // Terminal count: the count went past zero.
-        g_dma.status |= static_cast<uint8_t>(1u << (channel & 3));
-        if (ch.mode & 0x10) {
-            ch.current_address = ch.base_address;
-            ch.current_count = ch.base_count;
-        } else {
-            ch.masked = true;
+    uint16_t address = ch.current_address;
+    uint16_t remaining = ch.current_count;
+    uint32_t got = 0;
+    while (got < count) {
+        bytes[got++] = g_memory[page | address]; // a 20-bit address: inside the 1 MiB
+        address = static_cast<uint16_t>(down ? address - 1 : address + 1);
+        if (remaining-- == 0) {
+            // Terminal count: the count went past zero.
+            g_dma.status |= static_cast<uint8_t>(1u << (channel & 3));
+            if (!(ch.mode & 0x10)) {
+                ch.masked = true;
+                break;
+            }
+            address = ch.base_address;
+            remaining = ch.base_count;
         }
     }
-    return true;
+    ch.current_address = address;
+    ch.current_count = remaining;
+    return got;
 }
+
+bool DmaReadForDevice(int channel, uint8_t* byte) { return DmaReadForDevice(channel, byte, 1) == 1; }
 
 } // namespace platform

@@ -14,5 +14,9 @@ void ResetDma(const Config& config);
 // address and count move on (and reload at the end of an auto-initialising
 // pass, or mask the channel at the end of a single pass).
 bool DmaReadForDevice(int channel, uint8_t* byte);
+// The same for up to count bytes in a row, as a device fetching one byte
+// after another without anything else happening between; gives how many
+// it got (fewer when the channel is or becomes masked).
+uint32_t DmaReadForDevice(int channel, uint8_t* bytes, uint32_t count);
 
 } // namespace platform

@@ -96,28 +96,52 @@ void ScheduleSample() {
 // The card fetches each byte from the ring at the moment it plays it, so a
 // half refilled late is heard with its old contents. The byte due now, then
 // in the same loop those due before before_ns (the clock's bound, which
-// lies below the block's last byte and the next event).
+// lies below the block's last byte and the next event): nothing else
+// happens between them, so the controller hands them over in one go and
+// each plays with the clock at its own instant.
 void PlaySamples(uint64_t before_ns) {
     if (!g_dsp.playing || g_dsp.halted) return;
     const uint64_t period_ns = SamplePeriodNs();
     const uint32_t rate_hz = SampleRateHz();
-    for (;;) {
-        uint8_t sample = 0x80;
-        if (DmaReadForDevice(kDmaChannel, &sample)) {
-            EmitSample(g_dsp.speaker_on ? sample : 0x80, rate_hz);
-            if (--g_dsp.bytes_left == 0) {
-                g_dsp.playing = false;
-                RaiseCardInterrupt();
-                return;
-            }
-        }
-        // Without data from the controller the DSP keeps asking at its rate.
-        g_dsp.next_sample_ns += period_ns;
-        // An instant already past runs now, as the clock would run it.
-        const uint64_t due_ns = std::max(g_dsp.next_sample_ns, g_now_ns);
-        if (due_ns >= before_ns) break;
-        g_now_ns = due_ns;
+    // An instant already past runs now, as the clock would run it: the
+    // instants are those due before before_ns, the first always.
+    const uint64_t start_ns = g_now_ns;
+    uint64_t instants = 1;
+    if (start_ns < before_ns && g_dsp.next_sample_ns < before_ns) {
+        instants = (before_ns - g_dsp.next_sample_ns + period_ns - 1) / period_ns;
     }
+    const uint64_t last_ns = g_dsp.next_sample_ns + (instants - 1) * period_ns;
+    uint64_t left = instants;
+    while (left > 0) {
+        uint8_t bytes[256];
+        const auto want = static_cast<uint32_t>(std::min<uint64_t>({left, sizeof bytes, g_dsp.bytes_left}));
+        const uint32_t got = DmaReadForDevice(kDmaChannel, bytes, want);
+        if (!g_dsp.speaker_on) std::fill(bytes, bytes + got, 0x80);
+        uint64_t at_ns = g_dsp.next_sample_ns;
+        for (uint32_t i = 0; i < got; ++i) {
+            g_now_ns = std::max(at_ns, start_ns);
+            EmitSample(bytes[i], rate_hz);
+            at_ns += period_ns;
+        }
+        g_dsp.next_sample_ns = at_ns;
+        g_dsp.bytes_left -= got;
+        if (g_dsp.bytes_left == 0) {
+            // The block's last byte (the instant its time came, the clock there).
+            g_dsp.next_sample_ns -= period_ns;
+            g_dsp.playing = false;
+            RaiseCardInterrupt();
+            return;
+        }
+        left -= got;
+        if (got < want) {
+            // Without data from the controller the DSP keeps asking at its
+            // rate; nothing can unmask the channel before these instants.
+            g_dsp.next_sample_ns += left * period_ns;
+            break;
+        }
+    }
+    // The clock at the last of these instants, as running them one by one leaves it.
+    g_now_ns = std::max(last_ns, start_ns);
     ScheduleSample();
 }
 
