@@ -27,6 +27,10 @@ struct Snapshot {
     uint64_t change_count = 0;
     bool text_blinks = false; // a cell of the text memory has attribute bit 7
     uint8_t phases = 0;       // the blink phases that count (see BlinkPhases)
+    // The DAC's and the font's write counts at the last comparison: only
+    // platform calls write them, so unchanged counts mean unchanged bytes.
+    uint64_t dac_writes = UINT64_MAX;
+    uint64_t font_writes = UINT64_MAX;
 };
 
 Snapshot g_snapshot;
@@ -70,10 +74,16 @@ void TakeDisplaySnapshot() {
     }
     // Video memory is looked at only when it was written (it is large).
     if (TakeVideoMemoryChanged()) changed |= Update(g_snapshot.video.data(), VideoMemory(), kShownVideoBytes);
-    changed |= Update(g_snapshot.dac, DacComponents(), kDacComponents);
+    if (g_snapshot.dac_writes != DacWriteCount()) {
+        g_snapshot.dac_writes = DacWriteCount();
+        changed |= Update(g_snapshot.dac, DacComponents(), kDacComponents);
+    }
     changed |= Update(g_snapshot.crtc, LatchedCrtcRegisters(), kCrtcRegisterCount);
     changed |= Update(g_snapshot.attribute_palette, AttributePalette(), 16);
-    changed |= Update(g_snapshot.font, FontBlock(0), kFontBlockBytes);
+    if (g_snapshot.font_writes != FontWriteCount()) {
+        g_snapshot.font_writes = FontWriteCount();
+        changed |= Update(g_snapshot.font, FontBlock(0), kFontBlockBytes);
+    }
     if (g_snapshot.graphics != GraphicsMode()) {
         g_snapshot.graphics = GraphicsMode();
         changed = true;
@@ -88,10 +98,11 @@ void TakeDisplaySnapshot() {
 }
 
 void ResetDisplaySnapshot(const Config&) {
-    g_wanted = !g_host || g_host->WantsDisplay();
+    g_wanted = true; // the display at Boot, for every host
     g_snapshot = Snapshot{};
     std::memcpy(g_snapshot.video.data(), VideoMemory(), kShownVideoBytes);
     TakeDisplaySnapshot();
+    g_wanted = !g_host || g_host->WantsDisplay();
 }
 
 DisplayState CurrentDisplay() {

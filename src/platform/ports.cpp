@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/machine_internal.h"
 
@@ -24,7 +25,8 @@ void WriteNobody(uint16_t, uint8_t) {}
 struct PortSpace {
     PortReader read[0x10000];
     PortWriter write[0x10000];
-    const char* device[0x10000]; // nullptr: nobody
+    const char* device[0x10000];         // nullptr: nobody
+    std::vector<uint16_t> answered = {}; // the ports a device has: a reset frees only those
 };
 
 PortSpace g_ports;
@@ -51,9 +53,18 @@ const char* PortOwner(uint16_t port) { return g_ports.device[port]; }
 // reads; a later one silently taking the port over hid such a fault.
 
 void ResetPorts() {
-    std::fill(std::begin(g_ports.read), std::end(g_ports.read), ReadNobody);
-    std::fill(std::begin(g_ports.write), std::end(g_ports.write), WriteNobody);
-    std::fill(std::begin(g_ports.device), std::end(g_ports.device), nullptr);
+    static bool filled = false;
+    if (!filled) {
+        std::fill(std::begin(g_ports.read), std::end(g_ports.read), ReadNobody);
+        std::fill(std::begin(g_ports.write), std::end(g_ports.write), WriteNobody);
+        filled = true;
+    }
+    for (uint16_t port : g_ports.answered) {
+        g_ports.read[port] = ReadNobody;
+        g_ports.write[port] = WriteNobody;
+        g_ports.device[port] = nullptr;
+    }
+    g_ports.answered.clear();
 }
 
 void RegisterPorts(uint16_t first, uint16_t count, PortReader read, PortWriter write) {
@@ -67,6 +78,7 @@ void RegisterPorts(uint16_t first, uint16_t count, PortReader read, PortWriter w
         g_ports.read[port] = read ? read : ReadNobody;
         g_ports.write[port] = write ? write : WriteNobody;
         g_ports.device[port] = g_registering_device;
+        g_ports.answered.push_back(static_cast<uint16_t>(port));
     }
 }
 

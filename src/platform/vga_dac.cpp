@@ -27,6 +27,7 @@ struct Dac {
 };
 
 Dac g_dac;
+uint64_t g_writes = 0; // entries stored, loads and resets
 
 void TracePalette() {
     static const char kHex[] = "0123456789abcdef";
@@ -53,6 +54,7 @@ void WriteData(uint8_t value) {
     entry[0] = g_dac.write_latch[0];
     entry[1] = g_dac.write_latch[1];
     entry[2] = component;
+    ++g_writes;
     bool last = g_dac.write_index == 255;
     ++g_dac.write_index; // wraps from 255 to 0
     if (last && g_tracing) TracePalette();
@@ -71,10 +73,16 @@ uint8_t ReadData() {
 
 uint8_t* DacComponents() { return g_dac.components; }
 
-void LoadDac(const uint8_t* components) { std::memcpy(g_dac.components, components, kDacComponents); }
+uint64_t DacWriteCount() { return g_writes; }
+
+void LoadDac(const uint8_t* components) {
+    std::memcpy(g_dac.components, components, kDacComponents);
+    ++g_writes;
+}
 
 void ResetVgaDac(const Config&) {
     g_dac = Dac{};
+    ++g_writes;
     RegisterPorts(
         kMaskPort, kDataPort - kMaskPort,
         [](uint16_t port) -> uint8_t {

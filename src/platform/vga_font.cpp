@@ -12,6 +12,7 @@ namespace {
 constexpr size_t kPlaneBytes = 64 * 1024;
 
 uint8_t g_plane2[kPlaneBytes];
+uint64_t g_writes = 0;
 
 } // namespace
 
@@ -23,7 +24,10 @@ uint8_t* FontBlock(uint8_t block) {
     return g_plane2 + offset;
 }
 
+uint64_t FontWriteCount() { return g_writes; }
+
 void LoadFont(uint8_t block, const uint8_t* glyphs, int height_px) {
+    ++g_writes;
     uint8_t* target = FontBlock(block);
     for (int glyph = 0; glyph < 256; ++glyph) {
         std::memset(target + glyph * kGlyphBytes, 0, kGlyphBytes);
@@ -31,6 +35,9 @@ void LoadFont(uint8_t block, const uint8_t* glyphs, int height_px) {
     }
 }
 
-void ResetVgaFont(const Config&) { std::memset(g_plane2, 0, sizeof g_plane2); }
+void ResetVgaFont(const Config&) {
+    std::memset(g_plane2, 0, sizeof g_plane2);
+    ++g_writes;
+}
 
 } // namespace platform

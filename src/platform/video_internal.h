@@ -10,6 +10,9 @@ namespace platform {
 constexpr size_t kDacComponents = 768;
 uint8_t* DacComponents();
 void LoadDac(const uint8_t* components);
+// Grows with every change the DAC's entries may have had (an entry stored,
+// a load, a reset): the display snapshot compares them only after one.
+uint64_t DacWriteCount();
 
 // ---- CRT controller (vga_crtc.cpp) ------------------------------------------------
 constexpr size_t kCrtcRegisterCount = 0x19;
@@ -34,6 +37,8 @@ constexpr size_t kFontBlockBytes = 256 * kGlyphBytes;
 uint8_t* FontBlock(uint8_t block);
 // Loads glyphs of height_px lines into block, clearing the lines below each.
 void LoadFont(uint8_t block, const uint8_t* glyphs, int height_px);
+// Grows with every write of the font plane (a load, a reset).
+uint64_t FontWriteCount();
 
 // ---- Timing (vga_timing.cpp) -------------------------------------------------------------------
 enum class VideoTiming { kText70Hz, kVesa60Hz };
