@@ -4,9 +4,11 @@
 
 namespace {
 
+const double kTargetMs = audio::RateControlSettings{}.target_ms;
+
 TEST(RateControl, NominalAtTheTarget) {
     audio::RateControl c;
-    for (int i = 0; i < 100; ++i) EXPECT_DOUBLE_EQ(c.Update(35, 0.01), 1.0);
+    for (int i = 0; i < 100; ++i) EXPECT_DOUBLE_EQ(c.Update(kTargetMs, 0.01), 1.0);
 }
 
 TEST(RateControl, SpeedsUpWhenFullSlowsDownWhenEmptyAndStaysBounded) {
@@ -26,11 +28,11 @@ TEST(RateControl, SpeedsUpWhenFullSlowsDownWhenEmptyAndStaysBounded) {
 
 TEST(RateControl, MovesInSmallSteps) {
     audio::RateControl c;
-    c.Update(35, 0.01);
+    c.Update(kTargetMs, 0.01);
     double last = c.factor();
     // A sudden jump of the fill moves the factor gradually.
     for (int i = 0; i < 200; ++i) {
-        const double now = c.Update(60, 0.01);
+        const double now = c.Update(kTargetMs + 25, 0.01);
         EXPECT_LE(std::abs(now - last), c.settings().max_slew_per_s * 0.01 + 1e-12);
         last = now;
     }
@@ -41,7 +43,7 @@ TEST(RateControl, ResetGoesBackToNominal) {
     for (int i = 0; i < 100; ++i) c.Update(0, 0.01);
     c.Reset();
     EXPECT_DOUBLE_EQ(c.factor(), 1.0);
-    EXPECT_DOUBLE_EQ(c.Update(35, 0.01), 1.0);
+    EXPECT_DOUBLE_EQ(c.Update(kTargetMs, 0.01), 1.0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "host/audio/audio_path.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace audio {
@@ -13,22 +14,51 @@ constexpr double kSettleS = 1.0;
 // the target at once instead of being played out slowly.
 constexpr double kOverfullFactor = 4.0;
 
-float CardToFloat(uint8_t sample) { return (static_cast<int>(sample) - 128) * (1.0f / 128.0f); }
+
+int64_t SteadyClockNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
-AudioPath::AudioPath(uint32_t device_rate_hz, uint32_t card_rate_hz, const RateControlSettings& settings)
+AudioPath::AudioPath(uint32_t device_rate_hz, uint32_t card_rate_hz, const RateControlSettings& settings,
+                     WallClock wall_clock_ns)
     : device_rate_hz_(device_rate_hz ? device_rate_hz : 1),
       ring_(kRingSize, 128),
       card_rate_hz_(card_rate_hz ? card_rate_hz : 1),
+      wall_clock_ns_(wall_clock_ns ? wall_clock_ns : SteadyClockNs),
       resampler_(card_rate_hz ? card_rate_hz : 1, device_rate_hz_),
       control_(settings) {}
+
+void AudioPath::SetTimebase(int64_t wall_minus_virtual_ns) {
+    wall_minus_virtual_ns_.store(wall_minus_virtual_ns, std::memory_order_relaxed);
+    has_timebase_.store(true, std::memory_order_release);
+}
+
+size_t AudioPath::NotYetDue(size_t write, size_t queued) const {
+    if (queued == 0 || !has_timebase_.load(std::memory_order_acquire)) return 0;
+    const double period_ns = 1e9 / card_rate_hz_.load(std::memory_order_relaxed);
+    const double now_virtual_ns =
+        static_cast<double>(wall_clock_ns_() - wall_minus_virtual_ns_.load(std::memory_order_relaxed));
+    // Ring index i falls due at index0 + i periods; those up to `due_end`
+    // (exclusive) have (a sample exactly at the clock's reading counts).
+    const double due_end =
+        std::floor((now_virtual_ns - index0_ns_.load(std::memory_order_acquire)) / period_ns + 1e-6) + 1;
+    if (due_end >= static_cast<double>(write)) return 0;
+    const double later = static_cast<double>(write) - std::max(due_end, 0.0);
+    return std::min(queued, static_cast<size_t>(later));
+}
 
 size_t AudioPath::Queued() const {
     return write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire);
 }
 
-double AudioPath::FillMs() const { return Queued() * 1000.0 / card_rate_hz_.load(std::memory_order_relaxed); }
+double AudioPath::FillMs() const {
+    const size_t write = write_.load(std::memory_order_acquire);
+    const size_t queued = write - read_.load(std::memory_order_acquire);
+    return (queued - NotYetDue(write, queued)) * 1000.0 / card_rate_hz_.load(std::memory_order_relaxed);
+}
 
 void AudioPath::Push(const uint8_t* samples, size_t count, uint32_t card_rate_hz, uint64_t first_sample_ns) {
     if (count == 0 || card_rate_hz == 0) return;
@@ -53,6 +83,10 @@ void AudioPath::Push(const uint8_t* samples, size_t count, uint32_t card_rate_hz
     const size_t room = kRingSize - (write - read);
     const size_t taken = std::min(count, room);
     for (size_t i = 0; i < taken; ++i) ring_[(write + i) & (kRingSize - 1)] = samples[i];
+    // The time of the stream, stored before the samples are published, so
+    // that the device side never pairs a new write index with an old time.
+    index0_ns_.store(static_cast<double>(first_sample_ns) - static_cast<double>(write) * period_ns,
+                     std::memory_order_release);
     write_.store(write + taken, std::memory_order_release);
     if (taken < count) dropped_.fetch_add(count - taken, std::memory_order_relaxed);
     pushed_.fetch_add(count, std::memory_order_relaxed);
@@ -76,8 +110,12 @@ void AudioPath::Pull(float* out, size_t frames) {
     pulled_.fetch_add(frames, std::memory_order_relaxed);
     const uint32_t card_rate = card_rate_hz_.load(std::memory_order_relaxed);
     size_t read = read_.load(std::memory_order_relaxed);
-    size_t queued = write_.load(std::memory_order_acquire) - read;
-    double fill_ms = queued * 1000.0 / card_rate;
+    const size_t write = write_.load(std::memory_order_acquire);
+    size_t queued = write - read;
+    // Samples pushed ahead of their time are there to be played, but the
+    // fill the controller steers counts only those that are due.
+    size_t due = queued - NotYetDue(write, queued);
+    double fill_ms = due * 1000.0 / card_rate;
     const double target = control_.settings().target_ms;
     if (!playing_) {
         if (fill_ms < target) {
@@ -91,11 +129,12 @@ void AudioPath::Pull(float* out, size_t frames) {
         starts_.fetch_add(1, std::memory_order_relaxed);
     }
     if (fill_ms > target * kOverfullFactor) {
-        const size_t keep = static_cast<size_t>(target * card_rate / 1000.0);
-        dropped_.fetch_add(queued - keep, std::memory_order_relaxed);
-        read += queued - keep;
-        queued = keep;
-        fill_ms = queued * 1000.0 / card_rate;
+        const size_t cut = due - static_cast<size_t>(target * card_rate / 1000.0);
+        dropped_.fetch_add(cut, std::memory_order_relaxed);
+        read += cut;
+        queued -= cut;
+        due -= cut;
+        fill_ms = due * 1000.0 / card_rate;
     }
     NoteFill(fill_ms);
     const double elapsed_s = static_cast<double>(frames) / device_rate_hz_;
@@ -106,16 +145,7 @@ void AudioPath::Pull(float* out, size_t frames) {
     factor_.store(factor, std::memory_order_relaxed);
     const double step = static_cast<double>(card_rate) / device_rate_hz_ * factor;
     size_t taken = 0;
-    size_t i = 0;
-    for (; i < frames; ++i) {
-        while (!resampler_.Ready()) {
-            if (taken == queued) break;
-            resampler_.Feed(CardToFloat(ring_[(read + taken) & (kRingSize - 1)]));
-            ++taken;
-        }
-        if (!resampler_.Ready()) break;
-        out[i] = resampler_.Next(step);
-    }
+    const size_t i = resampler_.RunFromRing(out, frames, step, ring_.data(), kRingSize - 1, read, queued, &taken);
     read_.store(read + taken, std::memory_order_release);
     played_.fetch_add(taken, std::memory_order_relaxed);
     if (i < frames) {
@@ -126,7 +156,7 @@ void AudioPath::Pull(float* out, size_t frames) {
         return;
     }
     played_since_start_s_ += elapsed_s;
-    NoteFill((queued - taken) * 1000.0 / card_rate);
+    NoteFill((due - std::min(due, taken)) * 1000.0 / card_rate);
 }
 
 void AudioPath::PullInt16(int16_t* out, size_t frames) {

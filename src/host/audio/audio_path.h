@@ -9,6 +9,12 @@
 // audio callback); the queue between them is a single-producer,
 // single-consumer ring. Neither side allocates or locks. Without threads
 // (the browser) both run on the same one.
+//
+// An emulation that runs ahead of the wall clock hands in samples before
+// their time. With a timebase (SetTimebase) the queue counts only the
+// samples whose time the wall clock has reached: its fill is the sound's
+// real delay, and it does not jump with the bursts in which the emulation
+// runs. Without one every sample counts from the moment it is pushed.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -37,8 +43,11 @@ class AudioPath {
 public:
     // device_rate_hz: frames per second the device takes. card_rate_hz: the
     // card's rate to expect first (a different rate in Push takes over).
+    // wall_clock_ns: the wall clock the timebase refers to (default: the
+    // steady clock); tests give a simulated one.
+    using WallClock = int64_t (*)();
     explicit AudioPath(uint32_t device_rate_hz, uint32_t card_rate_hz = 16129,
-                       const RateControlSettings& settings = {});
+                       const RateControlSettings& settings = {}, WallClock wall_clock_ns = nullptr);
 
     // ---- Emulation side ----
     // count card samples (unsigned 8-bit, 128 = silence), the first of them
@@ -47,6 +56,9 @@ public:
     // that sound and picture stay together; after a longer one the queue
     // fills to its target again before playing on.
     void Push(const uint8_t* samples, size_t count, uint32_t card_rate_hz, uint64_t first_sample_ns);
+    // The wall clock's reading, in ns, minus the virtual time it stands for
+    // (the host's pacing); again whenever the host moves it.
+    void SetTimebase(int64_t wall_minus_virtual_ns);
 
     // ---- Device side ----
     // Writes frames mono frames in [-1, 1] (silence while the queue fills).
@@ -54,7 +66,7 @@ public:
     void PullInt16(int16_t* out, size_t frames);
 
     // ---- Either side ----
-    // Card samples waiting, in milliseconds of the card's time.
+    // Card samples waiting whose time has come, in milliseconds of the card's time.
     double FillMs() const;
     AudioPathStats Stats() const;
     uint32_t device_rate_hz() const { return device_rate_hz_; }
@@ -64,6 +76,9 @@ private:
     static constexpr size_t kRingSize = 1 << 15; // 2 s at the card's rate
 
     size_t Queued() const;
+    // Of the queued samples (those up to ring index write), how many the
+    // wall clock has not reached yet.
+    size_t NotYetDue(size_t write, size_t queued) const;
     void NoteFill(double fill_ms);
 
     const uint32_t device_rate_hz_;
@@ -72,6 +87,13 @@ private:
     std::atomic<size_t> read_{0};  // only the device side moves it
     std::atomic<uint32_t> card_rate_hz_;
     std::atomic<bool> ran_dry_{false}; // the device side found the queue empty
+    WallClock wall_clock_ns_;
+    std::atomic<bool> has_timebase_{false};
+    std::atomic<int64_t> wall_minus_virtual_ns_{0};
+    // Virtual time of ring index 0 if the stream had always run at the
+    // present rate: index i plays at index0_ns_ + i periods. One value, so
+    // the device side reads a time consistent with any write index.
+    std::atomic<double> index0_ns_{0};
 
     // Emulation side only.
     bool have_last_ = false;

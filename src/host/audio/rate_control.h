@@ -10,10 +10,10 @@
 namespace audio {
 
 struct RateControlSettings {
-    double target_ms = 35;       // queue the controller steers to
+    double target_ms = 37;       // queue the controller steers to
     double max_deviation = 0.08; // factor stays within 1 +- this
     double kp = 0.3;             // factor change per unit of relative fill error
-    double ki = 0.1;             // integral gain, per second
+    double ki = 1.0;             // integral gain, per second
     double smoothing_s = 0.05;   // time constant of the fill's low-pass
     double max_slew_per_s = 0.5; // the factor moves at most this much a second
 };

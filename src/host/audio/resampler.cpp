@@ -27,6 +27,13 @@ double BesselI0(double x) {
 
 } // namespace
 
+// The inner product in wider vector registers where the processor has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define NUBRO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define NUBRO_VECTOR_CLONES
+#endif
+
 Resampler::Resampler(uint32_t in_rate_hz, uint32_t out_rate_hz) {
     const double in = in_rate_hz ? in_rate_hz : 1;
     const double out = out_rate_hz ? out_rate_hz : 1;
@@ -74,23 +81,63 @@ void Resampler::Feed(float sample) {
     if (need_ > 0) --need_;
 }
 
-float Resampler::Next(double step) {
-    // The window: the taps_ newest inputs, oldest first, against the kernel
-    // row of the nearest tabulated position (kPhases of them between two
-    // inputs: a timing error below 1/1000 of a sample, far under the card's
-    // 8-bit noise). Eight running sums let the compiler use vector registers.
-    const float* window = history_.data() + write_;
-    const int phase = static_cast<int>(frac_ * kPhases + 0.5);
-    const float* row = kernel_.data() + static_cast<size_t>(phase) * taps_;
+// One output: the window (the taps newest inputs, oldest first) against
+// the two kernel rows around the output position, weighted by where it lies
+// between them (the error of that is far under the card's 8-bit noise).
+// Eight running sums let the compiler use vector registers. Inline, so that
+// each processor variant of RunFromRing has its own.
+inline float InnerProduct(const float* window, const float* row, int taps, float weight) {
+    const float* next = row + taps;
     float sums[8] = {};
-    for (int k = 0; k < taps_; k += 8) {
-        for (int j = 0; j < 8; ++j) sums[j] += row[k + j] * window[k + j];
+    for (int k = 0; k < taps; k += 8) {
+        for (int j = 0; j < 8; ++j) sums[j] += (row[k + j] + weight * (next[k + j] - row[k + j])) * window[k + j];
     }
+    return ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
+}
+
+float Resampler::Next(double step) {
+    const double position = frac_ * kPhases;
+    const int phase = std::min(static_cast<int>(position), kPhases - 1);
+    const float out = InnerProduct(history_.data() + write_, kernel_.data() + static_cast<size_t>(phase) * taps_,
+                                   taps_, static_cast<float>(position - phase));
     frac_ += step;
     const double whole = std::floor(frac_);
     frac_ -= whole;
     need_ += static_cast<int>(whole);
-    return ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
+    return out;
+}
+
+// The device's thread runs this 48,000 times a second after waking cold:
+// everything it calls is inline, so one processor variant holds it all.
+NUBRO_VECTOR_CLONES size_t Resampler::RunFromRing(float* out, size_t frames, double step, const uint8_t* ring,
+                                                  size_t ring_mask, size_t first, size_t count, size_t* taken) {
+    size_t used = 0;
+    size_t made = 0;
+    float* history = history_.data();
+    for (; made < frames; ++made) {
+        while (need_ > 0) {
+            if (used == count) {
+                *taken = used;
+                return made;
+            }
+            const float sample = (static_cast<int>(ring[(first + used) & ring_mask]) - 128) * (1.0f / 128.0f);
+            history[write_] = sample;
+            history[write_ + taps_] = sample;
+            if (++write_ == taps_) write_ = 0;
+            --need_;
+            ++used;
+        }
+        const double position = frac_ * kPhases;
+        const int phase = std::min(static_cast<int>(position), kPhases - 1);
+        out[made] = InnerProduct(history + write_, kernel_.data() + static_cast<size_t>(phase) * taps_, taps_,
+                                 static_cast<float>(position - phase));
+        frac_ += step;
+        const double whole = std::floor(frac_);
+        frac_ -= whole;
+        need_ += static_cast<int>(whole);
+    }
+    *taken = used;
+    return made;
 }
 
 } // namespace audio

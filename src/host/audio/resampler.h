@@ -1,6 +1,7 @@
 // Band-limited resampling of one mono stream by a ratio that may change from
-// one output frame to the next: a windowed-sinc kernel, tabulated at many
-// fractional positions (the nearest one is used). Plain C++, no
+// one output frame to the next: a windowed-sinc kernel, tabulated at a few
+// dozen fractional positions and interpolated linearly between the two
+// nearest. Plain C++, no
 // allocation after construction, so the browser build can use it as is.
 #pragma once
 #include <cstddef>
@@ -25,13 +26,23 @@ public:
     // Forgets the input: the history is silence again.
     void Clear();
 
+    // Feed and Next for a whole device buffer: up to frames outputs at step,
+    // the input taken from count card samples (unsigned 8-bit, 128 =
+    // silence) in a ring of ring_mask + 1 bytes from index first. Returns the
+    // outputs made (fewer when the input runs out); *taken: inputs used.
+    size_t RunFromRing(float* out, size_t frames, double step, const uint8_t* ring, size_t ring_mask, size_t first,
+                       size_t count, size_t* taken);
+
     // Input samples the kernel reaches ahead of the output position (its delay).
     int half_width() const { return half_width_; }
 
 private:
     int half_width_; // input samples on each side of the output position
     int taps_;       // 2 * half_width_
-    static constexpr int kPhases = 512;
+    // Few enough rows that the table stays in the first-level cache of a
+    // thread that wakes a hundred times a second: a larger table, looked up
+    // cold at each wake-up, cost several times the arithmetic.
+    static constexpr int kPhases = 64;
     std::vector<float> kernel_;  // (kPhases + 1) rows of taps_ coefficients (the last: one input on)
     std::vector<float> history_; // the last taps_ inputs, stored twice so that a window is contiguous
     int write_ = 0;              // where the next input goes in the first copy
