@@ -1,5 +1,7 @@
 #include "host/sdl/display_output.h"
 
+#include "host/sdl/scaler.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +40,21 @@ bool HaveRenderNode() {
 bool SoftwareGlAsked() {
     const char* value = std::getenv("LIBGL_ALWAYS_SOFTWARE");
     return value && *value && std::strcmp(value, "0") != 0;
+}
+
+// The frame's RGBA bytes in the window framebuffer's layout. X11 and most
+// others use BGRX: red and blue change places, in a loop the compiler does
+// many pixels at a time (SDL's general converter took a tenth of a core
+// while scrolling).
+void ConvertFrame(const Frame& frame, Uint32 format, uint32_t* out) {
+    const size_t count = static_cast<size_t>(frame.width_px) * frame.height_px;
+    const bool little_rgba = SDL_PIXELFORMAT_RGBA32 == SDL_PIXELFORMAT_ABGR8888;
+    if (little_rgba && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)) {
+        SwapRedAndBlue(frame.rgba.data(), out, count);
+        return;
+    }
+    SDL_ConvertPixels(frame.width_px, frame.height_px, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), frame.width_px * 4,
+                      format, out, frame.width_px * 4);
 }
 
 } // namespace
@@ -185,8 +202,7 @@ void DisplayOutput::ShowSoftware() {
     const Size size{surface->w, surface->h};
     const Rect place = FrameRect({frame.width_px, frame.height_px}, size, aspect_);
     converted_.resize(static_cast<size_t>(frame.width_px) * frame.height_px);
-    SDL_ConvertPixels(frame.width_px, frame.height_px, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), frame.width_px * 4,
-                      surface->format->format, converted_.data(), frame.width_px * 4);
+    ConvertFrame(frame, surface->format->format, converted_.data());
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (!(size == surface_size_) || !(place == surface_place_)) {
         // The bars beside the picture, after a resize or a change of mode.

@@ -1,6 +1,7 @@
 #include "host/sdl/scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -15,7 +16,30 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
     return even | odd;
 }
 
+// a and b blended into out, byte by byte: b's share is weight / 256. Plain
+// byte arithmetic, so the compiler does sixteen or more bytes at a time.
+void BlendLines(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* out, int pixels) {
+    const auto* pa = reinterpret_cast<const uint8_t*>(a);
+    const auto* pb = reinterpret_cast<const uint8_t*>(b);
+    auto* po = reinterpret_cast<uint8_t*>(out);
+    const uint16_t w = static_cast<uint16_t>(weight), keep = static_cast<uint16_t>(256 - weight);
+    const int bytes = pixels * 4;
+    for (int i = 0; i < bytes; ++i) po[i] = static_cast<uint8_t>((pa[i] * keep + pb[i] * w) >> 8);
+}
+
 } // namespace
+
+void SwapRedAndBlue(const uint8_t* rgba, uint32_t* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p;
+        std::memcpy(&p, rgba + i * 4, 4);
+        if constexpr (std::endian::native == std::endian::little) {
+            out[i] = 0xFF000000u | (p & 0x0000FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
+        } else {
+            out[i] = 0xFF000000u | uint32_t{rgba[i * 4]} << 16 | uint32_t{rgba[i * 4 + 1]} << 8 | rgba[i * 4 + 2];
+        }
+    }
+}
 
 std::vector<SharpScaler::Tap> SharpScaler::Taps(int source_size, int out_size) {
     std::vector<Tap> taps(static_cast<size_t>(std::max(out_size, 0)));
@@ -53,6 +77,13 @@ void SharpScaler::Prepare(int width, int height, int out_width, int out_height) 
     rows_ = Taps(height, out_height);
     line_a_.assign(static_cast<size_t>(out_width), 0);
     line_b_.assign(static_cast<size_t>(out_width), 0);
+    // The same width each way (a frame 720 wide in a place 720 wide): the
+    // source lines serve as they are.
+    same_width_ = true;
+    for (int x = 0; x < out_width; ++x) {
+        const Tap& c = columns_[static_cast<size_t>(x)];
+        if (c.first != x || c.weight != 0) same_width_ = false;
+    }
 }
 
 void SharpScaler::Scale(const uint32_t* source, int width, int height, int source_pitch, uint32_t* out, int out_width,
@@ -71,6 +102,7 @@ void SharpScaler::Scale(const uint32_t* source, int width, int height, int sourc
     // The two source lines scaled across that the current output line needs.
     // keep: the source line the other tap of this output line needs.
     const auto across = [&](int source_line, int keep) -> const uint32_t* {
+        if (same_width_) return source + static_cast<size_t>(source_line) * source_pitch;
         if (line_a_source_ == source_line) return line_a_.data();
         if (line_b_source_ == source_line) return line_b_.data();
         const bool use_b = line_a_source_ == keep;
@@ -92,7 +124,7 @@ void SharpScaler::Scale(const uint32_t* source, int width, int height, int sourc
         }
         const uint32_t* second = across(r.second, r.first);
         const uint32_t* first = across(r.first, r.second);
-        for (int x = 0; x < out_width; ++x) to[x] = Blend(first[x], second[x], r.weight);
+        BlendLines(first, second, r.weight, to, out_width);
     }
 }
 

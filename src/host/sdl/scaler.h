@@ -6,10 +6,15 @@
 // result is plain nearest-neighbour. The channels are blended alike, so any
 // 32-bit pixel layout works.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace sdlhost {
+
+// RGBA bytes (as the emulated display makes them) to 32-bit BGRX pixels,
+// the layout of most framebuffers, opaque.
+void SwapRedAndBlue(const uint8_t* rgba, uint32_t* out, size_t count);
 
 class SharpScaler {
 public:
@@ -34,6 +39,7 @@ private:
     std::vector<Tap> columns_, rows_;
     std::vector<uint32_t> line_a_, line_b_; // source lines scaled across, by source line
     int line_a_source_ = -1, line_b_source_ = -1;
+    bool same_width_ = false; // every column is its source column
 };
 
 } // namespace sdlhost
