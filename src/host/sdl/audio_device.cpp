@@ -7,8 +7,13 @@ namespace {
 
 // Asked for; the device may choose another rate, which the resampler then targets.
 constexpr int kWantedRateHz = 48000;
-// About 10 ms per callback at 48 kHz: small against the 35 ms queue.
-constexpr int kWantedFrames = 512;
+// 21 ms per callback at 48 kHz. Each callback wakes the device's thread,
+// and on a virtual machine a wake-up alone costs tens of microseconds: at
+// 512 frames the thread took more of a core than the emulation did. The
+// queue swings by one callback's worth around its 37 ms target, so about
+// 27 to 48 ms. A power of two: SDL's dummy driver overruns its own buffer
+// with other lengths.
+constexpr int kWantedFrames = 1024;
 
 } // namespace
 
@@ -20,7 +25,8 @@ bool AudioDevice::Open(double latency_ms, std::string* problem) {
     want.channels = 1;
     want.samples = kWantedFrames;
     // NUBRO_AUDIO_FRAMES: another buffer length (the benchmarks give SDL's
-    // disk driver one that makes its clock run a set amount fast or slow).
+    // disk driver one that makes its clock run a set amount fast or slow;
+    // that driver takes any length).
     if (const char* frames = std::getenv("NUBRO_AUDIO_FRAMES")) {
         const long n = std::strtol(frames, nullptr, 10);
         if (n >= 64 && n <= 8192) want.samples = static_cast<Uint16>(n);

@@ -31,6 +31,10 @@ public:
     void Push(const uint8_t* samples, size_t count, uint32_t card_rate_hz, uint64_t first_sample_ns) {
         if (path_) path_->Push(samples, count, card_rate_hz, first_sample_ns);
     }
+    // The host's pacing (see audio::AudioPath::SetTimebase).
+    void SetTimebase(int64_t wall_minus_virtual_ns) {
+        if (path_) path_->SetTimebase(wall_minus_virtual_ns);
+    }
     const audio::AudioPath* path() const { return path_.get(); }
     int buffer_frames() const { return buffer_frames_; }
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "host/console_echo.h"
@@ -17,6 +16,7 @@
 #include "host/sdl/audio_device.h"
 #include "host/sdl/captures.h"
 #include "host/sdl/display_output.h"
+#include "host/sdl/event_wait.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/layout.h"
 #include "image/png.h"
@@ -32,9 +32,13 @@ using Clock = std::chrono::steady_clock;
 // a stopped process), it goes on from now instead of racing to catch up.
 constexpr auto kMaxLag = std::chrono::milliseconds(200);
 // The emulation runs ahead of the wall clock by at most this much virtual
-// time before the host waits for the wall clock: the card's samples reach
-// the audio path at least this often (small against its 35 ms queue).
-constexpr uint64_t kSyncIntervalNs = 8'000'000;
+// time before the host waits for the wall clock. The card's samples reach
+// the audio path at least this often, ahead of their time (the path counts
+// them as queued only when they fall due); a key pressed in the wait
+// reaches the PC at most this much later than on the real machine. Each
+// wait wakes the process, so a screen that stands still (a menu, a page
+// being read) costs about 40 wake-ups a second.
+constexpr uint64_t kSyncIntervalNs = 25'000'000;
 // Card samples go to the audio path in blocks of about 4 ms at most.
 constexpr size_t kAudioBlockSamples = 64;
 
@@ -140,6 +144,7 @@ public:
         }
         // The first (black) frame comes before anything that can wait.
         output_.ShowBlack();
+        event_wait_.Open(window_);
         first_frame_ = std::chrono::system_clock::now();
         wall_start_ = Clock::now();
         if (settings_.sound) {
@@ -236,12 +241,6 @@ private:
     }
 
     // ---- Events ----------------------------------------------------------------------
-    void PumpEvents() {
-        UpdateTitle();
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) HandleEvent(event);
-    }
-
     void HandleEvent(const SDL_Event& event) {
         {
             switch (event.type) {
@@ -330,39 +329,28 @@ private:
         next_sync_ns_ = now_ns + kSyncIntervalNs;
         if (!paced_) {
             paced_ = true;
-            base_wall_ = Clock::now();
-            base_virtual_ns_ = now_ns;
+            SetPace(Clock::now(), now_ns);
         }
         const auto target = WallFor(now_ns);
-        bool pumped = false;
+        UpdateTitle();
+        // Events are taken at every sync, also when the wall clock is
+        // already past the target (a busy stretch).
         for (;;) {
+            event_wait_.WaitUntil(target, [this](const SDL_Event& event) { HandleEvent(event); });
             const auto now = Clock::now();
             if (now >= target) {
-                if (now - target > kMaxLag) {
-                    base_wall_ = now;
-                    base_virtual_ns_ = now_ns;
-                }
+                if (now - target > kMaxLag) SetPace(now, now_ns);
                 break;
             }
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(target - now);
-            if (wait.count() >= 1) {
-                // Waits on the display connection itself: returns at once
-                // for an event, and has taken in what had arrived.
-                SDL_Event event;
-                if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) HandleEvent(event);
-                pumped = true;
-            } else {
-                std::this_thread::sleep_until(target);
-            }
         }
-        if (pumped) {
-            // What the wait took in but did not hand over, without asking
-            // the display connection again.
-            SDL_Event event;
-            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(event);
-        } else {
-            PumpEvents();
-        }
+    }
+
+    // Virtual time virtual_ns is wall time wall from now on.
+    void SetPace(Clock::time_point wall, uint64_t virtual_ns) {
+        base_wall_ = wall;
+        base_virtual_ns_ = virtual_ns;
+        const int64_t wall_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wall.time_since_epoch()).count();
+        audio_.SetTimebase(wall_ns - static_cast<int64_t>(virtual_ns));
     }
 
     void MaybeShoot() {
@@ -431,6 +419,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::string last_warning_;
     DisplayOutput output_;
+    EventWait event_wait_;
     platform::Frame shown_;
     uint64_t shown_change_count_ = 0;
     bool dirty_ = true; // the next retrace shows its frame whatever the count says

@@ -46,9 +46,9 @@ constexpr double kMaxLagMs = 200;
 // The page gets its turn at least this often, also while the PC computes.
 constexpr double kMaxBusyMs = 8;
 // The virtual clock runs ahead of the wall clock by up to this much before
-// the page sleeps (as the window waits every 8 ms of virtual time): fewer
+// the page sleeps (the window runs up to 25 ms ahead): fewer
 // wake-ups while nothing happens, and the card's samples still reach the
-// audio path well within its 35 ms queue.
+// audio path well within its 37 ms queue.
 constexpr double kMinSleepMs = 8;
 // Samples go to the audio path in blocks of about 5 ms.
 constexpr size_t kSampleBlock = 80;
