@@ -17,7 +17,7 @@ pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
+    [ -n "${BENCH_KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 for tool in Xvfb xdotool; do
@@ -40,7 +40,7 @@ ticks_per_s=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
-stat_field() { grep -o "$2=[^ ]*" "$1" | tail -n 1 | cut -d= -f2 | tr -d '"'; }
+stat_field() { grep -oE "(^| )$2=[^ ]*" "$1" | tail -n 1 | cut -d= -f2 | tr -d '"'; }
 row() { printf '  %-44s %14s   target %s\n' "$1" "$2" "$3"; }
 
 # Starts the reader in its window: start NAME [ENV=VALUE...]; sets $pid and $window.
@@ -64,9 +64,20 @@ stop() {
     wait "$1" 2>/dev/null
 }
 # Keys as a person types them: to the focused window, through XTEST (a
-# window-addressed synthetic event is one SDL does not take).
+# window-addressed synthetic event is one SDL does not take), each held a
+# tenth of a second (a press and release in the same instant is shorter
+# than any finger, and shorter than the program looks at the keyboard).
 focus() { xdotool windowfocus --sync "$window" >/dev/null 2>&1; }
-keys() { focus; for k in "$@"; do xdotool key "$k"; sleep 0.4; done; }
+tap() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
+# keys GAP KEY...: GAP seconds after each key (a new screen fades in first).
+keys() {
+    local gap=$1
+    shift
+    focus
+    for k in "$@"; do tap "$k"; sleep "$gap"; done
+}
+# Through both title pictures and the introduction to the main menu.
+to_menu() { sleep 2; keys 3 space space Escape; }
 
 echo "window host under Xvfb :$display (renderer auto), $(nproc) processors, load $(cut -d' ' -f1 /proc/loadavg)"
 
@@ -85,19 +96,9 @@ renderer=$(stat_field "$work/first1.err" renderer)
 echo "  renderer chosen: $(grep -o 'renderer="[^"]*"' "$work/first1.err" | head -n 1)"
 row "exec to the first frame (median of 5)" "$(awk "BEGIN {printf \"%.1f ms\", $median_first_us / 1000}")" "<= 50 ms"
 
-# ---- audio: disk driver 1 % slow and 5 % fast, in the background --------------------------
-# 48 kHz, one buffer every SDL_DISKAUDIODELAY=10 ms: 475 frames take 47,500
-# a second (1 % slow), 504 take 50,400 (5 % fast).
-start audio_slow NUBRO_AUDIO_FRAMES=475 SDL_DISKAUDIODELAY=10
-slow_pid=$pid slow_window=$window
-start audio_fast NUBRO_AUDIO_FRAMES=504 SDL_DISKAUDIODELAY=10
-fast_pid=$pid fast_window=$window
-audio_begin=$(date +%s%N)
-for w in "$slow_window" "$fast_window"; do window=$w; keys space space; done
-
 # ---- menu waiting for a key, with sound ----------------------------------------------------
-start menu
-keys space space Escape
+start menu NUBRO_WINDOW_SHOT="14=$build/window_bench_menu.png"
+to_menu
 sleep 3
 t0=$(cpu_ticks "$pid")
 sleep "$menu_s"
@@ -106,11 +107,13 @@ menu_rss=$(rss_kb "$pid")
 stop "$pid"
 row "menu waiting, ${menu_s} s: processor" "$(awk "BEGIN {printf \"%.2f %%\", 100 * ($t1 - $t0) / $ticks_per_s / $menu_s}")" "<= 1 % of a core"
 row "menu waiting: resident" "$(( menu_rss / 1024 )) MB" "<= 40 MB"
+echo "  the menu as it waited: $build/window_bench_menu.png"
 
 # ---- arrow held in a long article (the test pages) --------------------------------------
-start scroll
-keys space space Escape Down Down Down Return Return
-sleep 1
+start scroll NUBRO_WINDOW_SHOT="22=$build/window_bench_scroll.png"
+to_menu
+keys 0.5 Down Down Down
+keys 3 Return Return
 focus
 xdotool keydown Down
 sleep 1
@@ -129,6 +132,28 @@ row "scrolling: latest frame after its retrace" "$(stat_field "$work/scroll.err"
 row "scrolling: frames later than 1.5 frame times" "$(stat_field "$work/scroll.err" late_frames)" "0 on a quiet machine"
 row "scrolling: frames shown" "$(stat_field "$work/scroll.err" frames)" "(about 70 a second while it moves)"
 row "scrolling: peak resident" "$(( scroll_rss / 1024 )) MB" "(for comparison)"
+echo "  the article while it scrolled: $build/window_bench_scroll.png"
+
+# ---- audio: disk driver 1 % slow and 5 % fast, side by side --------------------------------
+# The disk driver takes one buffer every SDL_DISKAUDIODELAY=21 ms, plus
+# what its loop costs on this machine: a short run with 1024 frames (48 kHz
+# nominal) measures the real period, and the buffer lengths for 1 % slow
+# and 5 % fast follow from it.
+start calibrate NUBRO_AUDIO_FRAMES=1024 SDL_DISKAUDIODELAY=21
+calibrate_begin=$(date +%s%N)
+sleep 6
+stop "$pid"
+calibrate_s=$(awk "BEGIN {print ($(date +%s%N) - $calibrate_begin) / 1e9}")
+period_s=$(awk "BEGIN {print 1024 * $calibrate_s / $(stat_field "$work/calibrate.err" pulled)}")
+slow_frames=$(awk "BEGIN {printf \"%d\", 0.99 * 48000 * $period_s + 0.5}")
+fast_frames=$(awk "BEGIN {printf \"%d\", 1.05 * 48000 * $period_s + 0.5}")
+echo "  disk driver: one buffer every $(awk "BEGIN {printf \"%.2f\", 1000 * $period_s}") ms; $slow_frames frames for 1 % slow, $fast_frames for 5 % fast"
+start audio_slow NUBRO_AUDIO_FRAMES="$slow_frames" SDL_DISKAUDIODELAY=21
+slow_pid=$pid
+start audio_fast NUBRO_AUDIO_FRAMES="$fast_frames" SDL_DISKAUDIODELAY=21
+fast_pid=$pid
+audio_begin=$(date +%s%N)
+# Both wait at the title picture with the music playing; they get no keys.
 
 # ---- audio results ---------------------------------------------------------------------------
 left=$(( audio_s - ($(date +%s%N) - audio_begin) / 1000000000 ))
