@@ -170,6 +170,6 @@ for name in audio_slow audio_fast; do
     row "    underruns after the start" "$(stat_field "$err" underruns)" "0"
     row "    samples dropped" "$(stat_field "$err" dropped)" "0"
     row "    samples repeated (none by design)" "0" "0"
-    row "    queue, least and most" "$(stat_field "$err" min_fill_ms)-$(stat_field "$err" max_fill_ms) ms" "within 25-50 ms"
+    row "    delay (queue + device buffer), least, most" "$(stat_field "$err" min_fill_ms)-$(stat_field "$err" max_fill_ms) ms" "within 25-50 ms"
     row "    rate factor at the end" "$(stat_field "$err" factor)" "(about 1 / clock)"
 done

@@ -186,7 +186,7 @@ void DeclareWindowOptions(CLI::App* app, HostOptions* options, RawOptions* raw) 
                     "window: auto (a graphics processor when there is one), gpu or software (default auto)")
         ->check(CLI::IsMember({"auto", "gpu", "software"}));
     app->add_option("--audio-latency", raw->audio_latency,
-                    "window: milliseconds of sound kept queued for the audio device, 10 to 1000 (default 37); "
+                    "window: milliseconds of sound kept queued for the audio device, 10 to 1000 (default 40); "
                     "more rides out a busy machine, less follows the picture closer");
 }
 

@@ -39,7 +39,7 @@ struct HostOptions {
     std::string config_file;           // --config: the settings file (see config.h)
     bool write_config = false;         // --write-config: write the settings and end
     std::string renderer = "auto";     // --renderer auto|gpu|software
-    uint32_t audio_latency_ms = 37;    // --audio-latency: the queue of card sound before the audio device
+    uint32_t audio_latency_ms = 40;    // --audio-latency: the queue of card sound before the audio device
     std::string command_tail;          // ARG: the magazine's own command line
 
     platform::Config MachineConfig() const;

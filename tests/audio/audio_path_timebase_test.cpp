@@ -41,10 +41,10 @@ struct BurstCase {
 class AudioPathBursts : public testing::TestWithParam<BurstCase> {};
 
 // The emulation runs 25 ms ahead, then waits for the wall clock; the device
-// takes 1024 frames (21 ms) at a time. With the timebase the queue's bounds
-// are set by the device's pulls alone; without one they also swing by the
-// bursts.
-TEST_P(AudioPathBursts, QueueSwingsByThePullOnly) {
+// takes 1024 frames (21 ms) at a time. With the timebase the fill is the
+// sound's delay, which holds at the target through bursts and pulls alike;
+// without one the fill swings by both.
+TEST_P(AudioPathBursts, DelayHoldsThroughBurstsAndPulls) {
     const BurstCase c = GetParam();
     audio::AudioPath path(kDeviceHz, kCardHz, {}, SimulatedWallNs);
     constexpr double kBurstS = 0.025;
@@ -81,8 +81,9 @@ TEST_P(AudioPathBursts, QueueSwingsByThePullOnly) {
     const double swing = s.max_fill_ms - s.min_fill_ms;
     const double pull_ms = 1000 * pull_s;
     if (c.timebase) {
-        EXPECT_LT(swing, pull_ms + 3) << s.min_fill_ms << " to " << s.max_fill_ms;
-        EXPECT_NEAR((s.max_fill_ms + s.min_fill_ms) / 2, path.target_ms(), 3);
+        // The delay: the due samples and the device's buffer still playing.
+        EXPECT_NEAR(s.min_fill_ms, path.target_ms(), 2);
+        EXPECT_NEAR(s.max_fill_ms, path.target_ms(), 2);
     } else {
         EXPECT_GT(swing, pull_ms + 1000 * kBurstS / 2) << s.min_fill_ms << " to " << s.max_fill_ms;
     }

@@ -36,11 +36,11 @@ void AudioPath::SetTimebase(int64_t wall_minus_virtual_ns) {
     has_timebase_.store(true, std::memory_order_release);
 }
 
-size_t AudioPath::NotYetDue(size_t write, size_t queued) const {
+size_t AudioPath::NotYetDue(size_t write, size_t queued, int64_t wall_ns) const {
     if (queued == 0 || !has_timebase_.load(std::memory_order_acquire)) return 0;
     const double period_ns = 1e9 / card_rate_hz_.load(std::memory_order_relaxed);
     const double now_virtual_ns =
-        static_cast<double>(wall_clock_ns_() - wall_minus_virtual_ns_.load(std::memory_order_relaxed));
+        static_cast<double>(wall_ns - wall_minus_virtual_ns_.load(std::memory_order_relaxed));
     // Ring index i falls due at index0 + i periods; those up to `due_end`
     // (exclusive) have (a sample exactly at the clock's reading counts).
     const double due_end =
@@ -54,10 +54,19 @@ size_t AudioPath::Queued() const {
     return write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire);
 }
 
+double AudioPath::DeviceBacklogMs(int64_t wall_ns) const {
+    if (!has_timebase_.load(std::memory_order_acquire)) return 0;
+    const double since_ms = static_cast<double>(wall_ns - last_pull_wall_ns_.load(std::memory_order_relaxed)) / 1e6;
+    const double given_ms = last_pull_frames_.load(std::memory_order_relaxed) * 1000.0 / device_rate_hz_;
+    return std::max(0.0, given_ms - since_ms);
+}
+
 double AudioPath::FillMs() const {
     const size_t write = write_.load(std::memory_order_acquire);
     const size_t queued = write - read_.load(std::memory_order_acquire);
-    return (queued - NotYetDue(write, queued)) * 1000.0 / card_rate_hz_.load(std::memory_order_relaxed);
+    const int64_t wall_ns = wall_clock_ns_();
+    return (queued - NotYetDue(write, queued, wall_ns)) * 1000.0 / card_rate_hz_.load(std::memory_order_relaxed) +
+           DeviceBacklogMs(wall_ns);
 }
 
 void AudioPath::Push(const uint8_t* samples, size_t count, uint32_t card_rate_hz, uint64_t first_sample_ns) {
@@ -113,9 +122,13 @@ void AudioPath::Pull(float* out, size_t frames) {
     const size_t write = write_.load(std::memory_order_acquire);
     size_t queued = write - read;
     // Samples pushed ahead of their time are there to be played, but the
-    // fill the controller steers counts only those that are due.
-    size_t due = queued - NotYetDue(write, queued);
-    double fill_ms = due * 1000.0 / card_rate;
+    // fill the controller steers counts only those that are due; with a
+    // timebase it adds what the device still has to play of the last pull.
+    const bool timed = has_timebase_.load(std::memory_order_acquire);
+    const int64_t wall_ns = timed ? wall_clock_ns_() : 0;
+    const double backlog_ms = DeviceBacklogMs(wall_ns);
+    size_t due = queued - NotYetDue(write, queued, wall_ns);
+    double fill_ms = due * 1000.0 / card_rate + backlog_ms;
     const double target = control_.settings().target_ms;
     if (!playing_) {
         if (fill_ms < target) {
@@ -134,20 +147,23 @@ void AudioPath::Pull(float* out, size_t frames) {
         read += cut;
         queued -= cut;
         due -= cut;
-        fill_ms = due * 1000.0 / card_rate;
+        fill_ms = due * 1000.0 / card_rate + backlog_ms;
     }
     NoteFill(fill_ms);
     const double elapsed_s = static_cast<double>(frames) / device_rate_hz_;
-    // The controller sees the mean fill over this pull (it drops by the
-    // pull's own length meanwhile), so the queue's average sits at the target.
     const double pull_ms = frames * 1000.0 / device_rate_hz_;
-    const double factor = control_.Update(fill_ms - pull_ms / 2, elapsed_s);
+    // The controller sees the mean delay over this pull. With a timebase the
+    // delay holds still between pulls (the queue grows as the device plays
+    // out its buffer); without one the queue drops by the pull meanwhile.
+    const double factor = control_.Update(timed ? fill_ms : fill_ms - pull_ms / 2, elapsed_s);
     factor_.store(factor, std::memory_order_relaxed);
     const double step = static_cast<double>(card_rate) / device_rate_hz_ * factor;
     size_t taken = 0;
     const size_t i = resampler_.RunFromRing(out, frames, step, ring_.data(), kRingSize - 1, read, queued, &taken);
     read_.store(read + taken, std::memory_order_release);
     played_.fetch_add(taken, std::memory_order_relaxed);
+    last_pull_frames_.store(static_cast<uint32_t>(frames), std::memory_order_relaxed);
+    last_pull_wall_ns_.store(wall_ns, std::memory_order_relaxed);
     if (i < frames) {
         // Ran dry: silence until the queue holds its target again.
         std::fill(out + i, out + frames, 0.0f);
@@ -156,7 +172,7 @@ void AudioPath::Pull(float* out, size_t frames) {
         return;
     }
     played_since_start_s_ += elapsed_s;
-    NoteFill((due - std::min(due, taken)) * 1000.0 / card_rate);
+    NoteFill((due - std::min(due, taken)) * 1000.0 / card_rate + (timed ? pull_ms : 0));
 }
 
 void AudioPath::PullInt16(int16_t* out, size_t frames) {

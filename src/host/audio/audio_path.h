@@ -11,10 +11,12 @@
 // (the browser) both run on the same one.
 //
 // An emulation that runs ahead of the wall clock hands in samples before
-// their time. With a timebase (SetTimebase) the queue counts only the
-// samples whose time the wall clock has reached: its fill is the sound's
-// real delay, and it does not jump with the bursts in which the emulation
-// runs. Without one every sample counts from the moment it is pushed.
+// their time. With a timebase (SetTimebase) the fill counts only the
+// samples whose time the wall clock has reached, plus what the device has
+// still to play of the buffer it took last: the sound's delay behind its
+// time, which neither jumps with the bursts in which the emulation runs nor
+// with the device's pulls. Without one every sample counts from the moment
+// it is pushed, and the device's buffer comes on top.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -66,7 +68,8 @@ public:
     void PullInt16(int16_t* out, size_t frames);
 
     // ---- Either side ----
-    // Card samples waiting whose time has come, in milliseconds of the card's time.
+    // The fill, in milliseconds: card samples waiting whose time has come
+    // (with a timebase, plus the device's buffer still playing).
     double FillMs() const;
     AudioPathStats Stats() const;
     uint32_t device_rate_hz() const { return device_rate_hz_; }
@@ -78,7 +81,9 @@ private:
     size_t Queued() const;
     // Of the queued samples (those up to ring index write), how many the
     // wall clock has not reached yet.
-    size_t NotYetDue(size_t write, size_t queued) const;
+    size_t NotYetDue(size_t write, size_t queued, int64_t wall_ns) const;
+    // With a timebase: what the device has still to play of its last pull.
+    double DeviceBacklogMs(int64_t wall_ns) const;
     void NoteFill(double fill_ms);
 
     const uint32_t device_rate_hz_;
@@ -94,6 +99,9 @@ private:
     // present rate: index i plays at index0_ns_ + i periods. One value, so
     // the device side reads a time consistent with any write index.
     std::atomic<double> index0_ns_{0};
+    // The device's last pull: when (wall clock) and how many frames.
+    std::atomic<int64_t> last_pull_wall_ns_{0};
+    std::atomic<uint32_t> last_pull_frames_{0};
 
     // Emulation side only.
     bool have_last_ = false;

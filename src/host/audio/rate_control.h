@@ -10,7 +10,7 @@
 namespace audio {
 
 struct RateControlSettings {
-    double target_ms = 37;       // queue the controller steers to
+    double target_ms = 40;       // delay the controller steers to
     double max_deviation = 0.08; // factor stays within 1 +- this
     double kp = 0.3;             // factor change per unit of relative fill error
     double ki = 1.0;             // integral gain, per second

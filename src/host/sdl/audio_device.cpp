@@ -10,9 +10,10 @@ constexpr int kWantedRateHz = 48000;
 // 21 ms per callback at 48 kHz. Each callback wakes the device's thread,
 // and on a virtual machine a wake-up alone costs tens of microseconds: at
 // 512 frames the thread took more of a core than the emulation did. The
-// queue swings by one callback's worth around its 37 ms target, so about
-// 27 to 48 ms. A power of two: SDL's dummy driver overruns its own buffer
-// with other lengths.
+// audio path counts the buffer the device still plays in its delay, so the
+// delay holds at its target; the queue itself swings by a buffer below it.
+// A power of two: SDL's dummy driver overruns its own buffer with other
+// lengths.
 constexpr int kWantedFrames = 1024;
 
 } // namespace

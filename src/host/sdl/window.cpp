@@ -34,11 +34,14 @@ constexpr auto kMaxLag = std::chrono::milliseconds(200);
 // The emulation runs ahead of the wall clock by at most this much virtual
 // time before the host waits for the wall clock. The card's samples reach
 // the audio path at least this often, ahead of their time (the path counts
-// them as queued only when they fall due); a key pressed in the wait
-// reaches the PC at most this much later than on the real machine. Each
-// wait wakes the process, so a screen that stands still (a menu, a page
-// being read) costs about 40 wake-ups a second.
-constexpr uint64_t kSyncIntervalNs = 25'000'000;
+// them only when they fall due). A key pressed in the wait reaches the PC
+// up to this much later than on the real machine, so the host runs far
+// ahead only while nothing happens: each wait wakes the process, and in a
+// menu that waits for a key the wake-ups were most of what the window cost.
+constexpr uint64_t kIdleSyncIntervalNs = 40'000'000;
+constexpr uint64_t kBusySyncIntervalNs = 10'000'000;
+// Without a key or a changed frame for this long, the screen stands still.
+constexpr auto kIdleAfter = std::chrono::seconds(1);
 // Card samples go to the audio path in blocks of about 4 ms at most.
 constexpr size_t kAudioBlockSamples = 64;
 
@@ -167,6 +170,7 @@ public:
             return;
         }
         shown_change_count_ = display.change_count;
+        last_activity_ = Clock::now();
         platform::RenderFrame(display, &shown_);
         // The frame is shown when the wall clock reaches its retrace.
         const uint64_t now_ns = platform::NowNs();
@@ -187,7 +191,7 @@ public:
     }
 
     // Virtual time advanced (about every millisecond of it). The host waits
-    // for the wall clock only every kSyncIntervalNs of virtual time or at a
+    // for the wall clock only every sync interval of virtual time or at a
     // changed frame (OnRetrace): in between the emulation runs on.
     void OnTime(uint64_t now_ns) override {
         if (paced_ && now_ns < next_sync_ns_) return;
@@ -242,6 +246,7 @@ private:
 
     // ---- Events ----------------------------------------------------------------------
     void HandleEvent(const SDL_Event& event) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) last_activity_ = Clock::now();
         {
             switch (event.type) {
             case SDL_QUIT: throw platform::Stop{0};
@@ -326,7 +331,8 @@ private:
     // are handled as they come), then takes the events that are left.
     void Sync(uint64_t now_ns) {
         FlushAudio();
-        next_sync_ns_ = now_ns + kSyncIntervalNs;
+        const bool idle = Clock::now() - last_activity_ > kIdleAfter;
+        next_sync_ns_ = now_ns + (idle ? kIdleSyncIntervalNs : kBusySyncIntervalNs);
         if (!paced_) {
             paced_ = true;
             SetPace(Clock::now(), now_ns);
@@ -432,6 +438,7 @@ private:
 
     bool paced_ = false;
     Clock::time_point wall_start_, base_wall_;
+    Clock::time_point last_activity_{}; // the last key or changed frame
     uint64_t base_virtual_ns_ = 0;
     uint64_t next_sync_ns_ = 0;
 

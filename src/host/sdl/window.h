@@ -14,7 +14,7 @@ struct WindowSettings {
     bool aspect = true; // 4:3 picture; false: square pixels
     RendererChoice renderer = RendererChoice::kAuto;
     bool fullscreen = false;       // start in full screen
-    double audio_latency_ms = 37;  // the audio path's queue target
+    double audio_latency_ms = 40;  // the audio path's queue target
     std::string screenshot_folder; // where Ctrl+F5 saves the frame on display (PNG)
     std::string recording_folder;  // where Ctrl+F6 records the sound card (WAV)
     bool verbose = false;          // detail lines on stderr

@@ -48,7 +48,7 @@ constexpr double kMaxBusyMs = 8;
 // The virtual clock runs ahead of the wall clock by up to this much before
 // the page sleeps (the window runs up to 25 ms ahead): fewer
 // wake-ups while nothing happens, and the card's samples still reach the
-// audio path well within its 37 ms queue.
+// audio path well within its 40 ms queue.
 constexpr double kMinSleepMs = 8;
 // Samples go to the audio path in blocks of about 5 ms.
 constexpr size_t kSampleBlock = 80;
