@@ -45,9 +45,8 @@ void Pulls(benchmark::State& state, bool cold) {
         benchmark::DoNotOptimize(out.data());
     }
     benchmark::DoNotOptimize(sink);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kPullFrames), benchmark::Counter::kIsRate |
-                                                                                     benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kPullFrames),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetLabel("target: a pull well under 50 us");
 }
 

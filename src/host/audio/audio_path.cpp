@@ -14,7 +14,6 @@ constexpr double kSettleS = 1.0;
 // the target at once instead of being played out slowly.
 constexpr double kOverfullFactor = 4.0;
 
-
 int64_t SteadyClockNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -39,8 +38,7 @@ void AudioPath::SetTimebase(int64_t wall_minus_virtual_ns) {
 size_t AudioPath::NotYetDue(size_t write, size_t queued, int64_t wall_ns) const {
     if (queued == 0 || !has_timebase_.load(std::memory_order_acquire)) return 0;
     const double period_ns = 1e9 / card_rate_hz_.load(std::memory_order_relaxed);
-    const double now_virtual_ns =
-        static_cast<double>(wall_ns - wall_minus_virtual_ns_.load(std::memory_order_relaxed));
+    const double now_virtual_ns = static_cast<double>(wall_ns - wall_minus_virtual_ns_.load(std::memory_order_relaxed));
     // Ring index i falls due at index0 + i periods; those up to `due_end`
     // (exclusive) have (a sample exactly at the clock's reading counts).
     const double due_end =

@@ -48,8 +48,8 @@ public:
     // wall_clock_ns: the wall clock the timebase refers to (default: the
     // steady clock); tests give a simulated one.
     using WallClock = int64_t (*)();
-    explicit AudioPath(uint32_t device_rate_hz, uint32_t card_rate_hz = 16129,
-                       const RateControlSettings& settings = {}, WallClock wall_clock_ns = nullptr);
+    explicit AudioPath(uint32_t device_rate_hz, uint32_t card_rate_hz = 16129, const RateControlSettings& settings = {},
+                       WallClock wall_clock_ns = nullptr);
 
     // ---- Emulation side ----
     // count card samples (unsigned 8-bit, 128 = silence), the first of them

@@ -98,8 +98,8 @@ inline float InnerProduct(const float* window, const float* row, int taps, float
 float Resampler::Next(double step) {
     const double position = frac_ * kPhases;
     const int phase = std::min(static_cast<int>(position), kPhases - 1);
-    const float out = InnerProduct(history_.data() + write_, kernel_.data() + static_cast<size_t>(phase) * taps_,
-                                   taps_, static_cast<float>(position - phase));
+    const float out = InnerProduct(history_.data() + write_, kernel_.data() + static_cast<size_t>(phase) * taps_, taps_,
+                                   static_cast<float>(position - phase));
     frac_ += step;
     const double whole = std::floor(frac_);
     frac_ -= whole;

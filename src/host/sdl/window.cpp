@@ -96,6 +96,11 @@ public:
     bool Open() {
         // SDL turns SIGINT and SIGTERM into a quit event: Ctrl+C in the
         // terminal ends the run as closing the window does.
+        // The PC takes scan codes, never text: Xlib's table of compose
+        // sequences (half a megabyte, read a character at a time while SDL
+        // starts, in any UTF-8 locale) would serve nothing but delay the
+        // first frame by about 10 ms. A file named in XCOMPOSEFILE is still read.
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
         int init;
         {
             QuietStderr quiet;
