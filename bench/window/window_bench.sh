@@ -2,7 +2,8 @@
 # window_bench.sh BUILD_DIR: the window host's figures, each beside its target.
 # Starts an X server of its own (Xvfb) on a free display and stops it at the
 # end; drives the window with xdotool as a person would; sound goes through
-# SDL's disk driver, whose clock the buffer length sets off by a known amount.
+# SDL's disk driver, whose clock the buffer length sets off by a known amount,
+# into /dev/null (writing a file is that stand-in's own cost, not the reader's).
 #   BENCH_MENU_S   seconds the menu waits for a key (default 30)
 #   BENCH_SCROLL_S seconds an arrow is held in a long article (default 10)
 #   BENCH_AUDIO_S  seconds of each audio run, 1 % slow and 5 % fast (default 600)
@@ -47,7 +48,7 @@ row() { printf '  %-44s %14s   target %s\n' "$1" "$2" "$3"; }
 start() {
     local name=$1
     shift
-    env "$@" SDL_DISKAUDIOFILE="$work/$name.raw" "$build/nubro" --dir "$build" --scale 1 \
+    env "$@" SDL_DISKAUDIOFILE=/dev/null "$build/nubro" --dir "$build" --scale 1 \
         >"$work/$name.out" 2>"$work/$name.err" &
     pid=$!
     pids+=("$pid")

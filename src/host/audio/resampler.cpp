@@ -95,7 +95,9 @@ inline float InnerProduct(const float* window, const float* row, int taps, float
     return ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
 }
 
-float Resampler::Next(double step) {
+// One output at the present position, then on by step inputs. Inline, like
+// InnerProduct, for the processor variants of RunFromRing.
+inline float Resampler::Output(double step) {
     const double position = frac_ * kPhases;
     const int phase = std::min(static_cast<int>(position), kPhases - 1);
     const float out = InnerProduct(history_.data() + write_, kernel_.data() + static_cast<size_t>(phase) * taps_, taps_,
@@ -106,6 +108,8 @@ float Resampler::Next(double step) {
     need_ += static_cast<int>(whole);
     return out;
 }
+
+float Resampler::Next(double step) { return Output(step); }
 
 // The device's thread runs this 48,000 times a second after waking cold:
 // everything it calls is inline, so one processor variant holds it all.
@@ -127,14 +131,7 @@ NUBRO_VECTOR_CLONES size_t Resampler::RunFromRing(float* out, size_t frames, dou
             --need_;
             ++used;
         }
-        const double position = frac_ * kPhases;
-        const int phase = std::min(static_cast<int>(position), kPhases - 1);
-        out[made] = InnerProduct(history + write_, kernel_.data() + static_cast<size_t>(phase) * taps_, taps_,
-                                 static_cast<float>(position - phase));
-        frac_ += step;
-        const double whole = std::floor(frac_);
-        frac_ -= whole;
-        need_ += static_cast<int>(whole);
+        out[made] = Output(step);
     }
     *taken = used;
     return made;

@@ -37,6 +37,8 @@ public:
     int half_width() const { return half_width_; }
 
 private:
+    float Output(double step);
+
     int half_width_; // input samples on each side of the output position
     int taps_;       // 2 * half_width_
     // Few enough rows that the table stays in the first-level cache of a

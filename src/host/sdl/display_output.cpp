@@ -2,6 +2,8 @@
 
 #include "host/sdl/scaler.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +60,17 @@ void ConvertFrame(const Frame& frame, Uint32 format, uint32_t* out) {
 }
 
 } // namespace
+
+bool PaintWindowBlack(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
+    Display* display = info.info.x11.display;
+    XSetWindowBackground(display, info.info.x11.window, BlackPixel(display, DefaultScreen(display)));
+    XClearWindow(display, info.info.x11.window);
+    XSync(display, False); // painted when this returns
+    return true;
+}
 
 bool IsSoftwareRasteriser(const std::string& gl_renderer) {
     const std::string name = Lower(gl_renderer);

@@ -20,6 +20,11 @@ namespace sdlhost {
 // True when an OpenGL renderer string names a software rasteriser.
 bool IsSoftwareRasteriser(const std::string& gl_renderer);
 
+// Black in the window at once, painted by the window system itself (on X11
+// the window's background, drawn by the server), before any framebuffer or
+// renderer exists; false where that cannot be done.
+bool PaintWindowBlack(SDL_Window* window);
+
 class DisplayOutput {
 public:
     DisplayOutput() = default;

@@ -145,15 +145,18 @@ public:
                          SDL_GetError());
             return false;
         }
+        // The first (black) frame comes before anything that can wait: on
+        // X11 the server paints it before the framebuffer or renderer is made.
+        const bool black = PaintWindowBlack(window_);
+        if (black) first_frame_ = std::chrono::system_clock::now();
         std::string problem;
         if (!output_.Open(window_, settings_.renderer, settings_.aspect, &problem)) {
             std::fprintf(stderr, "nubro: cannot draw into the window (%s)\n", problem.c_str());
             return false;
         }
-        // The first (black) frame comes before anything that can wait.
         output_.ShowBlack();
+        if (!black) first_frame_ = std::chrono::system_clock::now();
         event_wait_.Open(window_);
-        first_frame_ = std::chrono::system_clock::now();
         wall_start_ = Clock::now();
         if (settings_.sound) {
             OpenAudio();
