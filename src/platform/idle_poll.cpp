@@ -58,7 +58,9 @@ void SkipIdlePolls(IdlePoll poll, uintptr_t key, uint32_t answer, uint64_t cost_
         if (endless < limit) limit = endless;
         if (limit > g_now_ns) {
             // The next look that can see a change: the first at or after limit.
-            const uint64_t polls = (limit - g_now_ns + cost_ns - 1) / cost_ns;
+            // (A port access or a look at memory costs 1 µs: a division by a constant then.)
+            const uint64_t until_limit_ns = limit - g_now_ns + cost_ns - 1;
+            const uint64_t polls = cost_ns == 1000 ? until_limit_ns / 1000 : until_limit_ns / cost_ns;
             // All but the last poll's time; that one passes as usual, through the clock.
             skipped_ns = (polls - 1) * cost_ns;
             if (skipped_ns > 0) PassQuietTime(g_now_ns + skipped_ns);
