@@ -83,10 +83,14 @@ to_menu() { sleep 2; keys 3 space space Escape; }
 echo "window host under Xvfb :$display (renderer auto), $(nproc) processors, load $(cut -d' ' -f1 /proc/loadavg)"
 
 # ---- exec to the first frame -------------------------------------------------------------
+# Started bare and left alone for half a second: no xdotool looking for the
+# window meanwhile, whose processes would compete with the start they time.
 firsts=()
-for i in 1 2 3 4 5; do
+for i in 1 2 3 4 5 6 7 8 9; do
     begin_ns=$(date +%s%N)
-    start "first$i"
+    SDL_DISKAUDIOFILE=/dev/null "$build/nubro" --dir "$build" --scale 1 >"$work/first$i.out" 2>"$work/first$i.err" &
+    pid=$!
+    pids+=("$pid")
     sleep 0.5
     stop "$pid"
     f=$(stat_field "$work/first$i.err" first_frame_unix_ns)
@@ -95,7 +99,9 @@ done
 median_first_us=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n "$(( (${#firsts[@]} + 1) / 2 ))p")
 renderer=$(stat_field "$work/first1.err" renderer)
 echo "  renderer chosen: $(grep -o 'renderer="[^"]*"' "$work/first1.err" | head -n 1)"
-row "exec to the first frame (median of 5)" "$(awk "BEGIN {printf \"%.1f ms\", $median_first_us / 1000}")" "<= 50 ms"
+sorted_first_us=($(printf '%s\n' "${firsts[@]}" | sort -n))
+row "exec to the first frame (median of 9)" "$(awk "BEGIN {printf \"%.1f ms\", $median_first_us / 1000}")" "<= 50 ms"
+row "  fastest and slowest" "$(awk "BEGIN {printf \"%.0f-%.0f ms\", ${sorted_first_us[0]} / 1000, ${sorted_first_us[-1]} / 1000}")" "(for comparison)"
 
 # ---- menu waiting for a key, with sound ----------------------------------------------------
 start menu NUBRO_WINDOW_SHOT="14=$build/window_bench_menu.png"
