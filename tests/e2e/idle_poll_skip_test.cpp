@@ -102,19 +102,24 @@ void Run(const Issue& issue, const std::string& tail, const std::vector<TimedKey
     visit->samples = std::move(machine.samples);
 }
 
+// What the program did in run b, against the reference run a.
+void ExpectSameRun(const Visit& a, const Visit& b) {
+    ASSERT_EQ(a.status, 0) << (a.warnings.empty() ? "" : a.warnings[0]);
+    EXPECT_EQ(b.status, a.status);
+    EXPECT_EQ(b.end_ns, a.end_ns);
+    EXPECT_GT(a.trace.size(), 1000u);
+    EXPECT_TRUE(b.trace == a.trace) << "the traces differ";
+    EXPECT_TRUE(b.samples == a.samples) << "the samples differ";
+    EXPECT_EQ(b.rates_hz, a.rates_hz);
+    EXPECT_EQ(b.console, a.console);
+    EXPECT_EQ(b.warnings, a.warnings);
+}
+
 void ExpectSameBothWays(const Issue& issue, const std::string& tail, const std::vector<TimedKey>& keys) {
     Visit polled, skipped;
     Run(issue, tail, keys, false, &polled);
     Run(issue, tail, keys, true, &skipped);
-    ASSERT_EQ(polled.status, 0) << (polled.warnings.empty() ? "" : polled.warnings[0]);
-    EXPECT_EQ(skipped.status, polled.status);
-    EXPECT_EQ(skipped.end_ns, polled.end_ns);
-    EXPECT_GT(polled.trace.size(), 1000u);
-    EXPECT_TRUE(skipped.trace == polled.trace) << "the traces differ";
-    EXPECT_TRUE(skipped.samples == polled.samples) << "the samples differ";
-    EXPECT_EQ(skipped.rates_hz, polled.rates_hz);
-    EXPECT_EQ(skipped.console, polled.console);
-    EXPECT_EQ(skipped.warnings, polled.warnings);
+    ExpectSameRun(polled, skipped);
     ASSERT_EQ(skipped.frames.size(), polled.frames.size());
     for (size_t i = 0; i < polled.frames.size(); ++i) {
         EXPECT_TRUE(skipped.frames[i] == polled.frames[i]) << "frame at " << (i + 1) * 250 << " ms";
@@ -126,15 +131,7 @@ void ExpectSameWithoutTheDisplay(const Issue& issue, const std::string& tail, co
     Visit shown, unseen;
     Run(issue, tail, keys, true, &shown);
     Run(issue, tail, keys, true, &unseen, false);
-    ASSERT_EQ(shown.status, 0) << (shown.warnings.empty() ? "" : shown.warnings[0]);
-    EXPECT_EQ(unseen.status, shown.status);
-    EXPECT_EQ(unseen.end_ns, shown.end_ns);
-    EXPECT_GT(shown.trace.size(), 1000u);
-    EXPECT_TRUE(unseen.trace == shown.trace) << "the traces differ";
-    EXPECT_TRUE(unseen.samples == shown.samples) << "the samples differ";
-    EXPECT_EQ(unseen.rates_hz, shown.rates_hz);
-    EXPECT_EQ(unseen.console, shown.console);
-    EXPECT_EQ(unseen.warnings, shown.warnings);
+    ExpectSameRun(shown, unseen);
 }
 
 TEST(IdlePollSkip, GoldenVisitIsTheSameWithoutTheCard) {
