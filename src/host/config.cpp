@@ -127,7 +127,7 @@ const Key kKeys[] = {
      },
      [](const HostOptions& o) { return Quoted(o.renderer); }},
     {"audio_latency_ms",
-     "Window: milliseconds of sound kept queued for the audio device, 10 to 1000; more rides out a busy machine.",
+     "Window: how far the sound may lag its time, in milliseconds, 10 to 1000; more rides out a busy machine.",
      [](const toml::node& v, HostOptions* o) {
          int64_t n;
          std::string problem = ReadWhole(v, 10, 1000, &n);

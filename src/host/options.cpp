@@ -186,7 +186,8 @@ void DeclareWindowOptions(CLI::App* app, HostOptions* options, RawOptions* raw) 
                     "window: auto (a graphics processor when there is one), gpu or software (default auto)")
         ->check(CLI::IsMember({"auto", "gpu", "software"}));
     app->add_option("--audio-latency", raw->audio_latency,
-                    "window: milliseconds of sound kept queued for the audio device, 10 to 1000 (default 40); "
+                    "window: how far the sound may lag its time, in milliseconds, 10 to 1000 (default 40; at least the "
+                    "audio device's buffer and 8 ms); "
                     "more rides out a busy machine, less follows the picture closer");
 }
 

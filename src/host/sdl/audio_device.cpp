@@ -1,5 +1,6 @@
 #include "host/sdl/audio_device.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace sdlhost {
@@ -17,6 +18,11 @@ constexpr int kWantedRateHz = 48000;
 constexpr int kWantedFrames = 1024;
 
 } // namespace
+
+double DelayTargetMs(double asked_ms, int device_frames, int device_rate_hz) {
+    if (device_frames <= 0 || device_rate_hz <= 0) return asked_ms;
+    return std::max(asked_ms, device_frames * 1000.0 / device_rate_hz + 8);
+}
 
 bool AudioDevice::Open(double latency_ms, std::string* problem) {
     Close();
@@ -45,7 +51,7 @@ bool AudioDevice::Open(double latency_ms, std::string* problem) {
     }
     // The callback does not run before the device is unpaused.
     audio::RateControlSettings control;
-    control.target_ms = latency_ms;
+    control.target_ms = DelayTargetMs(latency_ms, have.samples, have.freq);
     path_ = std::make_unique<audio::AudioPath>(static_cast<uint32_t>(have.freq), 16129, control);
     buffer_frames_ = have.samples;
     SDL_PauseAudioDevice(device_, 0);

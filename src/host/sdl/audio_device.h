@@ -12,6 +12,12 @@
 
 namespace sdlhost {
 
+// The delay to steer to: the one asked for, but never less than the
+// device's buffer and 8 ms more. The delay counts the buffer the device
+// still plays, so a shorter target could only be met by running the queue
+// dry again and again.
+double DelayTargetMs(double asked_ms, int device_frames, int device_rate_hz);
+
 class AudioDevice {
 public:
     AudioDevice() = default;
@@ -37,6 +43,8 @@ public:
     }
     const audio::AudioPath* path() const { return path_.get(); }
     int buffer_frames() const { return buffer_frames_; }
+    // The delay the path steers to (see DelayTargetMs).
+    double target_ms() const { return path_ ? path_->target_ms() : 0; }
 
 private:
     static void Callback(void* self, Uint8* stream, int length_bytes);

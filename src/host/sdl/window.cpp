@@ -391,8 +391,14 @@ private:
             ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && audio_.Open(settings_.audio_latency_ms, &problem);
             if (!ok && problem.empty()) problem = SDL_GetError();
         }
-        if (!ok)
+        if (!ok) {
             std::fprintf(stderr, "nubro: no audio device (%s); the magazine runs on without sound\n", problem.c_str());
+        } else if (audio_.target_ms() > settings_.audio_latency_ms) {
+            std::fprintf(stderr,
+                         "nubro: an audio latency of %.0f ms is shorter than the audio device's buffer allows; "
+                         "using %.0f ms\n",
+                         settings_.audio_latency_ms, audio_.target_ms());
+        }
     }
 
     void FlushAudio() {
