@@ -1,9 +1,9 @@
 // The audio path's device side as the device's thread runs it: one pull of
-// 512 frames at 48 kHz from the card's 16,129 Hz. Hot: pull after pull.
+// 1024 frames at 48 kHz from the card's 16,129 Hz. Hot: pull after pull.
 // Cold: between pulls the thread sleeps and other work takes the caches, as
 // in a reader waiting in a menu; the cold figure is what a pull costs there.
 // Target: the device thread well under 0.5 % of a core (5 ms a second, so
-// about 50 us a pull of 10.7 ms).
+// about 100 us a pull of 21.3 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kCardHz = 16129;
 constexpr uint32_t kDeviceHz = 48000;
-constexpr size_t kPullFrames = 512;
+constexpr size_t kPullFrames = 1024;
 
 // Keeps the queue near its target with a tone, as the card does.
 void TopUp(audio::AudioPath* path, uint64_t* next_ns, uint64_t* n) {
@@ -47,7 +47,7 @@ void Pulls(benchmark::State& state, bool cold) {
     benchmark::DoNotOptimize(sink);
     state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kPullFrames),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.SetLabel("target: a pull well under 50 us");
+    state.SetLabel("target: a pull well under 100 us");
 }
 
 void BM_PullHot(benchmark::State& state) { Pulls(state, false); }

@@ -48,10 +48,6 @@ size_t AudioPath::NotYetDue(size_t write, size_t queued, int64_t wall_ns) const 
     return std::min(queued, static_cast<size_t>(later));
 }
 
-size_t AudioPath::Queued() const {
-    return write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire);
-}
-
 double AudioPath::DeviceBacklogMs(int64_t wall_ns) const {
     if (!has_timebase_.load(std::memory_order_acquire)) return 0;
     const double since_ms = static_cast<double>(wall_ns - last_pull_wall_ns_.load(std::memory_order_relaxed)) / 1e6;
@@ -123,7 +119,7 @@ void AudioPath::Pull(float* out, size_t frames) {
     // fill the controller steers counts only those that are due; with a
     // timebase it adds what the device still has to play of the last pull.
     const bool timed = has_timebase_.load(std::memory_order_acquire);
-    const int64_t wall_ns = timed ? wall_clock_ns_() : 0;
+    const int64_t wall_ns = wall_clock_ns_();
     const double backlog_ms = DeviceBacklogMs(wall_ns);
     size_t due = queued - NotYetDue(write, queued, wall_ns);
     double fill_ms = due * 1000.0 / card_rate + backlog_ms;

@@ -78,7 +78,6 @@ public:
 private:
     static constexpr size_t kRingSize = 1 << 15; // 2 s at the card's rate
 
-    size_t Queued() const;
     // Of the queued samples (those up to ring index write), how many the
     // wall clock has not reached yet.
     size_t NotYetDue(size_t write, size_t queued, int64_t wall_ns) const;

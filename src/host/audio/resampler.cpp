@@ -74,12 +74,14 @@ void Resampler::Clear() {
     frac_ = 0;
 }
 
-void Resampler::Feed(float sample) {
+inline void Resampler::Store(float sample) {
     history_[write_] = sample;
     history_[write_ + taps_] = sample;
     if (++write_ == taps_) write_ = 0;
     if (need_ > 0) --need_;
 }
+
+void Resampler::Feed(float sample) { Store(sample); }
 
 // One output: the window (the taps newest inputs, oldest first) against
 // the two kernel rows around the output position, weighted by where it lies
@@ -117,18 +119,13 @@ NUBRO_VECTOR_CLONES size_t Resampler::RunFromRing(float* out, size_t frames, dou
                                                   size_t ring_mask, size_t first, size_t count, size_t* taken) {
     size_t used = 0;
     size_t made = 0;
-    float* history = history_.data();
     for (; made < frames; ++made) {
         while (need_ > 0) {
             if (used == count) {
                 *taken = used;
                 return made;
             }
-            const float sample = (static_cast<int>(ring[(first + used) & ring_mask]) - 128) * (1.0f / 128.0f);
-            history[write_] = sample;
-            history[write_ + taps_] = sample;
-            if (++write_ == taps_) write_ = 0;
-            --need_;
+            Store((static_cast<int>(ring[(first + used) & ring_mask]) - 128) * (1.0f / 128.0f));
             ++used;
         }
         out[made] = Output(step);

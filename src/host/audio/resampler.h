@@ -37,6 +37,8 @@ public:
     int half_width() const { return half_width_; }
 
 private:
+    // Inline in the .cpp, for the processor variants of RunFromRing.
+    void Store(float sample);
     float Output(double step);
 
     int half_width_; // input samples on each side of the output position

@@ -51,7 +51,7 @@ void EventWait::WaitWithSdl(Clock::time_point deadline, const std::function<void
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
 }
 
-bool EventWait::WaitOnDisplay(Clock::time_point deadline) {
+void EventWait::WaitOnDisplay(Clock::time_point deadline) {
     auto* display = static_cast<Display*>(display_);
     // SDL turns SIGINT and SIGTERM into a quit event when pumped; the signal
     // may have gone to another thread and left this wait alone, so SDL is
@@ -59,27 +59,23 @@ bool EventWait::WaitOnDisplay(Clock::time_point deadline) {
     constexpr auto kPumpInterval = std::chrono::milliseconds(100);
     if (Clock::now() - last_pump_ >= kPumpInterval) {
         Pump();
-        return true;
+        return;
     }
-    for (;;) {
-        // Sends what SDL left in the output buffer and takes in what the
-        // server already sent (which another call may have read for us).
-        if (XEventsQueued(display, QueuedAfterFlush) > 0) {
-            Pump();
-            return true;
-        }
-        const auto now = Clock::now();
-        if (now >= deadline) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
-        const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-        pollfd connection{fd_, POLLIN, 0};
-        const int ready = ppoll(&connection, 1, &timeout, nullptr);
-        if (ready == 0) return false;
-        // A signal, new events, or the connection gone (SDL says so with
-        // its own events).
+    // Sends what SDL left in the output buffer and takes in what the server
+    // already sent (which another call may have read for us).
+    if (XEventsQueued(display, QueuedAfterFlush) > 0) {
         Pump();
-        return true;
+        return;
     }
+    const auto now = Clock::now();
+    if (now >= deadline) return;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
+    const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+    pollfd connection{fd_, POLLIN, 0};
+    if (ppoll(&connection, 1, &timeout, nullptr) == 0) return;
+    // A signal, new events, or the connection gone (SDL says so with its
+    // own events).
+    Pump();
 }
 
 } // namespace sdlhost

@@ -27,8 +27,8 @@ public:
     void WaitUntil(Clock::time_point deadline, const std::function<void(const SDL_Event&)>& handle);
 
 private:
-    // True when the wait ended for events (SDL has been pumped).
-    bool WaitOnDisplay(Clock::time_point deadline);
+    // Returns at the deadline, or once SDL has been pumped (events came).
+    void WaitOnDisplay(Clock::time_point deadline);
     void WaitWithSdl(Clock::time_point deadline, const std::function<void(const SDL_Event&)>& handle);
 
     void Pump();

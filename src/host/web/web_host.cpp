@@ -46,7 +46,7 @@ constexpr double kMaxLagMs = 200;
 // The page gets its turn at least this often, also while the PC computes.
 constexpr double kMaxBusyMs = 8;
 // The virtual clock runs ahead of the wall clock by up to this much before
-// the page sleeps (the window runs up to 25 ms ahead): fewer
+// the page sleeps (the window: 10 ms, 40 ms while its screen stands still): fewer
 // wake-ups while nothing happens, and the card's samples still reach the
 // audio path well within its 40 ms queue.
 constexpr double kMinSleepMs = 8;
