@@ -1,13 +1,15 @@
-// A screenshot as the headless host writes it: the frame on display encoded
-// and written to a PNG file (through the output writer, so the time includes
-// the file's fsyncs). The frames are those a reader sees in the demo issue,
-// taken from one headless visit in this process: the title picture, an
-// article page, the main menu, the gallery's menu, four of its pictures (the
-// test card and the three that compress worst) and the closing text.
+// A screenshot as the headless host takes it: the display rendered to
+// palette indices, encoded and written to a PNG file (through the output
+// writer, so the time includes the file's fsyncs). The displays are those a
+// reader sees in the demo issue, copied during one headless visit in this
+// process: the title picture, an article page, the main menu, the gallery's
+// menu, four of its pictures (the test card and the three that compress
+// worst) and the closing text.
 // Target: at most 3 ms a frame, wall time (the Time column).
 // BENCH_KEEP_SHOTS=FOLDER leaves the frames there as PNG files to look at.
 //
-// Two synthetic frames follow for information only, labelled so: a text
+// Two synthetic RGBA frames follow for information only, labelled so,
+// through the writer for RGBA frames (the window's screenshots): a text
 // pattern and a noise-like 256-colour moire that compresses far worse than
 // any real picture (the worst case, not the target figure).
 #include <benchmark/benchmark.h>
@@ -25,7 +27,9 @@
 
 #include "flow/visit.h"
 #include "image/png.h"
+#include "platform/display.h"
 #include "platform/machine.h"
+#include "platform/video_internal.h"
 #include "screen/scan_codes.h"
 
 namespace {
@@ -70,9 +74,35 @@ constexpr Shot kShots[] = {
 };
 constexpr uint64_t kRunUntilMs = 41000;
 
+// The display as it stood at a screenshot, its memory copied so that it
+// can be rendered again after the visit.
+struct CopiedDisplay {
+    std::vector<uint8_t> text, video, dac, crtc, attribute_palette, font;
+    platform::DisplayState state;
+
+    static constexpr size_t kTextBytes = 32 * 1024;
+    static constexpr size_t kVideoBytes = 640 * 512;
+
+    explicit CopiedDisplay(const platform::DisplayState& shown)
+        : text(shown.text_memory, shown.text_memory + kTextBytes),
+          video(shown.video_memory, shown.video_memory + kVideoBytes),
+          dac(shown.dac, shown.dac + platform::kDacComponents),
+          crtc(shown.crtc, shown.crtc + platform::kCrtcRegisterCount),
+          attribute_palette(shown.attribute_palette, shown.attribute_palette + 16),
+          font(shown.font, shown.font + platform::kFontBlockBytes),
+          state(shown) {
+        state.text_memory = text.data();
+        state.video_memory = video.data();
+        state.dac = dac.data();
+        state.crtc = crtc.data();
+        state.attribute_palette = attribute_palette.data();
+        state.font = font.data();
+    }
+};
+
 struct Captured {
     std::string name;
-    platform::Frame frame;
+    CopiedDisplay display;
 };
 
 class QuietHost : public platform::Host {
@@ -108,7 +138,9 @@ const std::vector<Captured>& ReaderFrames(std::string* problem) {
     for (const Key& key : kTaps) tap(key.at_ms, key.at_ms + 50, key.make_code, key.extended);
     for (const Held& key : kHeld) tap(key.from_ms, key.to_ms, key.make_code, key.extended);
     for (const Shot& shot : kShots) {
-        platform::At(shot.at_ms * kNsPerMs, [&shot] { frames.push_back({shot.name, platform::CurrentFrame()}); });
+        platform::At(shot.at_ms * kNsPerMs, [&shot] {
+            frames.push_back({shot.name, CopiedDisplay(platform::CurrentDisplay())});
+        });
     }
     platform::At(kRunUntilMs * kNsPerMs, [] { throw platform::Stop{kTimeLimitStatus}; });
     const int status = platform::Run(NubroMain);
@@ -118,9 +150,12 @@ const std::vector<Captured>& ReaderFrames(std::string* problem) {
     if (const char* keep = std::getenv("BENCH_KEEP_SHOTS")) {
         // For a look at what is measured: the frames as PNG files in that folder.
         for (const Captured& c : frames) {
+            platform::IndexedFrame frame;
+            platform::RenderIndexedFrame(c.display.state, &frame);
             std::string error;
-            image::WritePngScreenshot((std::filesystem::path(keep) / (c.name + ".png")).string(), c.frame.width_px,
-                                      c.frame.height_px, c.frame.rgba.data(), &error);
+            image::WritePngScreenshotIndexed((std::filesystem::path(keep) / (c.name + ".png")).string(), frame.width_px,
+                                             frame.height_px, frame.indices.data(), frame.palette_rgb,
+                                             frame.palette_entries, &error);
         }
     }
     return frames;
@@ -155,34 +190,25 @@ platform::Frame MoireFrame() {
     return frame;
 }
 
-// The time is the whole screenshot, the file written through the output
-// writer (temporary file, fsync, rename). encode_ms is the encoding alone,
-// into memory, timed apart after the run: the rest is the file's.
-void Screenshot(benchmark::State& state, const platform::Frame& frame, const char* label) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("nubro-screenshot-bench-" + std::to_string(getpid()) + ".png"))
-            .string();
-    std::string error;
-    for (auto _ : state) {
-        if (!image::WritePngScreenshot(path, frame.width_px, frame.height_px, frame.rgba.data(), &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-    }
-    const int encodes = static_cast<int>(std::max<benchmark::IterationCount>(state.iterations(), 20));
-    std::vector<uint8_t> encoded;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < encodes; ++i) {
-        image::WritePngScreenshotToMemory(path, frame.width_px, frame.height_px, frame.rgba.data(), &encoded, &error);
-        benchmark::DoNotOptimize(encoded.data());
-    }
-    const double encode_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["encode_ms"] = encode_s * 1000 / encodes;
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
-    state.SetLabel(label);
-    std::filesystem::remove(path);
+std::string ShotPath() {
+    return (std::filesystem::temp_directory_path() / ("nubro-screenshot-bench-" + std::to_string(getpid()) + ".png"))
+        .string();
 }
 
+// Runs `encode` (into memory) apart after the timed loop, for encode_ms.
+template <typename Encode>
+void CountEncoding(benchmark::State& state, Encode encode) {
+    const int encodes = static_cast<int>(std::max<benchmark::IterationCount>(state.iterations(), 20));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < encodes; ++i) encode();
+    const double encode_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["encode_ms"] = encode_s * 1000 / encodes;
+}
+
+// The time is the whole screenshot of a reader's display: rendering to
+// indices, encoding, and the file written through the output writer
+// (temporary file, fsync, rename over the last iteration's file). encode_ms
+// is the encoding alone, into memory, timed apart after the run.
 void ReaderScreenshot(benchmark::State& state, size_t which) {
     std::string problem;
     const std::vector<Captured>& frames = ReaderFrames(&problem);
@@ -190,7 +216,47 @@ void ReaderScreenshot(benchmark::State& state, size_t which) {
         state.SkipWithError(problem.c_str());
         return;
     }
-    Screenshot(state, frames[which].frame, "target: <= 3 ms a frame");
+    const platform::DisplayState& display = frames[which].display.state;
+    const std::string path = ShotPath();
+    platform::IndexedFrame frame;
+    std::string error;
+    for (auto _ : state) {
+        platform::RenderIndexedFrame(display, &frame);
+        if (!image::WritePngScreenshotIndexed(path, frame.width_px, frame.height_px, frame.indices.data(),
+                                              frame.palette_rgb, frame.palette_entries, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    std::vector<uint8_t> encoded;
+    CountEncoding(state, [&] {
+        image::WritePngScreenshotIndexedToMemory(path, frame.width_px, frame.height_px, frame.indices.data(),
+                                                 frame.palette_rgb, frame.palette_entries, &encoded, &error);
+        benchmark::DoNotOptimize(encoded.data());
+    });
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    state.SetLabel("target: <= 3 ms a frame");
+    std::filesystem::remove(path);
+}
+
+// An RGBA frame through the RGBA writer, timed as above.
+void RgbaScreenshot(benchmark::State& state, const platform::Frame& frame) {
+    const std::string path = ShotPath();
+    std::string error;
+    for (auto _ : state) {
+        if (!image::WritePngScreenshot(path, frame.width_px, frame.height_px, frame.rgba.data(), &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    std::vector<uint8_t> encoded;
+    CountEncoding(state, [&] {
+        image::WritePngScreenshotToMemory(path, frame.width_px, frame.height_px, frame.rgba.data(), &encoded, &error);
+        benchmark::DoNotOptimize(encoded.data());
+    });
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    state.SetLabel("synthetic RGBA, for information: not the target case");
+    std::filesystem::remove(path);
 }
 
 void RegisterAll() {
@@ -202,14 +268,12 @@ void RegisterAll() {
     }
     static const platform::Frame text = TextFrame();
     static const platform::Frame moire = MoireFrame();
-    benchmark::RegisterBenchmark(
-        "SyntheticScreenshot/text_pattern",
-        [](benchmark::State& state) { Screenshot(state, text, "synthetic, for information: not the target case"); })
+    benchmark::RegisterBenchmark("SyntheticScreenshot/text_pattern",
+                                 [](benchmark::State& state) { RgbaScreenshot(state, text); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark(
-        "SyntheticScreenshot/moire_worst_case",
-        [](benchmark::State& state) { Screenshot(state, moire, "synthetic, for information: not the target case"); })
+    benchmark::RegisterBenchmark("SyntheticScreenshot/moire_worst_case",
+                                 [](benchmark::State& state) { RgbaScreenshot(state, moire); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }

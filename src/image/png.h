@@ -30,12 +30,22 @@ bool WritePngIndexed(const std::string& path, int width_px, int height_px, const
 
 // A screenshot of a frame (RGBA8), written for speed: indexed when it has
 // at most 256 opaque colours (every frame of the emulated display; a text
-// screen at 4 bits a pixel), else RGBA, quickly compressed: about a
-// millisecond for a text screen, two to three for a detailed 640 x 480
-// picture, and the output writer's fsyncs on top.
+// screen at 2 or 4 bits a pixel), else RGBA, quickly compressed: about
+// half a millisecond for a text screen, one to one and a half for a detailed
+// 640 x 480 picture, and the output writer's fsyncs on top.
 bool WritePngScreenshot(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error);
 bool WritePngScreenshotToMemory(const std::string& name, int width_px, int height_px, const uint8_t* rgba,
                                 std::vector<uint8_t>* out, std::string* error);
+
+// The same for a frame given as palette indices (one byte a pixel) and a
+// palette of 1-256 entries that may repeat colours and hold unused ones: the
+// headless host's screenshots, without looking the colours up. An index
+// beyond the palette is refused.
+bool WritePngScreenshotIndexed(const std::string& path, int width_px, int height_px, const uint8_t* indices,
+                               const uint8_t* palette_rgb, int palette_entries, std::string* error);
+bool WritePngScreenshotIndexedToMemory(const std::string& name, int width_px, int height_px, const uint8_t* indices,
+                                       const uint8_t* palette_rgb, int palette_entries, std::vector<uint8_t>* out,
+                                       std::string* error);
 
 // The same two writers into memory (out is replaced); `name` is used in messages.
 bool WritePngRgbaToMemory(const std::string& name, int width_px, int height_px, const uint8_t* rgba,

@@ -3,12 +3,13 @@
 // neighbouring entries look alike, indices are packed to the fewest bits the
 // palette needs (4 for a text screen), every row but the first is stored
 // with the Up filter, and the whole image is compressed in one call to
-// libdeflate at its quickest level (zlib's quickest takes twice as long on a
-// detailed picture and stores it larger).
-#include <libdeflate.h>
+// ISA-L's igzip at level 1: on the demo issue's frames it takes half the time
+// of libdeflate's quickest level on a detailed picture and a tenth on a text
+// screen, for files a few per cent larger; zlib's quickest is slower still.
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -38,18 +39,14 @@ struct Rows {
     uint8_t* bytes = nullptr;
 };
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
 // Working memory kept from one screenshot to the next on the same thread: a
 // megabyte of fresh buffers costs more in page faults than the indexing
 // does. What a frame larger than kKeptBytes needed is given back after it.
 constexpr size_t kKeptBytes = 4u << 20;
 struct Scratch {
     std::vector<uint8_t> indices, rows, row_pair;
-    std::vector<uint8_t> file; // WritePngScreenshot's encoded file
-    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor;
+    std::vector<uint8_t> file;      // WritePngScreenshot's encoded file
+    std::vector<uint8_t> level_buf; // the compressor's hash table and tokens
     void GiveBackLarge() {
         for (std::vector<uint8_t>* v : {&indices, &rows, &row_pair}) {
             if (v->capacity() > kKeptBytes) std::vector<uint8_t>().swap(*v);
@@ -167,6 +164,23 @@ int BitsPerIndex(int entries) {
     return 8;
 }
 
+// The indices as they are, 8 bits each; every row but the first
+// Up-filtered against the row above.
+void FilterIndices(const uint8_t* indices, int height_px, const Rows& rows) {
+    const size_t width = rows.stride - 1;
+    for (int y = 0; y < height_px; ++y) {
+        const uint8_t* in = indices + static_cast<size_t>(y) * width;
+        uint8_t* row = rows.bytes + static_cast<size_t>(y) * rows.stride;
+        row[0] = y == 0 ? kFilterNone : kFilterUp;
+        if (y == 0) {
+            std::memcpy(row + 1, in, width);
+            continue;
+        }
+        const uint8_t* in_above = in - width;
+        for (size_t x = 0; x < width; ++x) row[1 + x] = static_cast<uint8_t>(in[x] - in_above[x]);
+    }
+}
+
 // Indices renumbered by new_index and packed bits_per_index to a byte, the
 // leftmost pixel in the high bits (the last byte of a row padded with 0);
 // every row but the first Up-filtered against the packed row above. At 8
@@ -247,7 +261,7 @@ void PutBe32(uint8_t* at, uint32_t value) {
 // A chunk's length, type and data are in place at `at`; adds its CRC and
 // returns where the next chunk begins.
 uint8_t* CloseChunk(uint8_t* at, size_t data_bytes) {
-    const uint32_t crc = libdeflate_crc32(0, at + 4, 4 + data_bytes);
+    const uint32_t crc = crc32_gzip_refl(0, at + 4, 4 + data_bytes);
     PutBe32(at + 8 + data_bytes, crc);
     return at + 12 + data_bytes;
 }
@@ -262,10 +276,11 @@ uint8_t* PutChunk(uint8_t* at, const char type[4], const uint8_t* data, size_t d
 // The whole file: signature, IHDR, PLTE (for a palette), one IDAT, IEND.
 bool Encode(const std::string& name, int width_px, int height_px, int bit_depth, uint8_t colour_type,
             const Palette* palette, const Rows& rows, std::vector<uint8_t>* out, std::string* error) {
-    auto& compressor = ThreadScratch().compressor;
-    if (!compressor) compressor.reset(libdeflate_alloc_compressor(1));
-    if (!compressor) return Fail(error, name, "out of memory");
-    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size);
+    std::vector<uint8_t>& level_buf = ThreadScratch().level_buf;
+    level_buf.resize(ISAL_DEF_LVL1_DEFAULT);
+    // At worst the rows are stored: 5 bytes of header for each 64 KiB
+    // block, the zlib header and trailer, and room for a Huffman header.
+    const size_t bound = rows.size + 5 * (rows.size / 65535 + 1) + 6 + ISAL_DEF_MAX_HDR_SIZE;
     const size_t palette_bytes = palette ? static_cast<size_t>(palette->entries) * 3 : 0;
     const size_t before_idat = 8 + (12 + 13) + (palette ? 12 + palette_bytes : 0);
     out->resize(before_idat + 12 + bound + 12);
@@ -283,10 +298,25 @@ bool Encode(const std::string& name, int width_px, int height_px, int bit_depth,
     header[12] = 0; // not interlaced
     at = PutChunk(at, "IHDR", header, sizeof header);
     if (palette) at = PutChunk(at, "PLTE", palette->rgb, palette_bytes);
-    const size_t compressed = libdeflate_zlib_compress(compressor.get(), rows.bytes, rows.size, at + 8, bound);
-    // A largest image's rows (16384 x 16384 RGBA) compress to well under
-    // the 2^31 bytes a chunk may hold.
-    if (compressed == 0 || compressed > 0x7FFFFFFFu) return Fail(error, name, "cannot compress the image");
+    // A largest image's rows (16384 x 16384 RGBA, 1 GiB) fit the 32-bit
+    // counts of the stream, and compress to under the 2^31 bytes a chunk
+    // may hold.
+    isal_zstream stream;
+    isal_deflate_stateless_init(&stream);
+    stream.level = 1;
+    stream.level_buf = level_buf.data();
+    stream.level_buf_size = static_cast<uint32_t>(level_buf.size());
+    stream.gzip_flag = IGZIP_ZLIB;
+    stream.end_of_stream = 1;
+    stream.flush = NO_FLUSH;
+    stream.next_in = rows.bytes;
+    stream.avail_in = static_cast<uint32_t>(rows.size);
+    stream.next_out = at + 8;
+    stream.avail_out = static_cast<uint32_t>(bound);
+    if (isal_deflate_stateless(&stream) != COMP_OK || stream.total_out > 0x7FFFFFFFu) {
+        return Fail(error, name, "cannot compress the image");
+    }
+    const size_t compressed = stream.total_out;
     PutBe32(at, static_cast<uint32_t>(compressed));
     std::memcpy(at + 4, "IDAT", 4);
     at = CloseChunk(at, compressed);
@@ -295,21 +325,72 @@ bool Encode(const std::string& name, int width_px, int height_px, int bit_depth,
     return true;
 }
 
-} // namespace
+// The colours the pixels use, each once: `shown` gets them in order of
+// their first index, `to_shown` maps every used index to its entry there. A
+// DAC's palette repeats colours and holds entries no pixel names; both
+// would cost bits and compression. False when an index is beyond `entries`.
+bool ShownColours(const uint8_t* indices, size_t count, const uint8_t* palette_rgb, int entries, Palette* shown,
+                  uint8_t* to_shown, int* beyond) {
+    bool used[256] = {};
+    for (size_t i = 0; i < count; ++i) used[indices[i]] = true;
+    for (int i = entries; i < 256; ++i) {
+        if (used[i]) {
+            *beyond = i;
+            return false;
+        }
+    }
+    shown->entries = 0;
+    for (int i = 0; i < entries; ++i) {
+        if (!used[i]) continue;
+        const uint8_t* colour = palette_rgb + i * 3;
+        int k = 0;
+        while (k < shown->entries && std::memcmp(shown->rgb + k * 3, colour, 3) != 0) ++k;
+        if (k == shown->entries) std::memcpy(shown->rgb + shown->entries++ * 3, colour, 3);
+        to_shown[i] = static_cast<uint8_t>(k);
+    }
+    return true;
+}
 
-namespace {
+// `own_order`: the palette's order is the picture's own (a DAC's), which
+// a picture in 256 colours keeps: its painter's gradients run through
+// neighbouring entries, and the demo issue's pictures store 10-25 % smaller
+// so than in likeness order. Fewer colours, and the colours found in an
+// RGBA frame, are put in likeness order.
+bool EncodeIndices(const std::string& name, int width_px, int height_px, const uint8_t* indices,
+                   const uint8_t* palette_rgb, int entries, bool own_order, Scratch* scratch, std::vector<uint8_t>* out,
+                   std::string* error) {
+    Palette palette;
+    uint8_t to_shown[256] = {};
+    int beyond = 0;
+    if (!ShownColours(indices, static_cast<size_t>(width_px) * height_px, palette_rgb, entries, &palette, to_shown,
+                      &beyond)) {
+        return Fail(
+            error, name,
+            "a pixel names palette entry " + std::to_string(beyond) + " of a palette of " + std::to_string(entries));
+    }
+    const int bits = BitsPerIndex(palette.entries);
+    const Rows rows = AllocateRows(&scratch->rows, (static_cast<size_t>(width_px) * bits + 7) / 8, height_px);
+    if (bits == 8 && own_order) {
+        palette.entries = entries;
+        std::memcpy(palette.rgb, palette_rgb, static_cast<size_t>(entries) * 3);
+        FilterIndices(indices, height_px, rows);
+    } else {
+        uint8_t ordered[256] = {};
+        OrderPalette(&palette, ordered);
+        uint8_t new_index[256] = {};
+        for (int i = 0; i < entries; ++i) new_index[i] = ordered[to_shown[i]];
+        PackAndFilter(indices, width_px, height_px, new_index, bits, rows, &scratch->row_pair);
+    }
+    return Encode(name, width_px, height_px, bits, kColourTypePalette, &palette, rows, out, error);
+}
 
 bool EncodeScreenshot(const std::string& name, int width_px, int height_px, const uint8_t* rgba, Scratch* scratch,
                       std::vector<uint8_t>* out, std::string* error) {
     scratch->indices.resize(static_cast<size_t>(width_px) * height_px);
     Palette palette;
     if (IndexColours(rgba, width_px, height_px, scratch->indices.data(), &palette)) {
-        uint8_t new_index[256] = {};
-        OrderPalette(&palette, new_index);
-        const int bits = BitsPerIndex(palette.entries);
-        const Rows rows = AllocateRows(&scratch->rows, (static_cast<size_t>(width_px) * bits + 7) / 8, height_px);
-        PackAndFilter(scratch->indices.data(), width_px, height_px, new_index, bits, rows, &scratch->row_pair);
-        return Encode(name, width_px, height_px, bits, kColourTypePalette, &palette, rows, out, error);
+        return EncodeIndices(name, width_px, height_px, scratch->indices.data(), palette.rgb, palette.entries,
+                             /*own_order=*/false, scratch, out, error);
     }
     const Rows rows = AllocateRows(&scratch->rows, static_cast<size_t>(width_px) * 4, height_px);
     FilterRgba(rgba, height_px, rows);
@@ -325,15 +406,14 @@ bool CheckSize(const std::string& name, int width_px, int height_px, std::string
     return true;
 }
 
-} // namespace
-
-bool WritePngScreenshotToMemory(const std::string& name, int width_px, int height_px, const uint8_t* rgba,
-                                std::vector<uint8_t>* out, std::string* error) {
-    if (!CheckSize(name, width_px, height_px, error)) return false;
+// Runs an encoding with the thread's working memory, which it gives back
+// when the frame was a large one.
+template <typename Encoding>
+bool WithScratch(const std::string& name, std::string* error, Encoding encode) {
     Scratch& scratch = ThreadScratch();
     bool written = false;
     try {
-        written = EncodeScreenshot(name, width_px, height_px, rgba, &scratch, out, error);
+        written = encode(&scratch);
     } catch (const std::bad_alloc&) {
         written = Fail(error, name, "out of memory");
     }
@@ -343,15 +423,52 @@ bool WritePngScreenshotToMemory(const std::string& name, int width_px, int heigh
 
 // Encoded in memory first, then written through the one output writer:
 // whole or not at all, never onto anything but a regular file.
-bool WritePngScreenshot(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error) {
+bool WriteEncoded(const std::string& path, bool encoded_well, std::string* error) {
+    if (!encoded_well) return false;
     std::vector<uint8_t>& encoded = ThreadScratch().file;
-    if (!WritePngScreenshotToMemory(path, width_px, height_px, rgba, &encoded, error)) return false;
     std::string problem;
     const bool written = files::WriteWholeFile(
         path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()), &problem);
     if (encoded.capacity() > kKeptBytes) std::vector<uint8_t>().swap(encoded);
     if (!written && error) *error = problem;
     return written;
+}
+
+} // namespace
+
+bool WritePngScreenshotToMemory(const std::string& name, int width_px, int height_px, const uint8_t* rgba,
+                                std::vector<uint8_t>* out, std::string* error) {
+    if (!CheckSize(name, width_px, height_px, error)) return false;
+    return WithScratch(name, error, [&](Scratch* scratch) {
+        return EncodeScreenshot(name, width_px, height_px, rgba, scratch, out, error);
+    });
+}
+
+bool WritePngScreenshotIndexedToMemory(const std::string& name, int width_px, int height_px, const uint8_t* indices,
+                                       const uint8_t* palette_rgb, int palette_entries, std::vector<uint8_t>* out,
+                                       std::string* error) {
+    if (!CheckSize(name, width_px, height_px, error)) return false;
+    if (palette_entries < 1 || palette_entries > 256) {
+        return Fail(error, name,
+                    "cannot write a palette of " + std::to_string(palette_entries) + " entries (1 to 256)");
+    }
+    return WithScratch(name, error, [&](Scratch* scratch) {
+        return EncodeIndices(name, width_px, height_px, indices, palette_rgb, palette_entries, /*own_order=*/true,
+                             scratch, out, error);
+    });
+}
+
+bool WritePngScreenshot(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error) {
+    return WriteEncoded(path, WritePngScreenshotToMemory(path, width_px, height_px, rgba, &ThreadScratch().file, error),
+                        error);
+}
+
+bool WritePngScreenshotIndexed(const std::string& path, int width_px, int height_px, const uint8_t* indices,
+                               const uint8_t* palette_rgb, int palette_entries, std::string* error) {
+    return WriteEncoded(path,
+                        WritePngScreenshotIndexedToMemory(path, width_px, height_px, indices, palette_rgb,
+                                                          palette_entries, &ThreadScratch().file, error),
+                        error);
 }
 
 } // namespace image

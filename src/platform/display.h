@@ -31,6 +31,9 @@ DisplayState CurrentDisplay();
 
 // Turns a display state into a frame: 720 x 400 in text mode, 640 x 480 in mode 101h.
 void RenderFrame(const DisplayState& display, Frame* out);
+// The same as palette indices: the DAC's 256 entries in mode 101h; in text
+// mode the 16 attribute colours and black (entry 16) below the display end.
+void RenderIndexedFrame(const DisplayState& display, IndexedFrame* out);
 
 // A page of text cells (80 per row, row_count rows) drawn as the text mode
 // shows it with the default palette and the 8 x 14 font in 16-line rows,

@@ -1,4 +1,4 @@
-// The frame on display as RGBA, rendered from the snapshot of the last
+// The frame on display as RGBA or as palette indices, rendered from the snapshot of the last
 // vertical retrace when a host asks for it.
 #include "platform/display.h"
 #include "platform/machine.h"
@@ -8,6 +8,12 @@ namespace platform {
 const Frame& CurrentFrame() {
     static Frame frame;
     RenderFrame(CurrentDisplay(), &frame);
+    return frame;
+}
+
+const IndexedFrame& CurrentIndexedFrame() {
+    static IndexedFrame frame;
+    RenderIndexedFrame(CurrentDisplay(), &frame);
     return frame;
 }
 

@@ -123,4 +123,16 @@ struct Frame {
 };
 const Frame& CurrentFrame();
 
+// The same frame as palette indices, one byte a pixel, and the colours they
+// name (every frame of the display has at most 256): what a screenshot
+// stores, made without looking the colours up again.
+struct IndexedFrame {
+    int width_px = 0;
+    int height_px = 0;
+    std::vector<uint8_t> indices;
+    int palette_entries = 0;           // 1-256; every index is below it
+    uint8_t palette_rgb[256 * 3] = {}; // red, green, blue of each entry
+};
+const IndexedFrame& CurrentIndexedFrame();
+
 } // namespace platform

@@ -1,4 +1,4 @@
-// Turns the display state into an RGBA frame, the way the VGA's CRT
+// Turns the display state into a frame, RGBA or palette indices, the way the VGA's CRT
 // controller, attribute controller and DAC build the picture: text mode
 // 720 x 400 from 9-dot character cells, VESA mode 101h 640 x 480 from video
 // memory through the DAC.
@@ -38,27 +38,60 @@ uint32_t DacPixel(const uint8_t* dac, int index) {
     return Pixel(Scale6(dac[index * 3]), Scale6(dac[index * 3 + 1]), Scale6(dac[index * 3 + 2]));
 }
 
-void Resize(Frame* out, int width_px, int height_px) {
+// Where a renderer draws: `Pixel` is an RGBA pixel (uint32_t, red first
+// in memory) or a palette index (uint8_t).
+template <typename Pixel>
+struct Canvas {
+    uint8_t* bytes = nullptr;
+    int width_px = 0;
+    uint8_t* Line(int y) const { return bytes + static_cast<size_t>(y) * width_px * sizeof(Pixel); }
+};
+
+Canvas<uint32_t> Resize(Frame* out, int width_px, int height_px) {
     out->width_px = width_px;
     out->height_px = height_px;
     out->rgba.resize(static_cast<size_t>(width_px) * height_px * 4);
+    return {out->rgba.data(), width_px};
 }
 
-uint8_t* Line(Frame* out, int y) { return out->rgba.data() + static_cast<size_t>(y) * out->width_px * 4; }
+Canvas<uint8_t> Resize(IndexedFrame* out, int width_px, int height_px) {
+    out->width_px = width_px;
+    out->height_px = height_px;
+    out->indices.resize(static_cast<size_t>(width_px) * height_px);
+    return {out->indices.data(), width_px};
+}
 
 // Stores pixel `index` of a line (the frame is bytes; memcpy keeps the
 // access well-defined and compiles to one store).
-inline void Put(uint8_t* line, int index, uint32_t pixel) { std::memcpy(line + index * 4, &pixel, 4); }
+template <typename Pixel>
+inline void Put(uint8_t* line, int index, Pixel pixel) {
+    std::memcpy(line + index * sizeof(Pixel), &pixel, sizeof(Pixel));
+}
 
-void FillBlack(Frame* out) {
-    const uint32_t black = Pixel(0, 0, 0);
-    const int count = out->width_px * out->height_px;
-    for (int i = 0; i < count; ++i) Put(out->rgba.data(), i, black);
+template <typename Pixel>
+void FillLines(const Canvas<Pixel>& canvas, int from_y, int to_y, Pixel pixel) {
+    for (int y = from_y; y < to_y; ++y) {
+        uint8_t* line = canvas.Line(y);
+        for (int x = 0; x < canvas.width_px; ++x) Put(line, x, pixel);
+    }
+}
+
+void PutRgb(uint8_t* rgb, uint32_t pixel) { std::memcpy(rgb, &pixel, 3); }
+
+// A frame with nothing to show: black all over.
+void FillBlack(Frame* out, int width_px, int height_px) {
+    FillLines(Resize(out, width_px, height_px), 0, height_px, Pixel(0, 0, 0));
+}
+void FillBlack(IndexedFrame* out, int width_px, int height_px) {
+    FillLines<uint8_t>(Resize(out, width_px, height_px), 0, height_px, 0);
+    out->palette_entries = 1;
+    PutRgb(out->palette_rgb, Pixel(0, 0, 0));
 }
 
 // What one scan line of character cells needs besides the cells themselves.
+template <typename Pixel>
 struct TextLook {
-    uint32_t colours[16];    // attribute colour -> pixel, through the palette and the DAC
+    Pixel colours[16];       // attribute colour -> pixel, through the palette and the DAC
     const uint8_t* font;     // 256 glyphs x kFontBytesPerGlyph
     bool blink_hidden;       // blinking characters are in their dark phase
     bool cursor_shown;       // the cursor is enabled and in its bright phase
@@ -68,15 +101,16 @@ struct TextLook {
 
 // Draws scan line `scan` of the 80 cells starting at cell address `address`
 // (wrapping within `cell_mask` + 1 cells of `memory`).
+template <typename Pixel>
 void DrawTextLine(uint8_t* dst, const uint8_t* memory, uint32_t address, uint32_t cell_mask, int scan,
-                  const TextLook& look) {
+                  const TextLook<Pixel>& look) {
     const bool cursor_line = look.cursor_shown && scan >= look.cursor_start && scan <= look.cursor_end;
     for (int column = 0; column < kColumns; ++column) {
         const uint32_t cell = (address + column) & cell_mask;
         const uint8_t character = memory[cell * 2];
         const uint8_t attribute = memory[cell * 2 + 1];
-        const uint32_t background = look.colours[(attribute >> 4) & 0x07];
-        uint32_t foreground = look.colours[attribute & 0x0F];
+        const Pixel background = look.colours[(attribute >> 4) & 0x07];
+        Pixel foreground = look.colours[attribute & 0x0F];
         // Attribute bit 7 selects blinking, and the background keeps 8 colours.
         if ((attribute & 0x80) && look.blink_hidden) foreground = background;
         unsigned bits = look.font[character * kFontBytesPerGlyph + scan];
@@ -87,7 +121,7 @@ void DrawTextLine(uint8_t* dst, const uint8_t* memory, uint32_t address, uint32_
             bits = 0xFF;
             ninth = 1;
         }
-        uint8_t* p = dst + column * kCellWidthPx * 4;
+        uint8_t* p = dst + column * kCellWidthPx * sizeof(Pixel);
         Put(p, 0, (bits & 0x80) ? foreground : background);
         Put(p, 1, (bits & 0x40) ? foreground : background);
         Put(p, 2, (bits & 0x20) ? foreground : background);
@@ -100,18 +134,13 @@ void DrawTextLine(uint8_t* dst, const uint8_t* memory, uint32_t address, uint32_
     }
 }
 
-void RenderText(const DisplayState& display, Frame* out) {
-    Resize(out, kTextWidthPx, kTextHeightPx);
-    if (!display.text_memory || !display.dac || !display.crtc || !display.attribute_palette || !display.font) {
-        FillBlack(out);
-        return;
-    }
+// The text screen in 16 attribute colours `colours`, lines below the
+// vertical display end in `black`.
+template <typename Pixel>
+void DrawText(const DisplayState& display, const Canvas<Pixel>& canvas, const Pixel (&colours)[16], Pixel black) {
     const uint8_t* crtc = display.crtc;
-    TextLook look;
-    for (int c = 0; c < 16; ++c) {
-        // Attribute controller: colour -> 6-bit DAC index (colour select 0).
-        look.colours[c] = DacPixel(display.dac, display.attribute_palette[c] & 0x3F);
-    }
+    TextLook<Pixel> look;
+    std::memcpy(look.colours, colours, sizeof look.colours);
     look.font = display.font;
     // Characters blink with a 32-frame cycle, the cursor with a 16-frame one.
     look.blink_hidden = (display.frame_count >> 4) & 1;
@@ -144,7 +173,7 @@ void RenderText(const DisplayState& display, Frame* out) {
             address = 0;
             scan = 0;
         }
-        DrawTextLine(Line(out, y), display.text_memory, address, mask, scan, look);
+        DrawTextLine(canvas.Line(y), display.text_memory, address, mask, scan, look);
         // Row scan counter: at the character height's last line back to 0
         // and on to the next row; it counts through 31 when preset beyond it.
         if (scan == max_scan) {
@@ -154,28 +183,57 @@ void RenderText(const DisplayState& display, Frame* out) {
             scan = (scan + 1) & 0x1F;
         }
     }
-    if (visible_lines < kTextHeightPx) {
-        const uint32_t black = Pixel(0, 0, 0);
-        for (int y = visible_lines; y < kTextHeightPx; ++y) {
-            uint8_t* p = Line(out, y);
-            for (int x = 0; x < kTextWidthPx; ++x) Put(p, x, black);
-        }
+    FillLines(canvas, visible_lines, kTextHeightPx, black);
+}
+
+bool TextShown(const DisplayState& display) {
+    return display.text_memory && display.dac && display.crtc && display.attribute_palette && display.font;
+}
+
+// Attribute controller: colour -> 6-bit DAC index (colour select 0) -> pixel.
+uint32_t AttributePixel(const DisplayState& display, int colour) {
+    return DacPixel(display.dac, display.attribute_palette[colour] & 0x3F);
+}
+
+void RenderText(const DisplayState& display, Frame* out) {
+    if (!TextShown(display)) return FillBlack(out, kTextWidthPx, kTextHeightPx);
+    uint32_t colours[16];
+    for (int c = 0; c < 16; ++c) colours[c] = AttributePixel(display, c);
+    DrawText(display, Resize(out, kTextWidthPx, kTextHeightPx), colours, Pixel(0, 0, 0));
+}
+
+// Indices 0-15 are the attribute colours, 16 the black below the display end.
+void RenderText(const DisplayState& display, IndexedFrame* out) {
+    if (!TextShown(display)) return FillBlack(out, kTextWidthPx, kTextHeightPx);
+    uint8_t colours[16];
+    for (int c = 0; c < 16; ++c) {
+        colours[c] = static_cast<uint8_t>(c);
+        PutRgb(out->palette_rgb + c * 3, AttributePixel(display, c));
     }
+    PutRgb(out->palette_rgb + 16 * 3, Pixel(0, 0, 0));
+    out->palette_entries = 17;
+    DrawText<uint8_t>(display, Resize(out, kTextWidthPx, kTextHeightPx), colours, 16);
 }
 
 void RenderGraphics(const DisplayState& display, Frame* out) {
-    Resize(out, kGraphicsWidthPx, kGraphicsHeightPx);
-    if (!display.video_memory || !display.dac) {
-        FillBlack(out);
-        return;
-    }
+    if (!display.video_memory || !display.dac) return FillBlack(out, kGraphicsWidthPx, kGraphicsHeightPx);
+    const Canvas<uint32_t> canvas = Resize(out, kGraphicsWidthPx, kGraphicsHeightPx);
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = DacPixel(display.dac, i);
     for (int y = 0; y < kGraphicsHeightPx; ++y) {
         const uint8_t* src = display.video_memory + static_cast<size_t>(y) * kGraphicsWidthPx;
-        uint8_t* dst = Line(out, y);
+        uint8_t* dst = canvas.Line(y);
         for (int x = 0; x < kGraphicsWidthPx; ++x) Put(dst, x, colours[src[x]]);
     }
+}
+
+// Video memory's bytes are the indices, the DAC the palette.
+void RenderGraphics(const DisplayState& display, IndexedFrame* out) {
+    if (!display.video_memory || !display.dac) return FillBlack(out, kGraphicsWidthPx, kGraphicsHeightPx);
+    Resize(out, kGraphicsWidthPx, kGraphicsHeightPx);
+    std::memcpy(out->indices.data(), display.video_memory, out->indices.size());
+    for (int i = 0; i < 256; ++i) PutRgb(out->palette_rgb + i * 3, DacPixel(display.dac, i));
+    out->palette_entries = 256;
 }
 
 // Font block 0 as the BIOS fills it with the 8 x 14 shapes: 14 lines used
@@ -197,11 +255,19 @@ void RenderFrame(const DisplayState& display, Frame* out) {
     }
 }
 
+void RenderIndexedFrame(const DisplayState& display, IndexedFrame* out) {
+    if (display.graphics) {
+        RenderGraphics(display, out);
+    } else {
+        RenderText(display, out);
+    }
+}
+
 void RenderTextPage(const uint8_t* cells, int row_count, Frame* out) {
     if (row_count < 0) row_count = 0;
-    Resize(out, kTextWidthPx, 16 * row_count);
+    const Canvas<uint32_t> canvas = Resize(out, kTextWidthPx, 16 * row_count);
     static const Font14Block font;
-    TextLook look;
+    TextLook<uint32_t> look;
     for (int c = 0; c < 16; ++c) look.colours[c] = DacPixel(kDefaultTextDac, kDefaultAttributePalette[c] & 0x3F);
     look.font = font.bytes;
     look.blink_hidden = false; // a page shows blinking characters in their bright phase
@@ -210,7 +276,7 @@ void RenderTextPage(const uint8_t* cells, int row_count, Frame* out) {
     look.cursor_start = look.cursor_end = 0;
     for (int row = 0; row < row_count; ++row) {
         for (int scan = 0; scan < 16; ++scan) {
-            DrawTextLine(Line(out, row * 16 + scan), cells, static_cast<uint32_t>(row) * kColumns, 0xFFFFFFFFu, scan,
+            DrawTextLine(canvas.Line(row * 16 + scan), cells, static_cast<uint32_t>(row) * kColumns, 0xFFFFFFFFu, scan,
                          look);
         }
     }

@@ -1,8 +1,11 @@
 // Screenshots written for speed read back as the frame they were made from,
-// indexed when the frame's colours fit a palette.
+// indexed when the frame's colours fit a palette; frames given as palette
+// indices read back as their indices' colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -150,6 +153,91 @@ TEST(ScreenshotPngSequence, FramesOfOtherSizesInTurnReadBackAsThemselves) {
             << "the file is not the encoding in memory";
     }
     std::filesystem::remove(path);
+}
+
+// Frames given as palette indices, as the display renders them: a DAC's
+// palette repeats colours and holds entries no pixel uses.
+struct IndexedCase {
+    const char* name;
+    int entries;  // of the palette given
+    int used;     // indices the pixels use, 0 to used - 1
+    int distinct; // colours among the palette's entries (entry i has colour i % distinct)
+    int index_bits;
+    bool palette_as_given; // stored in the order given, every entry
+};
+
+class ScreenshotIndexed : public testing::TestWithParam<IndexedCase> {};
+
+TEST_P(ScreenshotIndexed, ReadsBackAsTheColoursOfItsIndices) {
+    const IndexedCase c = GetParam();
+    const int width = 67, height = 45;
+    std::vector<uint8_t> palette(static_cast<size_t>(c.entries) * 3);
+    for (int i = 0; i < c.entries; ++i) {
+        const int colour = i % c.distinct;
+        palette[i * 3] = static_cast<uint8_t>(colour);
+        palette[i * 3 + 1] = static_cast<uint8_t>(255 - colour);
+        palette[i * 3 + 2] = static_cast<uint8_t>(colour * 3);
+    }
+    std::vector<uint8_t> indices(static_cast<size_t>(width) * height);
+    std::vector<uint8_t> expected(indices.size() * 4);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = static_cast<uint8_t>((i / 3 + i / width) % c.used);
+        std::memcpy(&expected[i * 4], &palette[indices[i] * 3], 3);
+        expected[i * 4 + 3] = 255;
+    }
+    const std::string path = TempPng(c.name);
+    std::string error;
+    ASSERT_TRUE(
+        image::WritePngScreenshotIndexed(path, width, height, indices.data(), palette.data(), c.entries, &error))
+        << error;
+    std::string file;
+    ASSERT_TRUE(files::ReadWholeFile(path, 1u << 20, &file, &error)) << error;
+    image::PngHeader header;
+    ASSERT_TRUE(image::ReadPngHeader(reinterpret_cast<const uint8_t*>(file.data()), file.size(), path, &header, &error))
+        << error;
+    EXPECT_EQ(header.color_type, 3);
+    EXPECT_EQ(header.bit_depth, c.index_bits);
+    image::Image stored, back;
+    ASSERT_TRUE(image::ReadPng(path, &stored, &error)) << error;
+    if (c.palette_as_given) {
+        EXPECT_TRUE(stored.palette_rgb == palette) << "the palette is not the one given";
+        EXPECT_TRUE(stored.pixels == indices) << "the indices are not the ones given";
+    } else {
+        EXPECT_EQ(stored.palette_rgb.size(), static_cast<size_t>(std::min(c.used, c.distinct)) * 3);
+    }
+    ASSERT_TRUE(image::ReadPngRgba(path, &back, &error)) << error;
+    EXPECT_TRUE(back.pixels == expected) << "the pixels differ";
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ScreenshotIndexed,
+                         testing::Values(IndexedCase{"dac_picture", 256, 256, 256, 8, true},
+                                         IndexedCase{"dac_repeating_colours", 256, 200, 150, 8, true},
+                                         IndexedCase{"dac_few_colours_shown", 256, 40, 12, 4, false},
+                                         IndexedCase{"text_screen", 17, 17, 17, 8, true},
+                                         IndexedCase{"text_sixteen", 17, 16, 17, 4, false},
+                                         IndexedCase{"text_two", 17, 2, 17, 1, false},
+                                         IndexedCase{"one_entry", 1, 1, 1, 1, false}),
+                         [](const testing::TestParamInfo<IndexedCase>& info) { return std::string(info.param.name); });
+
+TEST(ScreenshotPngFaults, IndicesBeyondThePaletteAreRefusedAndNothingIsWritten) {
+    const std::vector<uint8_t> palette(256 * 3, 7);
+    std::vector<uint8_t> indices(8 * 8, 3);
+    indices[40] = 20;
+    struct Fault {
+        int entries;
+        const char* says;
+    };
+    for (const Fault& f : {Fault{20, "palette entry 20 of a palette of 20"}, Fault{0, "palette of 0 entries"},
+                           Fault{257, "palette of 257 entries"}}) {
+        SCOPED_TRACE(f.entries);
+        const std::string path = TempPng("beyond");
+        std::string error;
+        EXPECT_FALSE(image::WritePngScreenshotIndexed(path, 8, 8, indices.data(), palette.data(), f.entries, &error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(f.says), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 TEST(ScreenshotPngFaults, SizeOutsideTheLimitsIsRefusedByName) {

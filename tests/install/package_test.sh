@@ -22,7 +22,7 @@ grep -q "^ Package: nubro$" "$work/info.txt" || fail "the package is not called 
 grep -q "^ Version: $version$" "$work/info.txt" || fail "the package's version is not $version"
 grep -q "^ Maintainer: " "$work/info.txt" || fail "the package names no maintainer"
 depends=$(sed -n 's/^ Depends: //p' "$work/info.txt")
-for library in libc6 libstdc++6 libsdl2 libpng16 libimagequant libdeflate0; do
+for library in libc6 libstdc++6 libsdl2 libpng16 libimagequant libisal2; do
     echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 

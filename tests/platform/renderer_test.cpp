@@ -263,6 +263,69 @@ TEST(Renderer, MissingMemoryGivesABlackFrameOfTheModesSize) {
     EXPECT_EQ(Rgba(frame, 719, 399), 0x000000FFu);
 }
 
+// An indexed frame's pixels through its palette, as RGBA.
+std::vector<uint8_t> ThroughPalette(const IndexedFrame& frame) {
+    std::vector<uint8_t> rgba(frame.indices.size() * 4);
+    for (size_t i = 0; i < frame.indices.size(); ++i) {
+        EXPECT_LT(frame.indices[i], frame.palette_entries) << "pixel " << i;
+        std::memcpy(&rgba[i * 4], frame.palette_rgb + frame.indices[i] * 3, 3);
+        rgba[i * 4 + 3] = 255;
+    }
+    return rgba;
+}
+
+// The indexed frame (what screenshots store) shows exactly what the RGBA
+// frame shows, in every state that changes a text screen's pixels, in
+// mode 101h, and without memory.
+TEST(Renderer, IndexedFrameShowsWhatTheRgbaFrameShows) {
+    ProbeScreen text;
+    text.Put(0, 0xDB, 0x8F); // blinking
+    text.Put(1, 0xC4, 0x07); // ninth column
+    text.crtc[0x0C] = 0x01;  // a start address, a preset row scan and a split
+    text.crtc[0x08] = 3;
+    text.crtc[0x18] = 0x40;
+    text.state.cursor_visible = true;
+    text.state.cursor_start = 2;
+    text.state.cursor_end = 12;
+    text.state.cursor_address = 0x100 + 5;
+
+    std::vector<uint8_t> video(640 * 512);
+    for (size_t i = 0; i < video.size(); ++i) video[i] = static_cast<uint8_t>(i * 7 + i / 640);
+    std::array<uint8_t, 768> dac{};
+    for (int i = 0; i < 768; ++i) dac[i] = static_cast<uint8_t>(i * 5); // high bits set too; repeats colours
+    DisplayState graphics;
+    graphics.graphics = true;
+    graphics.video_memory = video.data();
+    graphics.dac = dac.data();
+
+    struct Case {
+        const char* name;
+        DisplayState state;
+    };
+    DisplayState blink_dark = text.state, short_display = text.state, empty_text, empty_graphics;
+    blink_dark.frame_count = 16;
+    std::array<uint8_t, 25> short_crtc = text.crtc; // the display ending at line 200
+    short_crtc[0x12] = 199;
+    short_crtc[0x07] &= static_cast<uint8_t>(~0x42);
+    short_display.crtc = short_crtc.data();
+    empty_graphics.graphics = true;
+    const Case cases[] = {
+        {"text", text.state},    {"text_blink_dark", blink_dark}, {"text_display_end", short_display},
+        {"mode_101h", graphics}, {"no_text_memory", empty_text},  {"no_video_memory", empty_graphics}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame rgba;
+        IndexedFrame indexed;
+        RenderFrame(c.state, &rgba);
+        RenderIndexedFrame(c.state, &indexed);
+        ASSERT_EQ(indexed.width_px, rgba.width_px);
+        ASSERT_EQ(indexed.height_px, rgba.height_px);
+        ASSERT_GE(indexed.palette_entries, 1);
+        ASSERT_LE(indexed.palette_entries, 256);
+        EXPECT_TRUE(ThroughPalette(indexed) == rgba.rgba) << "the pixels differ";
+    }
+}
+
 // The 8 x 14 'A' as the console font draws it.
 constexpr uint8_t kLetterA[14] = {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00};
 

@@ -37,13 +37,25 @@ protected:
     fs::path dir_;
 };
 
-platform::Frame TextFrame() {
-    platform::Frame frame;
+// A text screen's size in 17 colours, and its pixels as RGBA.
+platform::IndexedFrame TextFrame() {
+    platform::IndexedFrame frame;
     frame.width_px = 720;
     frame.height_px = 400;
-    frame.rgba.resize(720 * 400 * 4);
-    for (size_t i = 0; i < frame.rgba.size(); ++i) frame.rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : i * 7);
+    frame.palette_entries = 17;
+    for (int i = 0; i < 17 * 3; ++i) frame.palette_rgb[i] = static_cast<uint8_t>(i * 5);
+    frame.indices.resize(720 * 400);
+    for (size_t i = 0; i < frame.indices.size(); ++i) frame.indices[i] = static_cast<uint8_t>((i / 9 + i / 720) % 17);
     return frame;
+}
+
+std::vector<uint8_t> Rgba(const platform::IndexedFrame& frame) {
+    std::vector<uint8_t> rgba;
+    for (uint8_t index : frame.indices) {
+        rgba.insert(rgba.end(), frame.palette_rgb + index * 3, frame.palette_rgb + index * 3 + 3);
+        rgba.push_back(255);
+    }
+    return rgba;
 }
 
 TEST_F(CapturesTest, FreshNamesNeverTakeAFileThatIsThere) {
@@ -57,7 +69,7 @@ TEST_F(CapturesTest, FreshNamesNeverTakeAFileThatIsThere) {
 
 TEST_F(CapturesTest, AScreenshotIsTheFrameAtItsNativeSize) {
     sdlhost::Captures captures((dir_ / "shots" / "deeper").string(), (dir_ / "sound").string());
-    const platform::Frame frame = TextFrame();
+    const platform::IndexedFrame frame = TextFrame();
     const std::string first = captures.SaveScreenshot(frame);
     const std::string second = captures.SaveScreenshot(frame); // the same second: a name of its own
     const std::vector<fs::path> files = Files(dir_ / "shots" / "deeper");
@@ -69,7 +81,7 @@ TEST_F(CapturesTest, AScreenshotIsTheFrameAtItsNativeSize) {
         ASSERT_TRUE(image::ReadPngRgba(path.string(), &image, &error)) << error;
         EXPECT_EQ(image.width_px, 720);
         EXPECT_EQ(image.height_px, 400);
-        EXPECT_EQ(image.pixels, frame.rgba);
+        EXPECT_TRUE(image.pixels == Rgba(frame)) << "the pixels differ";
     }
     EXPECT_NE(first.find("720 x 400 saved to "), std::string::npos) << first;
     EXPECT_NE(captures.Title(sdlhost::Captures::Clock::now()).find(second), std::string::npos);
@@ -79,7 +91,7 @@ TEST_F(CapturesTest, AScreenshotIsTheFrameAtItsNativeSize) {
 TEST_F(CapturesTest, NoFrameOrNoFolderGivesANoteAndNoFile) {
     std::ofstream(dir_ / "a-file") << "not a folder";
     sdlhost::Captures captures((dir_ / "a-file").string(), (dir_ / "a-file" / "below").string());
-    EXPECT_NE(captures.SaveScreenshot(platform::Frame{}).find("no frame"), std::string::npos);
+    EXPECT_NE(captures.SaveScreenshot(platform::IndexedFrame{}).find("no frame"), std::string::npos);
     const std::string note = captures.SaveScreenshot(TextFrame());
     EXPECT_EQ(note.rfind("no screenshot: ", 0), 0u) << note;
     EXPECT_NE(note.find("a-file"), std::string::npos) << note;

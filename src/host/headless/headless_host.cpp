@@ -186,10 +186,10 @@ void ScheduleScreenshots(const std::vector<Screenshot>& screenshots, ShotResults
     for (size_t i = 0; i < screenshots.size(); ++i) {
         platform::At(screenshots[i].at_ns, [&screenshots, results, i] {
             const Screenshot& shot = screenshots[i];
-            const platform::Frame& frame = platform::CurrentFrame();
+            const platform::IndexedFrame& frame = platform::CurrentIndexedFrame();
             std::string write_error;
-            if (!image::WritePngScreenshot(shot.path, frame.width_px, frame.height_px, frame.rgba.data(),
-                                           &write_error)) {
+            if (!image::WritePngScreenshotIndexed(shot.path, frame.width_px, frame.height_px, frame.indices.data(),
+                                                  frame.palette_rgb, frame.palette_entries, &write_error)) {
                 std::fprintf(stderr, "nubro: %s\n", write_error.c_str());
                 results->written = false;
             }

@@ -55,14 +55,15 @@ std::string FreshName(const std::string& folder, const std::string& stamp, const
     }
 }
 
-std::string Captures::SaveScreenshot(const platform::Frame& frame) {
-    if (frame.width_px <= 0 || frame.height_px <= 0 || frame.rgba.empty()) return Note("no frame on display yet");
+std::string Captures::SaveScreenshot(const platform::IndexedFrame& frame) {
+    if (frame.width_px <= 0 || frame.height_px <= 0 || frame.indices.empty()) return Note("no frame on display yet");
     if (std::string problem = MakeFolder(screenshot_folder_); !problem.empty()) {
         return Note("no screenshot: " + problem);
     }
     const std::string path = FreshName(screenshot_folder_, TimeStamp(), "png");
     std::string error;
-    if (!image::WritePngScreenshot(path, frame.width_px, frame.height_px, frame.rgba.data(), &error)) {
+    if (!image::WritePngScreenshotIndexed(path, frame.width_px, frame.height_px, frame.indices.data(),
+                                          frame.palette_rgb, frame.palette_entries, &error)) {
         return Note("no screenshot: " + error);
     }
     return Note("screenshot " + std::to_string(frame.width_px) + " x " + std::to_string(frame.height_px) +

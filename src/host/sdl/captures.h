@@ -24,7 +24,9 @@ public:
     Captures& operator=(const Captures&) = delete;
 
     // Each returns its note: where the file went, or why there is none.
-    std::string SaveScreenshot(const platform::Frame& frame);
+    // The frame as palette indices, so that it is the file the headless
+    // host's --screenshot writes of the same display.
+    std::string SaveScreenshot(const platform::IndexedFrame& frame);
     std::string ToggleRecording();
     // Ends a recording that is running (the window closes); "" when none is.
     std::string StopRecording();

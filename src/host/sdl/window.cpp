@@ -288,7 +288,8 @@ private:
         const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
         if (ctrl && !alt && (code == SDL_SCANCODE_F5 || code == SDL_SCANCODE_F6)) {
             if (!key.repeat)
-                Tell(code == SDL_SCANCODE_F5 ? captures_.SaveScreenshot(shown_) : captures_.ToggleRecording());
+                Tell(code == SDL_SCANCODE_F5 ? captures_.SaveScreenshot(platform::CurrentIndexedFrame())
+                                             : captures_.ToggleRecording());
             swallowed_.insert(code);
             return;
         }
