@@ -1,7 +1,10 @@
-// Screenshots: a frame encoded as PNG in memory without libpng. The frame's
-// colours become palette indices, the palette is put in an order where
-// neighbouring entries look alike, indices are packed to the fewest bits the
-// palette needs (4 for a text screen), every row but the first is stored
+// Screenshots: a frame encoded as PNG in memory without libpng. A frame
+// comes as palette indices from the renderer, or as RGBA whose colours
+// become indices here. The colours shown are counted once each; a
+// renderer's picture in 256 colours keeps its palette's order, while fewer
+// colours (and those of an RGBA frame) are put in an order where
+// neighbouring entries look alike, packed to the fewest bits they need (2
+// or 4 for a text screen). Every row but the first is stored
 // with the Up filter, and the whole image is compressed in one call to
 // ISA-L's igzip at level 1: on the demo issue's frames it takes half the time
 // of libdeflate's quickest level on a detailed picture and a tenth on a text
@@ -351,11 +354,11 @@ bool ShownColours(const uint8_t* indices, size_t count, const uint8_t* palette_r
     return true;
 }
 
-// `own_order`: the palette's order is the picture's own (a DAC's), which
-// a picture in 256 colours keeps: its painter's gradients run through
-// neighbouring entries, and the demo issue's pictures store 10-25 % smaller
-// so than in likeness order. Fewer colours, and the colours found in an
-// RGBA frame, are put in likeness order.
+// `own_order`: the palette's order is the picture's own (a DAC's), which a
+// picture in 256 colours keeps: its painter's gradients run through
+// neighbouring entries, and the demo issue's pictures store up to a quarter
+// smaller so than in likeness order. Fewer colours, and the colours found
+// in an RGBA frame, are put in likeness order.
 bool EncodeIndices(const std::string& name, int width_px, int height_px, const uint8_t* indices,
                    const uint8_t* palette_rgb, int entries, bool own_order, Scratch* scratch, std::vector<uint8_t>* out,
                    std::string* error) {
