@@ -13,6 +13,7 @@
 #include <isa-l/igzip_lib.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -48,8 +49,9 @@ struct Rows {
 constexpr size_t kKeptBytes = 4u << 20;
 struct Scratch {
     std::vector<uint8_t> indices, rows, row_pair;
-    std::vector<uint8_t> file;      // WritePngScreenshot's encoded file
-    std::vector<uint8_t> level_buf; // the compressor's hash table and tokens
+    std::vector<uint8_t> file;            // WritePngScreenshot's encoded file
+    std::vector<uint8_t> level_buf;       // the compressor's hash table and tokens
+    std::unique_ptr<isal_zstream> stream; // 80 KB of state: on the heap, made once
     void GiveBackLarge() {
         for (std::vector<uint8_t>* v : {&indices, &rows, &row_pair}) {
             if (v->capacity() > kKeptBytes) std::vector<uint8_t>().swap(*v);
@@ -279,8 +281,10 @@ uint8_t* PutChunk(uint8_t* at, const char type[4], const uint8_t* data, size_t d
 // The whole file: signature, IHDR, PLTE (for a palette), one IDAT, IEND.
 bool Encode(const std::string& name, int width_px, int height_px, int bit_depth, uint8_t colour_type,
             const Palette* palette, const Rows& rows, std::vector<uint8_t>* out, std::string* error) {
-    std::vector<uint8_t>& level_buf = ThreadScratch().level_buf;
+    Scratch& scratch = ThreadScratch();
+    std::vector<uint8_t>& level_buf = scratch.level_buf;
     level_buf.resize(ISAL_DEF_LVL1_DEFAULT);
+    if (!scratch.stream) scratch.stream = std::make_unique<isal_zstream>();
     // At worst the rows are stored: 5 bytes of header for each 64 KiB
     // block, the zlib header and trailer, and room for a Huffman header.
     const size_t bound = rows.size + 5 * (rows.size / 65535 + 1) + 6 + ISAL_DEF_MAX_HDR_SIZE;
@@ -304,8 +308,11 @@ bool Encode(const std::string& name, int width_px, int height_px, int bit_depth,
     // A largest image's rows (16384 x 16384 RGBA, 1 GiB) fit the 32-bit
     // counts of the stream, and compress to under the 2^31 bytes a chunk
     // may hold.
-    isal_zstream stream;
+    // The stream's initialiser leaves hist_bits as it finds it, which would
+    // make the window, and so the file, depend on what was there before.
+    isal_zstream& stream = *scratch.stream;
     isal_deflate_stateless_init(&stream);
+    stream.hist_bits = 0; // the whole 32 KiB window
     stream.level = 1;
     stream.level_buf = level_buf.data();
     stream.level_buf_size = static_cast<uint32_t>(level_buf.size());
