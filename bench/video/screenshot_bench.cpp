@@ -1,11 +1,13 @@
 // A screenshot as the headless host takes it: the display rendered to
-// palette indices, encoded and written to a PNG file (through the output
-// writer, so the time includes the file's fsyncs). The displays are those a
-// reader sees in the demo issue, copied during one headless visit in this
-// process: the title picture, an article page, the main menu, the gallery's
-// menu, four of its pictures (the test card and the three that compress
-// worst) and the closing text.
-// Target: at most 3 ms a frame, wall time (the Time column).
+// palette indices and encoded as PNG, which is what the run waits for (the
+// Time column); the file then goes to the host's writer thread. file_ms is
+// that thread's part: the file written through the output writer
+// (temporary file, fsync, rename, fsync of the folder), timed apart. The
+// displays are those a reader sees in the demo issue, copied during one
+// headless visit in this process: the title picture, an article page, the
+// main menu, the gallery's menu, four of its pictures (the test card and
+// the three that compress worst) and the closing text.
+// Target: at most 3 ms a frame, wall time.
 // BENCH_KEEP_SHOTS=FOLDER leaves the frames there as PNG files to look at.
 //
 // Two synthetic RGBA frames follow for information only, labelled so,
@@ -21,10 +23,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
 
+#include "common/files.h"
 #include "flow/visit.h"
 #include "image/png.h"
 #include "platform/display.h"
@@ -190,25 +194,52 @@ platform::Frame MoireFrame() {
     return frame;
 }
 
-std::string ShotPath() {
-    return (std::filesystem::temp_directory_path() / ("nubro-screenshot-bench-" + std::to_string(getpid()) + ".png"))
-        .string();
-}
+// A folder of the benchmark's own for the files of one benchmark, each
+// iteration's under a fresh name, as a run's screenshots are (a run never
+// writes two onto one name). Removed with its files when done.
+class ShotFolder {
+public:
+    ShotFolder()
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("nubro-screenshot-bench-" + std::to_string(getpid()) + "-" + std::to_string(++made_))) {
+        std::filesystem::create_directory(folder_);
+    }
+    ~ShotFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ShotFolder(const ShotFolder&) = delete;
+    ShotFolder& operator=(const ShotFolder&) = delete;
+    std::string Next() { return (folder_ / ("shot-" + std::to_string(++count_) + ".png")).string(); }
+    std::string Last() const { return (folder_ / ("shot-" + std::to_string(count_) + ".png")).string(); }
 
-// Runs `encode` (into memory) apart after the timed loop, for encode_ms.
-template <typename Encode>
-void CountEncoding(benchmark::State& state, Encode encode) {
-    const int encodes = static_cast<int>(std::max<benchmark::IterationCount>(state.iterations(), 20));
+private:
+    static inline int made_ = 0;
+    std::filesystem::path folder_;
+    int count_ = 0;
+};
+
+// file_ms: the encoded file written again and again through the output
+// writer, each time under a fresh name, as the writer thread writes it.
+void CountFileWrites(benchmark::State& state, const std::vector<uint8_t>& encoded) {
+    constexpr int kWrites = 50;
+    ShotFolder shots;
+    const std::string_view bytes(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+    std::string error;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < encodes; ++i) encode();
-    const double encode_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["encode_ms"] = encode_s * 1000 / encodes;
+    for (int i = 0; i < kWrites; ++i) {
+        if (!files::WriteWholeFile(shots.Next(), bytes, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    const double write_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["file_ms"] = write_s * 1000 / kWrites;
+    state.counters["bytes"] = static_cast<double>(encoded.size());
 }
 
-// The time is the whole screenshot of a reader's display: rendering to
-// indices, encoding, and the file written through the output writer
-// (temporary file, fsync, rename over the last iteration's file). encode_ms
-// is the encoding alone, into memory, timed apart after the run.
+// The time is what a run spends on a screenshot of a reader's display:
+// rendering to indices and encoding.
 void ReaderScreenshot(benchmark::State& state, size_t which) {
     std::string problem;
     const std::vector<Captured>& frames = ReaderFrames(&problem);
@@ -217,46 +248,37 @@ void ReaderScreenshot(benchmark::State& state, size_t which) {
         return;
     }
     const platform::DisplayState& display = frames[which].display.state;
-    const std::string path = ShotPath();
     platform::IndexedFrame frame;
+    std::vector<uint8_t> encoded;
     std::string error;
     for (auto _ : state) {
         platform::RenderIndexedFrame(display, &frame);
-        if (!image::WritePngScreenshotIndexed(path, frame.width_px, frame.height_px, frame.indices.data(),
-                                              frame.palette_rgb, frame.palette_entries, &error)) {
+        if (!image::WritePngScreenshotIndexedToMemory(frames[which].name, frame.width_px, frame.height_px,
+                                                      frame.indices.data(), frame.palette_rgb, frame.palette_entries,
+                                                      &encoded, &error)) {
             state.SkipWithError(error.c_str());
             return;
         }
-    }
-    std::vector<uint8_t> encoded;
-    CountEncoding(state, [&] {
-        image::WritePngScreenshotIndexedToMemory(path, frame.width_px, frame.height_px, frame.indices.data(),
-                                                 frame.palette_rgb, frame.palette_entries, &encoded, &error);
         benchmark::DoNotOptimize(encoded.data());
-    });
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    }
+    CountFileWrites(state, encoded);
     state.SetLabel("target: <= 3 ms a frame");
-    std::filesystem::remove(path);
 }
 
-// An RGBA frame through the RGBA writer, timed as above.
+// An RGBA frame through the RGBA encoder, timed as above.
 void RgbaScreenshot(benchmark::State& state, const platform::Frame& frame) {
-    const std::string path = ShotPath();
+    std::vector<uint8_t> encoded;
     std::string error;
     for (auto _ : state) {
-        if (!image::WritePngScreenshot(path, frame.width_px, frame.height_px, frame.rgba.data(), &error)) {
+        if (!image::WritePngScreenshotToMemory("synthetic", frame.width_px, frame.height_px, frame.rgba.data(),
+                                               &encoded, &error)) {
             state.SkipWithError(error.c_str());
             return;
         }
-    }
-    std::vector<uint8_t> encoded;
-    CountEncoding(state, [&] {
-        image::WritePngScreenshotToMemory(path, frame.width_px, frame.height_px, frame.rgba.data(), &encoded, &error);
         benchmark::DoNotOptimize(encoded.data());
-    });
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    }
+    CountFileWrites(state, encoded);
     state.SetLabel("synthetic RGBA, for information: not the target case");
-    std::filesystem::remove(path);
 }
 
 void RegisterAll() {

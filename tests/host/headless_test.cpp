@@ -155,6 +155,41 @@ TEST_F(Headless, AScreenshotTheRunDoesNotReachIsStatusTwo) {
     }
 }
 
+// The folder of the screenshots, which a program below takes away at its
+// first key: the instant it does is under the test's control.
+std::filesystem::path g_vanishing_folder;
+
+void DrawThenRemoveTheFolderAtAKey() {
+    BiosSetVideoMode(3);
+    BiosReadKey();
+    std::filesystem::remove_all(g_vanishing_folder);
+    for (;;) BiosReadKey();
+}
+
+// A screenshot that cannot be written when its instant comes (its folder
+// gone) fails the run with a message that names it; the run goes on, and
+// its other screenshots are written.
+TEST_F(Headless, AScreenshotThatCannotBeWrittenFailsTheRunAndNamesIt) {
+    g_vanishing_folder = dir_ / "shots";
+    std::filesystem::create_directories(g_vanishing_folder);
+    std::ofstream(Path("keys.txt")) << "0.5 tap Esc\n";
+    options_.keys_file = Path("keys.txt");
+    options_.until_ns = 1'500'000'000;
+    const std::string before = Path("before.png");
+    const std::string after = (g_vanishing_folder / "after.png").string();
+    options_.screenshots.push_back({300'000'000, before});
+    options_.screenshots.push_back({1'000'000'000, after});
+    options_.trace_file = Path("trace.jsonl");
+    ::testing::internal::CaptureStderr();
+    const int status = host::RunHeadless(options_, DrawThenRemoveTheFolderAtAKey);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(said.find(after), std::string::npos) << said;
+    EXPECT_EQ(said.find("before.png"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::exists(before));
+    EXPECT_FALSE(ReadFile(Path("trace.jsonl")).empty()) << "the run's other outputs are still written";
+}
+
 TEST_F(Headless, AScreenshotNameThatIsNotPngIsRefusedBeforeTheRun) {
     for (const char* name : {"a.jpg", "a.png.txt", ".png"}) {
         SCOPED_TRACE(name);

@@ -2,6 +2,7 @@
 #include "host/headless/headless_host.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "common/files.h"
@@ -9,6 +10,7 @@
 #include "common/wav.h"
 #include "host/console_echo.h"
 #include "host/headless/key_script.h"
+#include "host/headless/screenshot_writer.h"
 #include "image/png.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
@@ -178,20 +180,27 @@ void ScheduleKeys(const std::vector<KeyEvent>& keys) {
 // What became of the screenshots of the options, one entry each.
 struct ShotResults {
     std::vector<bool> taken;
-    bool written = true; // false once one could not be written
+    bool encoded = true; // false once one could not be encoded
+    ScreenshotWriter files;
 };
 
+// A screenshot is encoded at its instant and its file handed to the
+// writer's thread, so the run does not wait for the disk.
 void ScheduleScreenshots(const std::vector<Screenshot>& screenshots, ShotResults* results) {
     results->taken.assign(screenshots.size(), false);
     for (size_t i = 0; i < screenshots.size(); ++i) {
         platform::At(screenshots[i].at_ns, [&screenshots, results, i] {
             const Screenshot& shot = screenshots[i];
             const platform::IndexedFrame& frame = platform::CurrentIndexedFrame();
-            std::string write_error;
-            if (!image::WritePngScreenshotIndexed(shot.path, frame.width_px, frame.height_px, frame.indices.data(),
-                                                  frame.palette_rgb, frame.palette_entries, &write_error)) {
-                std::fprintf(stderr, "nubro: %s\n", write_error.c_str());
-                results->written = false;
+            std::vector<uint8_t> encoded;
+            std::string error;
+            if (image::WritePngScreenshotIndexedToMemory(shot.path, frame.width_px, frame.height_px,
+                                                         frame.indices.data(), frame.palette_rgb, frame.palette_entries,
+                                                         &encoded, &error)) {
+                results->files.Write(shot.path, std::move(encoded));
+            } else {
+                std::fprintf(stderr, "nubro: %s\n", error.c_str());
+                results->encoded = false;
             }
             results->taken[i] = true;
         });
@@ -214,14 +223,15 @@ bool ReportMissedScreenshots(const std::vector<Screenshot>& screenshots, const S
 }
 
 // Writes what is left of the outputs and gives the exit status of the run.
-int FinishRun(const HostOptions& options, const ShotResults& shots, bool stopped, int status, HeadlessHost* host) {
-    bool all_taken = ReportMissedScreenshots(options.screenshots, shots, stopped, platform::NowNs());
+int FinishRun(const HostOptions& options, ShotResults* shots, bool stopped, int status, HeadlessHost* host) {
+    const bool shots_written = shots->files.Finish() && shots->encoded;
+    bool all_taken = ReportMissedScreenshots(options.screenshots, *shots, stopped, platform::NowNs());
     std::string error;
     if (!host->Finish(&error)) {
         std::fprintf(stderr, "nubro: %s\n", error.c_str());
         return kExitBadOptions;
     }
-    if (!shots.written || !all_taken) return kExitBadOptions;
+    if (!shots_written || !all_taken) return kExitBadOptions;
     if (stopped) {
         std::fprintf(stderr, "nubro: stopped at the time limit of %s s of virtual time (--until)\n",
                      SecondsText(options.until_ns).c_str());
@@ -274,7 +284,7 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
     host.EndConsole();
     host.OnVerbose("the run ended at " + SecondsText(platform::NowNs()) + " s of virtual time");
 
-    return FinishRun(options, shots, stopped, status, &host);
+    return FinishRun(options, &shots, stopped, status, &host);
 }
 
 } // namespace host
