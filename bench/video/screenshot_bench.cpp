@@ -238,8 +238,24 @@ void CountFileWrites(benchmark::State& state, const std::vector<uint8_t>& encode
     state.counters["bytes"] = static_cast<double>(encoded.size());
 }
 
-// The time is what a run spends on a screenshot of a reader's display:
-// rendering to indices and encoding.
+// The time is what a run spends on a screenshot: `encode` (into the
+// buffer it is given) run again and again; file_ms after it.
+template <typename Encode>
+void TimeScreenshot(benchmark::State& state, const char* label, Encode encode) {
+    std::vector<uint8_t> encoded;
+    std::string error;
+    for (auto _ : state) {
+        if (!encode(&encoded, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(encoded.data());
+    }
+    CountFileWrites(state, encoded);
+    state.SetLabel(label);
+}
+
+// A reader's display: rendered to indices and encoded.
 void ReaderScreenshot(benchmark::State& state, size_t which) {
     std::string problem;
     const std::vector<Captured>& frames = ReaderFrames(&problem);
@@ -247,38 +263,23 @@ void ReaderScreenshot(benchmark::State& state, size_t which) {
         state.SkipWithError(problem.c_str());
         return;
     }
-    const platform::DisplayState& display = frames[which].display.state;
+    const Captured& shot = frames[which];
     platform::IndexedFrame frame;
-    std::vector<uint8_t> encoded;
-    std::string error;
-    for (auto _ : state) {
-        platform::RenderIndexedFrame(display, &frame);
-        if (!image::WritePngScreenshotIndexedToMemory(frames[which].name, frame.width_px, frame.height_px,
-                                                      frame.indices.data(), frame.palette_rgb, frame.palette_entries,
-                                                      &encoded, &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        benchmark::DoNotOptimize(encoded.data());
-    }
-    CountFileWrites(state, encoded);
-    state.SetLabel("target: <= 3 ms a frame");
+    TimeScreenshot(state, "target: <= 3 ms a frame", [&](std::vector<uint8_t>* encoded, std::string* error) {
+        platform::RenderIndexedFrame(shot.display.state, &frame);
+        return image::WritePngScreenshotIndexedToMemory(shot.name, frame.width_px, frame.height_px,
+                                                        frame.indices.data(), frame.palette_rgb, frame.palette_entries,
+                                                        encoded, error);
+    });
 }
 
-// An RGBA frame through the RGBA encoder, timed as above.
+// An RGBA frame through the RGBA encoder.
 void RgbaScreenshot(benchmark::State& state, const platform::Frame& frame) {
-    std::vector<uint8_t> encoded;
-    std::string error;
-    for (auto _ : state) {
-        if (!image::WritePngScreenshotToMemory("synthetic", frame.width_px, frame.height_px, frame.rgba.data(),
-                                               &encoded, &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        benchmark::DoNotOptimize(encoded.data());
-    }
-    CountFileWrites(state, encoded);
-    state.SetLabel("synthetic RGBA, for information: not the target case");
+    TimeScreenshot(state, "synthetic RGBA, for information: not the target case",
+                   [&](std::vector<uint8_t>* encoded, std::string* error) {
+                       return image::WritePngScreenshotToMemory("synthetic", frame.width_px, frame.height_px,
+                                                                frame.rgba.data(), encoded, error);
+                   });
 }
 
 void RegisterAll() {

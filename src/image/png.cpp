@@ -9,8 +9,12 @@
 #include <memory>
 
 #include "common/files.h"
+#include "image/png_checks.h"
 
 namespace image {
+
+using namespace checks;
+
 namespace {
 
 // libpng reports errors through a callback that must not return; it keeps
@@ -26,11 +30,6 @@ void OnPngError(png_structp png, png_const_charp text) {
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
-
-bool Fail(std::string* error, const std::string& name, const std::string& what) {
-    if (error) *error = name + ": " + what;
-    return false;
-}
 
 // Writes rows that are already in the file's layout. Only plain data lives
 // between setjmp and the libpng calls, so the jump skips no destructor.
@@ -69,26 +68,6 @@ bool WriteRows(std::vector<uint8_t>* memory, const std::string& path, int width_
     return true;
 }
 
-// Empty when every index lies below entries, else which pixel holds one that does not.
-std::string IndexBeyondPalette(const uint8_t* indices, size_t count, size_t width_px, size_t entries) {
-    for (size_t i = 0; i < count; ++i) {
-        if (indices[i] >= entries) {
-            return "pixel (" + std::to_string(i % width_px) + ", " + std::to_string(i / width_px) + ") uses colour " +
-                   std::to_string(indices[i]) + " of a palette of " + std::to_string(entries) + " entries";
-        }
-    }
-    return {};
-}
-
-bool CheckSize(const std::string& path, int width_px, int height_px, std::string* error) {
-    if (width_px <= 0 || height_px <= 0 || width_px > kMaxSidePx || height_px > kMaxSidePx) {
-        return Fail(error, path,
-                    "cannot write an image of " + std::to_string(width_px) + " x " + std::to_string(height_px) +
-                        " pixels (1 to " + std::to_string(kMaxSidePx) + " each way)");
-    }
-    return true;
-}
-
 // Encoded in memory first, then written through the one output writer:
 // whole or not at all, never onto anything but a regular file.
 bool Write(const std::string& path, int width_px, int height_px, int color_type, const uint8_t* pixels,
@@ -98,13 +77,7 @@ bool Write(const std::string& path, int width_px, int height_px, int color_type,
                    error)) {
         return false;
     }
-    std::string problem;
-    if (!files::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()),
-                               &problem)) {
-        if (error) *error = problem;
-        return false;
-    }
-    return true;
+    return WriteEncodedFile(path, encoded, error);
 }
 
 // A file at `name`, or memory when `memory` is set (then `name` only names it in messages).
@@ -127,9 +100,7 @@ bool EncodeRgba(const std::string& name, std::vector<uint8_t>* memory, int width
 bool EncodeIndexed(const std::string& name, std::vector<uint8_t>* memory, int width_px, int height_px,
                    const uint8_t* indices, const uint8_t* palette_rgb, int palette_entries, std::string* error) {
     if (!CheckSize(name, width_px, height_px, error)) return false;
-    if (palette_entries < 1 || palette_entries > 256) {
-        return Fail(error, name, "a palette has 1 to 256 entries, not " + std::to_string(palette_entries));
-    }
+    if (!CheckPaletteEntries(name, palette_entries, error)) return false;
     const std::string what = IndexBeyondPalette(indices, static_cast<size_t>(width_px) * height_px,
                                                 static_cast<size_t>(width_px), static_cast<size_t>(palette_entries));
     if (!what.empty()) return Fail(error, name, what);

@@ -16,25 +16,22 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "common/files.h"
 #include "image/png.h"
+#include "image/png_checks.h"
 
 namespace image {
+
+using namespace checks;
+
 namespace {
 
 constexpr uint8_t kFilterNone = 0;
 constexpr uint8_t kFilterUp = 2;
 constexpr uint8_t kColourTypePalette = 3;
 constexpr uint8_t kColourTypeRgba = 6;
-
-bool Fail(std::string* error, const std::string& name, const std::string& what) {
-    if (error) *error = name + ": " + what;
-    return false;
-}
 
 // Rows as a PNG stores them: a filter byte, then the row's bytes.
 struct Rows {
@@ -280,11 +277,10 @@ uint8_t* PutChunk(uint8_t* at, const char type[4], const uint8_t* data, size_t d
 
 // The whole file: signature, IHDR, PLTE (for a palette), one IDAT, IEND.
 bool Encode(const std::string& name, int width_px, int height_px, int bit_depth, uint8_t colour_type,
-            const Palette* palette, const Rows& rows, std::vector<uint8_t>* out, std::string* error) {
-    Scratch& scratch = ThreadScratch();
-    std::vector<uint8_t>& level_buf = scratch.level_buf;
+            const Palette* palette, const Rows& rows, Scratch* scratch, std::vector<uint8_t>* out, std::string* error) {
+    std::vector<uint8_t>& level_buf = scratch->level_buf;
     level_buf.resize(ISAL_DEF_LVL1_DEFAULT);
-    if (!scratch.stream) scratch.stream = std::make_unique<isal_zstream>();
+    if (!scratch->stream) scratch->stream = std::make_unique<isal_zstream>();
     // At worst the rows are stored: 5 bytes of header for each 64 KiB
     // block, the zlib header and trailer, and room for a Huffman header.
     const size_t bound = rows.size + 5 * (rows.size / 65535 + 1) + 6 + ISAL_DEF_MAX_HDR_SIZE;
@@ -305,12 +301,9 @@ bool Encode(const std::string& name, int width_px, int height_px, int bit_depth,
     header[12] = 0; // not interlaced
     at = PutChunk(at, "IHDR", header, sizeof header);
     if (palette) at = PutChunk(at, "PLTE", palette->rgb, palette_bytes);
-    // A largest image's rows (16384 x 16384 RGBA, 1 GiB) fit the 32-bit
-    // counts of the stream, and compress to under the 2^31 bytes a chunk
-    // may hold.
     // The stream's initialiser leaves hist_bits as it finds it, which would
     // make the window, and so the file, depend on what was there before.
-    isal_zstream& stream = *scratch.stream;
+    isal_zstream& stream = *scratch->stream;
     isal_deflate_stateless_init(&stream);
     stream.hist_bits = 0; // the whole 32 KiB window
     stream.level = 1;
@@ -323,6 +316,9 @@ bool Encode(const std::string& name, int width_px, int height_px, int bit_depth,
     stream.avail_in = static_cast<uint32_t>(rows.size);
     stream.next_out = at + 8;
     stream.avail_out = static_cast<uint32_t>(bound);
+    // A largest image's rows (16384 x 16384 RGBA, 1 GiB) fit the 32-bit
+    // counts of the stream, and compress to under the 2^31 bytes a chunk
+    // may hold.
     if (isal_deflate_stateless(&stream) != COMP_OK || stream.total_out > 0x7FFFFFFFu) {
         return Fail(error, name, "cannot compress the image");
     }
@@ -340,14 +336,11 @@ bool Encode(const std::string& name, int width_px, int height_px, int bit_depth,
 // DAC's palette repeats colours and holds entries no pixel names; both
 // would cost bits and compression. False when an index is beyond `entries`.
 bool ShownColours(const uint8_t* indices, size_t count, const uint8_t* palette_rgb, int entries, Palette* shown,
-                  uint8_t* to_shown, int* beyond) {
+                  uint8_t* to_shown) {
     bool used[256] = {};
     for (size_t i = 0; i < count; ++i) used[indices[i]] = true;
     for (int i = entries; i < 256; ++i) {
-        if (used[i]) {
-            *beyond = i;
-            return false;
-        }
+        if (used[i]) return false;
     }
     shown->entries = 0;
     for (int i = 0; i < entries; ++i) {
@@ -371,12 +364,10 @@ bool EncodeIndices(const std::string& name, int width_px, int height_px, const u
                    std::string* error) {
     Palette palette;
     uint8_t to_shown[256] = {};
-    int beyond = 0;
-    if (!ShownColours(indices, static_cast<size_t>(width_px) * height_px, palette_rgb, entries, &palette, to_shown,
-                      &beyond)) {
-        return Fail(
-            error, name,
-            "a pixel names palette entry " + std::to_string(beyond) + " of a palette of " + std::to_string(entries));
+    const size_t count = static_cast<size_t>(width_px) * height_px;
+    if (!ShownColours(indices, count, palette_rgb, entries, &palette, to_shown)) {
+        return Fail(error, name,
+                    IndexBeyondPalette(indices, count, static_cast<size_t>(width_px), static_cast<size_t>(entries)));
     }
     const int bits = BitsPerIndex(palette.entries);
     const Rows rows = AllocateRows(&scratch->rows, (static_cast<size_t>(width_px) * bits + 7) / 8, height_px);
@@ -391,7 +382,7 @@ bool EncodeIndices(const std::string& name, int width_px, int height_px, const u
         for (int i = 0; i < entries; ++i) new_index[i] = ordered[to_shown[i]];
         PackAndFilter(indices, width_px, height_px, new_index, bits, rows, &scratch->row_pair);
     }
-    return Encode(name, width_px, height_px, bits, kColourTypePalette, &palette, rows, out, error);
+    return Encode(name, width_px, height_px, bits, kColourTypePalette, &palette, rows, scratch, out, error);
 }
 
 bool EncodeScreenshot(const std::string& name, int width_px, int height_px, const uint8_t* rgba, Scratch* scratch,
@@ -404,16 +395,7 @@ bool EncodeScreenshot(const std::string& name, int width_px, int height_px, cons
     }
     const Rows rows = AllocateRows(&scratch->rows, static_cast<size_t>(width_px) * 4, height_px);
     FilterRgba(rgba, height_px, rows);
-    return Encode(name, width_px, height_px, 8, kColourTypeRgba, nullptr, rows, out, error);
-}
-
-bool CheckSize(const std::string& name, int width_px, int height_px, std::string* error) {
-    if (width_px <= 0 || height_px <= 0 || width_px > kMaxSidePx || height_px > kMaxSidePx) {
-        return Fail(error, name,
-                    "cannot write an image of " + std::to_string(width_px) + " x " + std::to_string(height_px) +
-                        " pixels (1 to " + std::to_string(kMaxSidePx) + " each way)");
-    }
-    return true;
+    return Encode(name, width_px, height_px, 8, kColourTypeRgba, nullptr, rows, scratch, out, error);
 }
 
 // Runs an encoding with the thread's working memory, which it gives back
@@ -431,16 +413,11 @@ bool WithScratch(const std::string& name, std::string* error, Encoding encode) {
     return written;
 }
 
-// Encoded in memory first, then written through the one output writer:
-// whole or not at all, never onto anything but a regular file.
-bool WriteEncoded(const std::string& path, bool encoded_well, std::string* error) {
-    if (!encoded_well) return false;
+// The thread's encoded file written; its buffer given back when large.
+bool WriteEncoded(const std::string& path, std::string* error) {
     std::vector<uint8_t>& encoded = ThreadScratch().file;
-    std::string problem;
-    const bool written = files::WriteWholeFile(
-        path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()), &problem);
+    const bool written = WriteEncodedFile(path, encoded, error);
     if (encoded.capacity() > kKeptBytes) std::vector<uint8_t>().swap(encoded);
-    if (!written && error) *error = problem;
     return written;
 }
 
@@ -458,27 +435,24 @@ bool WritePngScreenshotIndexedToMemory(const std::string& name, int width_px, in
                                        const uint8_t* palette_rgb, int palette_entries, std::vector<uint8_t>* out,
                                        std::string* error) {
     if (!CheckSize(name, width_px, height_px, error)) return false;
-    if (palette_entries < 1 || palette_entries > 256) {
-        return Fail(error, name,
-                    "cannot write a palette of " + std::to_string(palette_entries) + " entries (1 to 256)");
-    }
+    if (!CheckPaletteEntries(name, palette_entries, error)) return false;
     return WithScratch(name, error, [&](Scratch* scratch) {
         return EncodeIndices(name, width_px, height_px, indices, palette_rgb, palette_entries, /*own_order=*/true,
                              scratch, out, error);
     });
 }
 
+// Encoded in memory first, then written through the one output writer.
 bool WritePngScreenshot(const std::string& path, int width_px, int height_px, const uint8_t* rgba, std::string* error) {
-    return WriteEncoded(path, WritePngScreenshotToMemory(path, width_px, height_px, rgba, &ThreadScratch().file, error),
-                        error);
+    return WritePngScreenshotToMemory(path, width_px, height_px, rgba, &ThreadScratch().file, error) &&
+           WriteEncoded(path, error);
 }
 
 bool WritePngScreenshotIndexed(const std::string& path, int width_px, int height_px, const uint8_t* indices,
                                const uint8_t* palette_rgb, int palette_entries, std::string* error) {
-    return WriteEncoded(path,
-                        WritePngScreenshotIndexedToMemory(path, width_px, height_px, indices, palette_rgb,
-                                                          palette_entries, &ThreadScratch().file, error),
-                        error);
+    return WritePngScreenshotIndexedToMemory(path, width_px, height_px, indices, palette_rgb, palette_entries,
+                                             &ThreadScratch().file, error) &&
+           WriteEncoded(path, error);
 }
 
 } // namespace image

@@ -1,5 +1,5 @@
-// The frame on display as RGBA or as palette indices, rendered from the snapshot of the last
-// vertical retrace when a host asks for it.
+// The frame on display as RGBA or as palette indices, rendered from the
+// snapshot of the last vertical retrace when a host asks for it.
 #include "platform/display.h"
 #include "platform/machine.h"
 

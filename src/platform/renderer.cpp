@@ -1,7 +1,7 @@
-// Turns the display state into a frame, RGBA or palette indices, the way the VGA's CRT
-// controller, attribute controller and DAC build the picture: text mode
-// 720 x 400 from 9-dot character cells, VESA mode 101h 640 x 480 from video
-// memory through the DAC.
+// Turns the display state into a frame, RGBA or palette indices, the way
+// the VGA's CRT controller, attribute controller and DAC build the picture:
+// text mode 720 x 400 from 9-dot character cells, VESA mode 101h 640 x 480
+// from video memory through the DAC.
 #include <cstring>
 
 #include "platform/display.h"

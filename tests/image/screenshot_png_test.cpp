@@ -228,8 +228,8 @@ TEST(ScreenshotPngFaults, IndicesBeyondThePaletteAreRefusedAndNothingIsWritten) 
         int entries;
         const char* says;
     };
-    for (const Fault& f : {Fault{20, "palette entry 20 of a palette of 20"}, Fault{0, "palette of 0 entries"},
-                           Fault{257, "palette of 257 entries"}}) {
+    for (const Fault& f : {Fault{20, "pixel (0, 5) uses colour 20 of a palette of 20 entries"},
+                           Fault{0, "1 to 256 entries, not 0"}, Fault{257, "1 to 256 entries, not 257"}}) {
         SCOPED_TRACE(f.entries);
         const std::string path = TempPng("beyond");
         std::string error;
