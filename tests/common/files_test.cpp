@@ -114,7 +114,7 @@ TEST(OutputFile, AnAbandonedOutputLeavesThePreviousFileAndNoTrace) {
         std::string error;
         ASSERT_TRUE(out.Open(folder.File("out"), false, &error)) << error;
         out.Write("half of a new file");
-        EXPECT_EQ(folder.Count(), 2u); // the temporary file beside it
+        EXPECT_EQ(folder.Count(), 1u); // the temporary file has no name
     }
     EXPECT_EQ(folder.Read("out"), "previous");
     EXPECT_EQ(folder.Count(), 1u);

@@ -98,18 +98,36 @@ public:
     // Closes the program's last console line on a terminal.
     void EndConsole() { console_.Finish(); }
 
-    bool Finish(std::string* error) {
+    // Writes the trace and the WAV out, not yet named; false with *error.
+    bool Complete(std::string* error) {
         bool ok = true;
         std::string problem;
-        if (trace_.IsOpen() && !trace_.Commit(&problem)) {
+        if (trace_.IsOpen() && !trace_.Complete(&problem)) {
             *error = problem;
             ok = false;
         }
-        if (wav_.IsOpen() && !wav_.Finish(kSilentWavRateHz, &problem)) {
+        if (wav_.IsOpen() && !wav_.Complete(kSilentWavRateHz, &problem)) {
             *error = ok ? problem : *error + "; " + problem;
             ok = false;
         }
         return ok;
+    }
+    bool Commit(std::string* error) {
+        bool ok = true;
+        std::string problem;
+        if (!options_.trace_file.empty() && !trace_.Commit(&problem)) {
+            *error = problem;
+            ok = false;
+        }
+        if (!options_.wav_file.empty() && !wav_.Commit(&problem)) {
+            *error = ok ? problem : *error + "; " + problem;
+            ok = false;
+        }
+        return ok;
+    }
+    void Abandon() {
+        trace_.Abandon();
+        wav_.Abandon();
     }
 
 private:
@@ -223,15 +241,25 @@ bool ReportMissedScreenshots(const std::vector<Screenshot>& screenshots, const S
 }
 
 // Writes what is left of the outputs and gives the exit status of the run.
+// The outputs appear together, and only when all of them are whole: a
+// screenshot missed or not written, or a trace or WAV that could not be
+// written out, leaves every target as it was.
 int FinishRun(const HostOptions& options, ShotResults* shots, bool stopped, int status, HeadlessHost* host) {
     const bool shots_written = shots->files.Finish() && shots->encoded;
     bool all_taken = ReportMissedScreenshots(options.screenshots, *shots, stopped, platform::NowNs());
     std::string error;
-    if (!host->Finish(&error)) {
-        std::fprintf(stderr, "nubro: %s\n", error.c_str());
+    const bool rest_written = host->Complete(&error);
+    if (!rest_written) std::fprintf(stderr, "nubro: %s\n", error.c_str());
+    if (!rest_written || !shots_written || !all_taken) {
+        host->Abandon();
+        shots->files.Abandon();
+        std::fprintf(stderr, "nubro: no output was written: the run failed\n");
         return kExitBadOptions;
     }
-    if (!shots_written || !all_taken) return kExitBadOptions;
+    const bool rest_named = host->Commit(&error);
+    if (!rest_named) std::fprintf(stderr, "nubro: %s\n", error.c_str());
+    const bool shots_named = shots->files.Commit();
+    if (!rest_named || !shots_named) return kExitBadOptions;
     if (stopped) {
         std::fprintf(stderr, "nubro: stopped at the time limit of %s s of virtual time (--until)\n",
                      SecondsText(options.until_ns).c_str());
