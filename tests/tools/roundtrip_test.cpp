@@ -144,6 +144,29 @@ TEST(Unpack, OverwritesOnlyWithForce) {
     EXPECT_EQ(tools::fixture::ReadFile(out / "texts" / "intro.txt"), "new");
 }
 
+// The container is an input in the folder it is unpacked into, under any of
+// the names the unpacker writes, and is never written over, even with --force.
+TEST(Unpack, NeverWritesOverItsOwnContainer) {
+    for (const char* name : {"program.bin", "manifest.toml", "modules/song1.mod"}) {
+        TemporaryFolder folder;
+        fs::path out = folder.path() / "issue";
+        tools::fixture::WriteFile(out / name, "the container");
+        fs::create_hard_link(out / name, folder.path() / "link");
+        for (const fs::path& input : {out / name, folder.path() / "link"}) {
+            std::vector<tools::unpack::OutputFile> files = {{"texts/intro.txt", "new"}, {name, "unpacked"}};
+            try {
+                tools::unpack::WriteOutputs(out, files, true, input);
+                ADD_FAILURE() << name << ": written over its input";
+            } catch (const tools::OutputError& e) {
+                EXPECT_NE(std::string(e.what()).find("is the container being taken apart"), std::string::npos)
+                    << e.what();
+            }
+            EXPECT_EQ(tools::fixture::ReadFile(out / name), "the container") << name;
+            EXPECT_FALSE(fs::exists(out / "texts")) << name << ": a refusal writes nothing";
+        }
+    }
+}
+
 TEST(Unpack, ReplacesALinkInsteadOfWritingThroughIt) {
     TemporaryFolder folder;
     fs::path outside = folder.path() / "outside.txt";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "nubro-pack/error.h"
 #include "nubro-pack/pack.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
     std::string manifest_path, output_path;
     bool dither = false;
     app.add_option("MANIFEST", manifest_path, "the issue's manifest (TOML)")->required();
-    app.add_option("-o,--output", output_path, "the container to write, e.g. NUBRO.EXE")->required();
+    app.add_option("-o,--output", output_path, "the container to write, e.g. NUBRO.EXE (- for standard output)")
+        ->required();
     app.add_flag("--dither", dither, "dither true-colour pictures when reducing them to 256 colours");
     if (auto status = tools::ParseCommandLine(app, argc, argv)) return *status;
 
@@ -26,10 +28,14 @@ int main(int argc, char** argv) {
     };
     try {
         tools::pack::PackIssue(manifest_path, output_path, dither, &notes);
+    } catch (const tools::OutputError& e) {
+        print_notes();
+        std::cerr << "nubro-pack: " << e.what() << "\n";
+        return tools::kExitOutputError;
     } catch (const std::exception& e) {
         print_notes();
         std::cerr << "nubro-pack: " << e.what() << "\n";
-        return 1;
+        return tools::kExitInputError;
     }
     print_notes();
     return 0;

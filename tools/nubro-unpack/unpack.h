@@ -20,7 +20,9 @@ std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<
 
 // Writes the files into `folder` (created if needed), nowhere else. Without
 // `force` an existing file is an error and nothing is written.
-void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputFile>& files, bool force);
+// `input`, when given, is the container: no file written may be it.
+void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputFile>& files, bool force,
+                  const std::filesystem::path& input = {});
 
 // Reads a container file, refusing any whose size is not 4,770,422 bytes
 // before reading it.
