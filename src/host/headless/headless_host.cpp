@@ -12,9 +12,9 @@
 #include "host/headless/key_script.h"
 #include "host/headless/screenshot_writer.h"
 #include "image/png.h"
-#include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/machine.h"
+#include "pc/cp437.h"
+#include "pc/display.h"
+#include "pc/machine.h"
 
 namespace host {
 

@@ -20,10 +20,10 @@
 #include "host/keys/pc_keys.h"
 #include "host/options.h"
 #include "host/web/text_console.h"
-#include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/memory_files.h"
+#include "pc/cp437.h"
+#include "pc/display.h"
+#include "pc/machine.h"
+#include "pc/memory_files.h"
 
 // What the page's script provides (page/library.js).
 extern "C" {
