@@ -1,4 +1,4 @@
-// Key scripts of the headless host: one event per line, "TIME ACTION KEY".
+// Key scripts of the scripted run: one event per line, "TIME ACTION KEY".
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // Key scripts: TIME (seconds since start, or +SECONDS after the previous
 // line) ACTION (press, release, tap) KEY (a name or a make code).
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 
 #include <cctype>
 #include <limits>
