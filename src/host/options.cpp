@@ -12,7 +12,7 @@
 
 #include "common/files.h"
 #include "common/quote.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace host {
 

@@ -15,8 +15,8 @@
 #include "common/files.h"
 #include "common/wav.h"
 #include "host/headless/headless_host.h"
-#include "host/headless/key_script.h"
 #include "host/options.h"
+#include "host/script/key_script.h"
 #include "platform/dos.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
-// Key scripts of the headless host.
+// Key scripts of the scripted run.
 #include <gtest/gtest.h>
 
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 
 namespace {
 
