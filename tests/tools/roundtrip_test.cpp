@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "fixture.h"
 #include "layout/layout.h"
 #include "nubro-pack/error.h"
 #include "nubro-pack/manifest.h"
 #include "nubro-pack/pack.h"
+#include "nubro-pack/png_io.h"
 #include "nubro-unpack/unpack.h"
 
 namespace {
@@ -70,6 +72,29 @@ TEST(RoundTrip, AnyBytesOfTheRightSizeComeBack) {
     std::vector<std::string> notes;
     EXPECT_TRUE(RoundTrip(container, &notes) == container);
     EXPECT_EQ(notes.size(), 10u + 4u);
+}
+
+// The 6-bit palette is widened to the whole 8 bits: 63 is full brightness.
+TEST(Unpack, PaletteValuesAreWidenedToTheFullRange) {
+    std::string container = SmallContainer();
+    const tools::layout::Slot& title = *Find("pictures", "title_a");
+    const struct {
+        uint8_t stored, shown;
+    } cases[] = {{0, 0}, {1, 4}, {16, 65}, {31, 125}, {32, 130}, {62, 251}, {63, 255}};
+    for (size_t k = 0; k < std::size(cases); ++k)
+        for (size_t c = 0; c < 3; ++c)
+            container[title.offset + tools::layout::kPixelBytes + 3 * k + c] = static_cast<char>(cases[k].stored);
+    const std::vector<tools::unpack::OutputFile> files = tools::unpack::UnpackContainer(container, nullptr);
+    const tools::unpack::OutputFile* png = FileNamed(files, "pictures/title_a.png");
+    ASSERT_NE(png, nullptr);
+    const tools::DecodedPng decoded = tools::DecodePng(png->bytes);
+    ASSERT_TRUE(decoded.indexed);
+    ASSERT_GE(decoded.palette.size(), std::size(cases));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        EXPECT_EQ(decoded.palette[k][0], cases[k].shown) << "stored " << int(cases[k].stored);
+        EXPECT_EQ(decoded.palette[k][2], cases[k].shown) << "stored " << int(cases[k].stored);
+    }
+    EXPECT_TRUE(RoundTrip(container) == container);
 }
 
 TEST(Unpack, ModulesAtTheirOwnLength) {
