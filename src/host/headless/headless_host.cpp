@@ -12,9 +12,9 @@
 #include "host/headless/screenshot_writer.h"
 #include "host/script/scripted_run.h"
 #include "image/png.h"
-#include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/machine.h"
+#include "pc/cp437.h"
+#include "pc/display.h"
+#include "pc/machine.h"
 
 namespace host {
 

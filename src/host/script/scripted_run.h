@@ -17,7 +17,7 @@
 #include "common/wav.h"
 #include "host/options.h"
 #include "host/script/key_script.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace host {
 

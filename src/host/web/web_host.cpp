@@ -21,10 +21,10 @@
 #include "host/options.h"
 #include "host/script/scripted_run.h"
 #include "host/web/text_console.h"
-#include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/memory_files.h"
+#include "pc/cp437.h"
+#include "pc/display.h"
+#include "pc/machine.h"
+#include "pc/memory_files.h"
 
 // What the page's script provides (page/library.js).
 extern "C" {
