@@ -117,7 +117,7 @@ TEST(Packer, EveryCheckRefusesItsBadInput) {
          "p.bin",
          std::string(42'000, '\0'),
          {},
-         "exactly 42098 bytes"},
+         "exactly " + std::to_string(tools::layout::kProgramSize) + " bytes"},
     };
     for (const BadInput& c : cases) {
         try {

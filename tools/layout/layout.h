@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "container/container.h"
+
 namespace tools::layout {
 
 inline constexpr uint32_t kContainerSize = 4'770'422;
-inline constexpr uint32_t kProgramSize = 42'098; // 512-byte header + 41,586-byte image
+inline constexpr uint32_t kProgramSize = kProgramFileBytes; // the 512-byte MZ header and the image
 inline constexpr uint32_t kHeaderSize = 512;
 inline constexpr uint32_t kPictureWidthPx = 640;
 inline constexpr uint32_t kPictureHeightPx = 480;
