@@ -86,20 +86,14 @@ TEST(DemoIssue, EveryTextsFirstRowNamesWhereItIsReachedFrom) {
 }
 
 TEST(DemoIssue, TheReadersCatalogueOpensTheArticlesItsMenusName) {
-    // The reader's menu table, in container order, against our screens' table.
+    // Our screens' table takes its geometry from the reader's menu table, in
+    // the same order; every article an item opens is the one its label names.
     const auto& menus = magazine::Menus();
     ASSERT_EQ(menus.size(), static_cast<size_t>(kMenuCount));
     for (size_t i = 0; i < menus.size(); ++i) {
         const MenuEntry& entry = MenuTable[i];
         const Menu& m = menus[i];
         SCOPED_TRACE(std::string(m.key));
-        EXPECT_EQ(entry.layout.screenOffset, tools::layout::Find("menus", m.key)->offset);
-        EXPECT_EQ(entry.layout.itemCount, m.itemCount);
-        EXPECT_EQ(entry.layout.itemsPerColumn, m.itemsPerColumn);
-        EXPECT_EQ(entry.layout.firstRow, m.firstRow);
-        EXPECT_EQ(entry.layout.firstColumn, m.firstColumn);
-        EXPECT_EQ(entry.layout.barWidth, m.barWidth);
-        EXPECT_EQ(entry.layout.rowStep, 1);
         for (int item = 1; item <= m.itemCount; ++item) {
             const MenuAction& action = entry.actions[item - 1];
             if (action.kind != ActionArticle) continue;

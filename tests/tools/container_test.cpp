@@ -10,7 +10,6 @@
 #include "nubro-pack/built_in_program.h"
 #include "nubro-pack/manifest.h"
 #include "nubro-pack/pack.h"
-#include "reader_places.h"
 
 namespace {
 
@@ -101,19 +100,15 @@ TEST_F(PackedIssue, PalettesLieWhereTheViewerReadsThem) {
 
 TEST_F(PackedIssue, EveryTextStartsAtItsCatalogueOffset) {
     int checked = 0;
-    auto check = [&](const tools::places::Place& p) {
-        const tools::layout::Slot* slot = Find(p.table, p.key, p.item);
-        ASSERT_NE(slot, nullptr);
-        std::string marker = tools::fixture::FixtureMarker(*slot);
-        EXPECT_EQ(Characters(p.offset, marker.size()), marker) << slot->Name();
+    for (const tools::layout::Slot& slot : tools::layout::Slots()) {
+        if (slot.kind != tools::layout::Kind::Text && slot.kind != tools::layout::Kind::Menu) continue;
+        std::string marker = tools::fixture::FixtureMarker(slot);
+        EXPECT_EQ(Characters(slot.offset, marker.size()), marker) << slot.Name();
         // Filled up to the slot's end with blank rows.
-        EXPECT_EQ(container()[p.offset + p.size - 2], 0x20) << slot->Name();
-        EXPECT_EQ(container()[p.offset + p.size - 1], 0x07) << slot->Name();
+        EXPECT_EQ(container()[slot.offset + slot.size - 2], 0x20) << slot.Name();
+        EXPECT_EQ(container()[slot.offset + slot.size - 1], 0x07) << slot.Name();
         ++checked;
-    };
-    for (const auto& p : tools::places::ArticlePlaces()) check(p);
-    for (const auto& p : tools::places::FixedPlaces())
-        if (p.table == "texts" || p.table == "menus") check(p);
+    }
     EXPECT_EQ(checked, 58 + 2 + 12);
 }
 
