@@ -2,6 +2,7 @@
 // the events that devices and hosts schedule on it.
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,12 @@ namespace {
 constexpr uint64_t kHostReportNs = 1'000'000;
 
 // An event id holds the event's serial number (which orders events due
-// together by the time they were scheduled) and the slot of its callback.
-constexpr int kSlotBits = 20;
+// together by the time they were scheduled) and the slot of its callback:
+// 24 bits of slot, room for 16,777,214 pending events (the last slot is the
+// stream's), and 40 bits of serial, 10^12 events in one run. A key script
+// is held to far fewer events than the slots (its parser's bound), so the
+// run's own stop and its screenshots always find a slot.
+constexpr int kSlotBits = 24;
 constexpr EventId kSlotMask = (EventId{1} << kSlotBits) - 1;
 
 struct Entry {
@@ -148,6 +153,9 @@ EventId ScheduleAt(uint64_t at_ns, std::function<void()> fn) {
         g_clock.free_slots.pop_back();
     } else {
         slot = static_cast<uint32_t>(g_clock.slots.size());
+        // A slot past the mask would spill into the serial and lose the
+        // event without a word; nothing the machine runs comes near it.
+        if (slot >= kSlotMask) throw std::length_error("more than 16,777,214 events pending on the clock");
         g_clock.slots.emplace_back();
     }
     const EventId id = NextId(slot);

@@ -1,5 +1,6 @@
-// Key scripts of the headless host: one event per line, "TIME ACTION KEY".
+// Key scripts of the scripted run: one event per line, "TIME ACTION KEY".
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ struct KeyEvent {
 
 // The time between the press and the release of a tap.
 constexpr uint64_t kTapHoldNs = 50'000'000;
+
+// The most events a script may have (a tap is two): far beyond any script
+// a person or a generator needs, and half of what the clock can hold, so
+// that the run's own end and its screenshots always find room.
+constexpr size_t kMostKeyEvents = size_t{1} << 23; // 8,388,608
 
 // Parses a whole script. On a fault: false, and *error names the line
 // ("line 3: unknown key \"Foo\"").

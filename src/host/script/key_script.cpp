@@ -1,6 +1,6 @@
 // Key scripts: TIME (seconds since start, or +SECONDS after the previous
 // line) ACTION (press, release, tap) KEY (a name or a make code).
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 
 #include <cctype>
 #include <limits>
@@ -118,12 +118,17 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>* events, std:
         if (!LookUpKey(key, &event.make_code, &event.extended)) {
             return fail("unknown key " + files::Quote(key));
         }
+        const bool tap = SameIgnoringCase(action, "tap");
+        if (events->size() + (tap ? 2 : 1) > kMostKeyEvents) {
+            return fail("more than " + std::to_string(kMostKeyEvents) +
+                        " key events (a tap is two), more than a script may have");
+        }
         if (SameIgnoringCase(action, "press")) {
             events->push_back(event);
         } else if (SameIgnoringCase(action, "release")) {
             event.press = false;
             events->push_back(event);
-        } else if (SameIgnoringCase(action, "tap")) {
+        } else if (tap) {
             events->push_back(event);
             event.press = false;
             event.at_ns = at_ns + kTapHoldNs;
