@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/temporary_folder.h"
 #include "fixture.h"
 #include "layout/layout.h"
 #include "nubro-pack/built_in_program.h"
@@ -18,7 +19,7 @@ using tools::layout::Find;
 class PackedIssue : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tools::fixture::TemporaryFolder folder;
+        commontest::TemporaryFolder folder;
         auto manifest = tools::pack::ReadManifest(tools::fixture::WriteSmallIssue(folder.path()));
         container_ = new std::vector<uint8_t>(tools::pack::BuildContainer(manifest));
     }

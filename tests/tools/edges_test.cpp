@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "fixture.h"
 #include "layout/layout.h"
 #include "layout/module_check.h"
@@ -46,7 +47,7 @@ std::string PackError(const fs::path& manifest, const fs::path& output) {
 }
 
 TEST(ToolEdges, ManifestPathsStayInsideTheManifestsFolder) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     const fs::path issue = folder.path() / "issue";
     fs::create_directories(issue);
     const fs::path manifest = tools::fixture::WriteSmallIssue(issue);
@@ -81,7 +82,7 @@ TEST(ToolEdges, ManifestPathsStayInsideTheManifestsFolder) {
 }
 
 TEST(ToolEdges, InputsAndOutputsThatAreNotRegularFiles) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     const fs::path manifest = tools::fixture::WriteSmallIssue(folder.path());
     const std::string text = ReadFile(manifest);
     ASSERT_EQ(mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
@@ -118,7 +119,7 @@ TEST(ToolEdges, InputsAndOutputsThatAreNotRegularFiles) {
 }
 
 TEST(ToolEdges, AReplacedContainerKeepsItsMode) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     const fs::path manifest = tools::fixture::WriteSmallIssue(folder.path());
     const fs::path output = folder.path() / "NUBRO.EXE";
     WriteFile(output, "old");
@@ -190,7 +191,7 @@ TEST(ToolEdges, MessagesShowControlCharactersVisibly) {
 }
 
 TEST(ToolEdges, AnUnpackThatFailsHalfWayLeavesNothing) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     const fs::path manifest = tools::fixture::WriteSmallIssue(folder.path() / "issue");
     const std::vector<uint8_t> container = tools::pack::BuildContainer(tools::pack::ReadManifest(manifest));
     std::vector<std::string> notes;
@@ -224,7 +225,7 @@ namespace {
 
 // nubro-render as a person runs it: status and standard error.
 int Render(const std::string& arguments, std::string* err) {
-    tools::fixture::TemporaryFolder scratch;
+    commontest::TemporaryFolder scratch;
     const fs::path err_file = scratch.path() / "err.txt";
     const std::string command = std::string("'") + NUBRO_BINARY_DIR + "/nubro-render' " + arguments + " 2>'" +
                                 err_file.string() + "' >/dev/null";
@@ -234,7 +235,7 @@ int Render(const std::string& arguments, std::string* err) {
 }
 
 TEST(ToolEdges, RenderTakesAnyHostFileAndChecksItsOptions) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     const std::string module = MakeModule("M.K.", 1, 100, 1);
     const fs::path dotted = folder.path() / "my..song.mod";
     const fs::path long_name = folder.path() / (std::string(130, 'x') + ".mod");
@@ -278,7 +279,7 @@ TEST(ToolEdges, RenderTakesAnyHostFileAndChecksItsOptions) {
 }
 
 TEST(ToolEdges, PackerAndRenderAgreeOnA65536ByteSample) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     // The 65,536-byte sample is missing from the file: both tools say so.
     std::string module = MakeModule("M.K.", 1, 0, 1);
     module[mod_layout::kFirstSampleHeader + mod_layout::kSampleLengthWord] = char(0x80);
