@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/device_nodes.h"
 #include "common/files.h"
-#include "device_nodes.h"
-#include "temporary_folder.h"
+#include "common/temporary_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.h"
 #include "harness/golden.h"
-#include "harness/machine.h"
 #include "module_builder.h"
 #include "render.h"
 
@@ -97,7 +97,7 @@ TEST(MusicGolden, EveryRenderIsAsItsChecksums) {
         {"loop-vibrato", 381, 0x4, 0x47},
         {"loop-arpeggio", 302, 0x0, 0x37},
     };
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     for (const LoopCase& c : cases) {
         const std::string file = std::string(c.name) + ".mod";
         dir.Write(file, LoopModule(c).Bytes());
