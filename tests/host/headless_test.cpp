@@ -197,7 +197,6 @@ TEST_F(Headless, AScreenshotThatCannotBeWrittenFailsTheRunAndNamesIt) {
     EXPECT_EQ(status, 2);
     EXPECT_NE(said.find(after), std::string::npos) << said;
     EXPECT_EQ(said.find("before.png"), std::string::npos) << said;
-    EXPECT_NE(said.find("no output was written"), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(before));
     EXPECT_FALSE(std::filesystem::exists(Path("trace.jsonl")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1)

@@ -110,13 +110,12 @@ private:
             *error = error->empty() ? problem : *error + "; " + problem;
             ok = false;
         }
+        // A failed run has said why; its outputs go without a word more.
         if (failed || !ok) {
             trace_.Abandon();
             wav_.Abandon();
             shot_files_.Abandon();
-            if (!error->empty()) ReportFault(*error);
-            *error = "no output was written: the run failed";
-            return false;
+            return ok; // false: Run reports *error
         }
         if (!options_.trace_file.empty() && !trace_.Commit(&problem)) {
             *error = problem;
