@@ -107,8 +107,8 @@ struct RawOptions {
     std::vector<std::string> screenshots, words;
     // Numbers are taken as text and read by ApplyNumbers, decimal only
     // (CLI11 itself would also take 0x100 or 1e3).
-    std::string memory_kb, granularity_kb, start_ticks, song, scale, audio_latency;
-    bool no_sb = false;
+    std::string memory_kb, granularity_kb, start_ticks, song, scale, audio_latency, video_fps, video_quality;
+    bool no_sb = false, no_audio = false;
     bool aspect = false, no_aspect = false, fullscreen = false, no_fullscreen = false;
 };
 
@@ -122,6 +122,11 @@ void NameValues(CLI::App* app) {
         {"--screenshot", "SECONDS=FILE.png"},
         {"--wav", "FILE"},
         {"--trace", "FILE"},
+        {"--video", "FILE"},
+        {"--video-codec", "NAME"},
+        {"--video-size", "WIDTHxHEIGHT"},
+        {"--video-fps", "N"},
+        {"--video-quality", "N"},
         {"--sb", "PORT,IRQ"},
         {"--vesa-granularity", "KB"},
         {"--memory", "KB"},
@@ -154,6 +159,18 @@ void DeclareRunOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
         ->take_all();
     app->add_option("--wav", options->wav_file, "headless: every sample the sound card played, as a WAV file");
     app->add_option("--trace", options->trace_file, "headless: JSON lines of what the program did on the PC");
+    app->add_option("--video", options->video_file,
+                    "headless: the run as a video with its sound, FILE.mkv (lossless) or FILE.mp4 (H.264 and AAC)");
+    app->add_option("--video-codec", options->video_codec,
+                    "headless: ffv1, h264 or h264-lossless (default: h264-lossless in .mkv, h264 in .mp4)")
+        ->check(CLI::IsMember({"ffv1", "h264", "h264-lossless"}));
+    app->add_option("--video-size", options->video_size,
+                    "headless: the video's frame, WIDTHxHEIGHT (default 1440x1080); every screen fills it as a 4:3 "
+                    "monitor shows it");
+    app->add_option("--video-fps", raw->video_fps, "headless: an .mp4's constant frame rate, 60 or 70 (default 60)");
+    app->add_option("--video-quality", raw->video_quality,
+                    "headless: H.264's rate factor, 0 (best) to 51 (default 18; lossless codecs ignore it)");
+    app->add_flag("--no-audio", raw->no_audio, "headless: a video without a sound track");
     app->add_flag("--verbose", options->verbose, "detail lines on stderr");
 }
 
@@ -275,6 +292,12 @@ std::string ApplyNumbers(const RawOptions& raw, HostOptions* options) {
     if (problem.empty()) problem = ApplyNumber("--scale", raw.scale, 1, 16, "", &options->scale);
     if (problem.empty())
         problem = ApplyNumber("--audio-latency", raw.audio_latency, 10, 1000, " of ms", &options->audio_latency_ms);
+    if (problem.empty()) problem = ApplyNumber("--video-fps", raw.video_fps, 60, 70, "", &options->video_fps);
+    if (problem.empty() && options->video_fps != 0 && options->video_fps != 60 && options->video_fps != 70)
+        problem = "--video-fps: " + raw.video_fps + " is neither 60 nor 70";
+    if (problem.empty())
+        problem = ApplyNumber("--video-quality", raw.video_quality, 0, 51, "", &options->video_quality);
+    if (raw.no_audio) options->video_audio = false;
     return problem;
 }
 
@@ -317,6 +340,7 @@ std::string CheckFileOptions(const HostOptions& options) {
     std::vector<Named> outputs, inputs;
     if (!options.trace_file.empty()) outputs.push_back(named("--trace", options.trace_file));
     if (!options.wav_file.empty()) outputs.push_back(named("--wav", options.wav_file));
+    if (!options.video_file.empty()) outputs.push_back(named("--video", options.video_file));
     for (const Screenshot& shot : options.screenshots) outputs.push_back(named("--screenshot", shot.path));
     if (!options.keys_file.empty()) inputs.push_back(named("--keys", options.keys_file));
     if (!options.issue_file.empty()) {

@@ -15,16 +15,22 @@ struct Screenshot {
 
 struct HostOptions {
     bool headless = false;
-    std::string directory = ".";         // --dir: the program's current directory
-    bool directory_given = false;        // --dir was on the command line
-    std::string issue_file;              // --issue: the file the program opens as NUBRO.EXE
-    std::string keys_file;               // --keys: key script
-    uint64_t until_ns = 600'000'000'000; // --until: end of the run in virtual time
-    std::vector<Screenshot> screenshots; // --screenshot T=FILE.png, in the order given
-    std::string wav_file;                // --wav
-    std::string trace_file;              // --trace
-    bool sb_present = true;              // --no-sb clears it
-    uint16_t sb_port = 0x220;            // --sb PORT,IRQ
+    std::string directory = ".";          // --dir: the program's current directory
+    bool directory_given = false;         // --dir was on the command line
+    std::string issue_file;               // --issue: the file the program opens as NUBRO.EXE
+    std::string keys_file;                // --keys: key script
+    uint64_t until_ns = 600'000'000'000;  // --until: end of the run in virtual time
+    std::vector<Screenshot> screenshots;  // --screenshot T=FILE.png, in the order given
+    std::string wav_file;                 // --wav
+    std::string trace_file;               // --trace
+    std::string video_file;               // --video: the run as a video (.mkv or .mp4)
+    std::string video_codec;              // --video-codec ffv1|h264|h264-lossless ("": the container's own)
+    std::string video_size = "1440x1080"; // --video-size WIDTHxHEIGHT
+    uint32_t video_fps = 0;               // --video-fps: an .mp4's constant grid, 60 or 70 (0: 60)
+    uint32_t video_quality = 18;          // --video-quality: H.264's rate factor, 0 (best) to 51
+    bool video_audio = true;              // --no-audio clears it: a video without a sound track
+    bool sb_present = true;               // --no-sb clears it
+    uint16_t sb_port = 0x220;             // --sb PORT,IRQ
     uint8_t sb_irq = 7;
     uint16_t vesa_granularity_kb = 64; // --vesa-granularity
     uint32_t memory_kb = 640;          // --memory

@@ -11,6 +11,7 @@
 #include "host/console_echo.h"
 #include "host/headless/key_script.h"
 #include "host/headless/screenshot_writer.h"
+#include "host/video/video_encoder.h"
 #include "image/png.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
@@ -59,9 +60,46 @@ public:
                 return false;
             }
         }
+        if (!options_.video_file.empty() && !OpenVideo(error)) return false;
         // The program's own console text keeps out of a trace or WAV on standard output.
         console_.SetStream(trace_.ToStandardOutput() || options_.wav_file == files::kStandardOutput ? stderr : stdout);
         return true;
+    }
+
+    // The video's settings from the options; false with the reason.
+    bool OpenVideo(std::string* error) {
+        video::VideoSettings settings;
+        settings.path = options_.video_file;
+        if (!options_.video_codec.empty()) video::ParseVideoCodec(options_.video_codec, &settings.codec);
+        if (!video::ParseVideoSize(options_.video_size, &settings.width_px, &settings.height_px)) {
+            *error = "--video-size: " + files::Quote(options_.video_size) +
+                     " is not WIDTHxHEIGHT with even sides from 16 x 16 to 7680 x 4320, e.g. 1440x1080";
+            return false;
+        }
+        settings.grid_fps = static_cast<int>(options_.video_fps);
+        settings.quality_crf = static_cast<int>(options_.video_quality);
+        // Without a card the track is silence; --no-audio leaves it out.
+        settings.audio = options_.video_audio ? video::AudioTrack::kCardSound : video::AudioTrack::kNone;
+        std::string problem;
+        if (!video_.Open(settings, &problem)) {
+            *error = "--video: " + problem;
+            return false;
+        }
+        return true;
+    }
+
+    // Each retrace is a frame of the video: the picture anew when anything
+    // on display changed, else the same one on.
+    void OnRetrace() override {
+        if (!video_.IsOpen()) return;
+        const uint64_t change_count = platform::CurrentDisplay().change_count;
+        if (!video_started_ || change_count != video_change_count_) {
+            video_.AddFrame(platform::CurrentIndexedFrame(), platform::NowNs());
+            video_change_count_ = change_count;
+            video_started_ = true;
+        } else {
+            video_.RepeatFrame(platform::NowNs());
+        }
     }
 
     void OnConsole(const std::string& cp437) override {
@@ -70,6 +108,7 @@ public:
     }
     // Samples go straight to the WAV file; without --wav none is kept.
     void OnSample(uint8_t sample, uint32_t rate_hz) override {
+        if (video_.IsOpen()) video_.AddSample(sample, rate_hz, platform::NowNs());
         if (!wav_.IsOpen()) return;
         if (wav_.DataBytes() == 0 && !wav_.Full()) rate_hz_ = rate_hz;
         if (rate_hz != rate_hz_ && !rate_warned_) {
@@ -90,7 +129,7 @@ public:
     }
     bool WantsTrace() const override { return trace_.IsOpen(); }
     // The display is looked at only for screenshots.
-    bool WantsDisplay() const override { return !options_.screenshots.empty(); }
+    bool WantsDisplay() const override { return !options_.screenshots.empty() || !options_.video_file.empty(); }
     void OnVerbose(const std::string& text) override {
         if (options_.verbose) std::fprintf(stderr, "nubro: %s\n", text.c_str());
     }
@@ -109,6 +148,10 @@ public:
             *error = ok ? problem : *error + "; " + problem;
             ok = false;
         }
+        if (video_.IsOpen() && !video_.Commit(platform::NowNs(), &problem)) {
+            *error = ok ? problem : *error + "; " + problem;
+            ok = false;
+        }
         return ok;
     }
 
@@ -117,6 +160,9 @@ private:
     files::OutputFile trace_;
     files::WavWriter wav_;
     ConsoleEcho console_;
+    video::VideoEncoder video_;
+    uint64_t video_change_count_ = 0;
+    bool video_started_ = false;
     uint32_t rate_hz_ = kSilentWavRateHz;
     bool rate_warned_ = false;
     bool full_warned_ = false;
