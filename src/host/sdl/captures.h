@@ -10,7 +10,7 @@
 
 #include "common/wav.h"
 #include "host/video/video_recorder.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace sdlhost {
 

@@ -12,7 +12,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 struct SwsContext;
 

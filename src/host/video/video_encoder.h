@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/video/video_settings.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace video {
 
