@@ -1,5 +1,6 @@
 #include "host/video/video_encoder.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -152,7 +153,10 @@ bool VideoEncoder::State::OpenVideo(VideoCodec codec) {
         c->framerate = AVRational{70, 1}; // the text mode's rate, as a hint; each frame has its own time
     }
     c->gop_size = settings.grid_fps ? settings.grid_fps * 2 : 140;
+    // As many encoding threads as the machine has, or as many as
+    // NUBRO_VIDEO_THREADS says (the benchmark measures one).
     c->thread_count = 0;
+    if (const char* threads = std::getenv("NUBRO_VIDEO_THREADS")) c->thread_count = std::atoi(threads);
     switch (codec) {
     case VideoCodec::kFfv1:
         c->pix_fmt = AV_PIX_FMT_BGR0;
@@ -162,7 +166,9 @@ bool VideoEncoder::State::OpenVideo(VideoCodec codec) {
         break;
     case VideoCodec::kH264Lossless:
         c->pix_fmt = AV_PIX_FMT_BGR24;
-        av_opt_set(c->priv_data, "preset", "veryfast", 0);
+        // Lossless frames of a few colours compress well without the slower
+        // presets' search; ultrafast keeps a visit well ahead of real time.
+        av_opt_set(c->priv_data, "preset", "ultrafast", 0);
         av_opt_set_int(c->priv_data, "qp", 0, 0);
         break;
     default:
@@ -171,7 +177,9 @@ bool VideoEncoder::State::OpenVideo(VideoCodec codec) {
         c->colorspace = AVCOL_SPC_BT709;
         c->color_primaries = AVCOL_PRI_BT709;
         c->color_trc = AVCOL_TRC_BT709;
-        av_opt_set(c->priv_data, "preset", "veryfast", 0);
+        // superfast: twice the size of veryfast at the same quality, and the
+        // speed that keeps a visit ahead of twice real time on one thread.
+        av_opt_set(c->priv_data, "preset", "superfast", 0);
         av_opt_set_double(c->priv_data, "crf", settings.quality_crf, 0);
         break;
     }
