@@ -105,6 +105,7 @@ TEST_F(Config, FaultsNameTheFileTheLineAndTheKey) {
         {"scale = 17\n", ", line 1, key scale: ", "whole number from 0 to 16"},
         {"\n\nscale = \"big\"\n", ", line 3, key scale: ", "whole number from 0 to 16"},
         {"scale = 2.5\n", ", line 1, key scale: ", "whole number"},
+        {"scale = 0x10\n", ", line 1, key scale: ", "whole number"}, // decimal, as on the command line
         {"aspect = \"yes\"\n", ", line 1, key aspect: ", "true or false"},
         {"fullscreen = 1\n", ", line 1, key fullscreen: ", "true or false"},
         {"sound_port = 220\n", ", line 1, key sound_port: ", "in quotes"},
