@@ -119,17 +119,6 @@ std::string ReadKey(const settings::Setting& setting, const toml::node& value, H
     }
 }
 
-// The value of a row's key as the file writes it.
-std::string WriteKey(const settings::Setting& setting, const HostOptions& options) {
-    using settings::Kind;
-    switch (setting.kind) {
-    case Kind::kSwitch: return settings::SwitchOf(setting, options) ? "true" : "false";
-    case Kind::kWhole: return std::to_string(settings::WholeOf(setting, options));
-    case Kind::kPort: return Quoted(HexPort(static_cast<uint16_t>(settings::WholeOf(setting, options))));
-    default: return Quoted(settings::TextOf(setting, options));
-    }
-}
-
 std::string Where(const std::string& path, const toml::source_region& source) {
     return path + ", line " + std::to_string(source.begin.line);
 }
@@ -190,6 +179,16 @@ bool LoadConfig(const std::string& path, bool must_exist, HostOptions* options, 
     return true;
 }
 
+std::string KeyValueText(const settings::Setting& setting, const HostOptions& options) {
+    using settings::Kind;
+    switch (setting.kind) {
+    case Kind::kSwitch: return settings::SwitchOf(setting, options) ? "true" : "false";
+    case Kind::kWhole: return std::to_string(settings::WholeOf(setting, options));
+    case Kind::kPort: return Quoted(HexPort(static_cast<uint16_t>(settings::WholeOf(setting, options))));
+    default: return Quoted(settings::TextOf(setting, options));
+    }
+}
+
 std::string ConfigText(const HostOptions& options) {
     std::string text =
         "# nubro's settings, read at every start; the command line overrides each of them.\n"
@@ -197,7 +196,7 @@ std::string ConfigText(const HostOptions& options) {
     for (const settings::Setting& setting : settings::Table()) {
         if (!setting.key) continue;
         text += "\n# " + settings::Describe(setting, setting.comment) + "\n";
-        text += std::string(setting.key) + " = " + WriteKey(setting, options) + "\n";
+        text += std::string(setting.key) + " = " + KeyValueText(setting, options) + "\n";
     }
     return text;
 }

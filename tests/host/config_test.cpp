@@ -11,6 +11,7 @@
 
 #include "common/files.h"
 #include "host/config.h"
+#include "host/settings/settings_table.h"
 
 namespace fs = std::filesystem;
 
@@ -219,7 +220,10 @@ TEST_F(Config, WrittenSettingsReadBackTheSame) {
         }
         previous = line;
     }
-    EXPECT_EQ(keys, 11);
+    int keyed_rows = 0;
+    for (const host::settings::Setting& setting : host::settings::Table()) keyed_rows += setting.key != nullptr;
+    EXPECT_EQ(keys, keyed_rows);
+    EXPECT_GE(keys, 11);
 
     host::HostOptions back;
     ASSERT_TRUE(host::LoadConfig(path, true, &back, &error)) << error;
