@@ -64,12 +64,6 @@ std::string Quoted(const std::string& text) {
     return out.str();
 }
 
-std::string HexPort(uint16_t port) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%X", port);
-    return text;
-}
-
 std::string MustBeWhole(const settings::Setting& setting) {
     return "must be a whole number from " + std::to_string(setting.min) + " to " + std::to_string(setting.max);
 }
@@ -115,7 +109,13 @@ std::string ReadKey(const settings::Setting& setting, const toml::node& value, H
             return "must be a folder in quotes, e.g. \"~/Pictures/nubro\"";
         settings::TextOf(setting, options) = ExpandHome(*value.value<std::string>());
         return "";
-    default: return "is not kept in the settings file";
+    default: {
+        // Any other kind is text in quotes, read as the command line reads it.
+        const std::string must = "must be text in quotes, as " + std::string(setting.option) + " takes it";
+        if (!value.is_string()) return must;
+        const std::string problem = settings::Read(setting, *value.value<std::string>(), options);
+        return problem.empty() ? "" : must + " (" + problem + ")";
+    }
     }
 }
 
@@ -182,10 +182,9 @@ bool LoadConfig(const std::string& path, bool must_exist, HostOptions* options, 
 std::string KeyValueText(const settings::Setting& setting, const HostOptions& options) {
     using settings::Kind;
     switch (setting.kind) {
-    case Kind::kSwitch: return settings::SwitchOf(setting, options) ? "true" : "false";
-    case Kind::kWhole: return std::to_string(settings::WholeOf(setting, options));
-    case Kind::kPort: return Quoted(HexPort(static_cast<uint16_t>(settings::WholeOf(setting, options))));
-    default: return Quoted(settings::TextOf(setting, options));
+    case Kind::kSwitch:
+    case Kind::kWhole: return settings::TextForm(setting, options);
+    default: return Quoted(settings::TextForm(setting, options));
     }
 }
 

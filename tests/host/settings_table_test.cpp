@@ -2,6 +2,7 @@
 // with a default that fits it and help without a placeholder left over.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -32,21 +33,34 @@ TEST(SettingsTable, EveryRowIsReachableAndNamedOnceInEachPlace) {
     for (const Setting& setting : host::settings::Table()) {
         EXPECT_TRUE(setting.option || setting.negation || setting.key || setting.query) << Name(setting);
         for (const char* option : {setting.option, setting.negation}) {
-            if (option) EXPECT_TRUE(options.insert(option).second) << option << " twice";
+            if (option) {
+                EXPECT_TRUE(options.insert(option).second) << option << " twice";
+            }
         }
-        if (setting.key) EXPECT_TRUE(keys.insert(setting.key).second) << setting.key << " twice";
-        if (setting.query) EXPECT_TRUE(queries.insert(setting.query).second) << setting.query << " twice";
-        if (setting.negation) EXPECT_EQ(setting.kind, Kind::kSwitch) << Name(setting);
-        if (setting.kind == Kind::kWhole) EXPECT_LE(setting.min, setting.max) << Name(setting);
-        if (setting.kind == Kind::kChoice) EXPECT_NE(setting.choices[0], nullptr) << Name(setting);
+        if (setting.key) {
+            EXPECT_TRUE(keys.insert(setting.key).second) << setting.key << " twice";
+        }
+        if (setting.query) {
+            EXPECT_TRUE(queries.insert(setting.query).second) << setting.query << " twice";
+        }
+        if (setting.negation) {
+            EXPECT_EQ(setting.kind, Kind::kSwitch) << Name(setting);
+        }
+        if (setting.kind == Kind::kWhole) {
+            EXPECT_LE(setting.min, setting.max) << Name(setting);
+        }
+        if (setting.kind == Kind::kChoice) {
+            EXPECT_NE(setting.choices[0], nullptr) << Name(setting);
+        }
         if (setting.kind == Kind::kPortAndLine) {
             for (const char* part : setting.choices) {
                 ASSERT_NE(part, nullptr) << Name(setting);
                 EXPECT_NE(host::settings::ByKey(part), nullptr) << Name(setting) << ": no row keyed " << part;
             }
         }
-        if (setting.excludes)
-            EXPECT_TRUE(options.count(setting.excludes) || Declared(setting.excludes)) << Name(setting);
+        if (setting.excludes) {
+            EXPECT_TRUE(Declared(setting.excludes)) << Name(setting) << " excludes " << setting.excludes;
+        }
     }
     for (const auto& shorthand : host::settings::QueryShorthands()) {
         EXPECT_EQ(queries.count(shorthand.name), 0u) << shorthand.name;
@@ -72,15 +86,42 @@ TEST(SettingsTable, EveryDefaultFitsItsRowAndIsWhatOptionsStartWith) {
     EXPECT_EQ(options.directory, ".");
 }
 
+TEST(SettingsTable, EveryValueReadsBackFromItsTextForm) {
+    host::HostOptions options;
+    const char* argv[] = {"nubro",       "--until",  "2.5", "--sb",       "0x2a0,9",  "--song", "3",
+                          "--no-aspect", "--memory", "512", "--renderer", "software", "--keys", "k.txt"};
+    ASSERT_TRUE(host::ParseOptions(static_cast<int>(std::size(argv)), argv, &options).run);
+    for (const Setting& setting : host::settings::Table()) {
+        if (setting.kind == Kind::kScreenshots || setting.kind == Kind::kPortAndLine) {
+            EXPECT_EQ(setting.key, nullptr) << Name(setting) << ": the file keeps one value a key";
+            EXPECT_EQ(setting.query, nullptr) << Name(setting) << ": the page has one value a parameter";
+            continue;
+        }
+        const std::string text = host::settings::TextForm(setting, options);
+        host::HostOptions back;
+        if (text.empty() && setting.kind != Kind::kWords) continue; // not set, and no default
+        ASSERT_EQ(host::settings::Read(setting, text, &back), "") << Name(setting) << ": " << text;
+        EXPECT_EQ(host::settings::TextForm(setting, back), text) << Name(setting);
+    }
+    EXPECT_EQ(host::settings::TextForm(*host::settings::ByOption("--until"), options), "2.5");
+    EXPECT_EQ(host::settings::TextForm(*host::settings::ByKey("sound_port"), options), "2A0");
+}
+
 TEST(SettingsTable, HelpAndCommentsHaveTheirPlaceholdersFilledIn) {
     for (const Setting& setting : host::settings::Table()) {
         for (const char* text : {setting.help, setting.negation_help, setting.comment}) {
             const std::string described = host::settings::Describe(setting, text);
             EXPECT_EQ(described.find('{'), std::string::npos) << Name(setting) << ": " << described;
         }
-        if (setting.option) EXPECT_STRNE(setting.help, "") << Name(setting) << " has no --help";
-        if (setting.negation) EXPECT_STRNE(setting.negation_help, "") << Name(setting) << " has no --help";
-        if (setting.key) EXPECT_STRNE(setting.comment, "") << Name(setting) << " has no comment in the file";
+        if (setting.option) {
+            EXPECT_STRNE(setting.help, "") << Name(setting) << " has no --help";
+        }
+        if (setting.negation) {
+            EXPECT_STRNE(setting.negation_help, "") << Name(setting) << " has no --help";
+        }
+        if (setting.key) {
+            EXPECT_STRNE(setting.comment, "") << Name(setting) << " has no comment in the file";
+        }
     }
     const Setting* song = host::settings::ByOption("--song");
     ASSERT_NE(song, nullptr);

@@ -175,14 +175,10 @@ std::string PageSettingsJson(const std::string& query) {
     std::string values;
     for (const Setting& setting : Table()) {
         if (!setting.query) continue;
-        std::string value;
+        std::string value = TextForm(setting, options);
         if (setting.kind == Kind::kSwitch) {
             const bool on = SwitchOf(setting, options) == (setting.query_sense == QuerySense::kSame);
             value = on ? "on" : "off";
-        } else if (setting.kind == Kind::kWhole) {
-            value = std::to_string(WholeOf(setting, options));
-        } else {
-            value = TextOf(setting, options);
         }
         values += (values.empty() ? "" : ",") + Escaped(setting.query) + ":" + Escaped(value);
     }

@@ -2,7 +2,6 @@
 // defaults, placeholders and the reading of a value written as text.
 #include "host/settings/settings_table.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -340,12 +339,35 @@ std::string Read(const Setting& setting, const std::string& text, HostOptions* o
     return "";
 }
 
+std::string TextForm(const Setting& setting, const HostOptions& options) {
+    switch (setting.kind) {
+    case Kind::kSwitch: return SwitchOf(setting, options) ? "true" : "false";
+    case Kind::kWhole: return std::to_string(WholeOf(setting, options));
+    case Kind::kSeconds: {
+        const uint64_t ns = static_cast<uint64_t>(WholeOf(setting, options));
+        std::string fraction = std::to_string(ns % 1'000'000'000 + 1'000'000'000).substr(1);
+        while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+        return std::to_string(ns / 1'000'000'000) + (fraction.empty() ? "" : "." + fraction);
+    }
+    case Kind::kPort: {
+        static const char kHex[] = "0123456789ABCDEF";
+        std::string hex;
+        for (uint64_t port = static_cast<uint64_t>(WholeOf(setting, options)); hex.empty() || port; port >>= 4) {
+            hex.insert(hex.begin(), kHex[port & 0xF]);
+        }
+        return hex;
+    }
+    case Kind::kScreenshots:
+    case Kind::kPortAndLine: return "";
+    default: return TextOf(setting, options);
+    }
+}
+
 void ApplyDefaults(HostOptions* options) {
+    // A default that does not fit its own row leaves its field empty; the
+    // settings tests read every default and name such a row.
     for (const Setting& setting : kTable) {
-        if (!setting.fallback) continue;
-        // A default that does not fit its own row is a fault of the table
-        // (the settings tests read every default); it never runs half set.
-        if (!Read(setting, setting.fallback, options).empty()) std::abort();
+        if (setting.fallback) Read(setting, setting.fallback, options);
     }
 }
 

@@ -82,6 +82,11 @@ std::string Describe(const Setting& setting, const char* text);
 // ("9 is out of range (1 to 4)").
 std::string Read(const Setting& setting, const std::string& text, HostOptions* options);
 
+// The row's value in options as the command line writes it, so that Read
+// takes it back: "true", "2", "2.5" (seconds), "220" (a port), the text.
+// Not for the rows that gather (screenshots, PORT,IRQ).
+std::string TextForm(const Setting& setting, const HostOptions& options);
+
 // Every setting at its default.
 void ApplyDefaults(HostOptions* options);
 
