@@ -76,7 +76,6 @@ struct Screen {
     std::string name;
     std::string native_shot; // file of the native run
     bool picture;            // mode 101h; else a text screen
-    bool status_line;        // an article's, below the split
     std::vector<std::string> then_keys;
 };
 
@@ -91,12 +90,12 @@ constexpr double kNativeClosingStart_s = 39;
 
 const std::vector<Screen>& Road() {
     static const std::vector<Screen> road = {
-        {"title picture B", "title_b.png", true, false, {"space"}},
-        {"title picture A", "title_a.png", true, false, {"space"}},
-        {"introductory article", "intro.png", false, true, {"Escape"}},
-        {"main menu", "main_menu.png", false, false, {"Down", "Down", "Down", "Down", "Down", "Return"}},
-        {"gallery menu", "gallery_menu.png", false, false, {"Return"}},
-        {"gallery picture 1", "gallery_1.png", true, false, {}},
+        {"title picture B", "title_b.png", true, {"space"}},
+        {"title picture A", "title_a.png", true, {"space"}},
+        {"introductory article", "intro.png", false, {"Escape"}},
+        {"main menu", "main_menu.png", false, {"Down", "Down", "Down", "Down", "Down", "Return"}},
+        {"gallery menu", "gallery_menu.png", false, {"Return"}},
+        {"gallery picture 1", "gallery_1.png", true, {}},
     };
     return road;
 }
@@ -151,7 +150,7 @@ long LitPixels(const image::Image& frame) {
                                      : std::to_string(differences) + " pixels differ by more than the tolerance";
         } else {
             std::string first;
-            const int differences = dosbox::TextCellDifferences(frame, native, screen.status_line, &first);
+            const int differences = dosbox::TextCellDifferences(frame, native, &first);
             if (differences == 0) return ::testing::AssertionSuccess();
             detail = differences < 0 ? "the display is not an 80 x 25 text screen"
                                      : std::to_string(differences) + " cells differ, first at " + first;
