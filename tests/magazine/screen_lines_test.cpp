@@ -11,9 +11,9 @@
 #include "common/files.h"
 #include "flow/visit.h"
 #include "harness/machine.h"
-#include "platform/display.h"
+#include "pc/display.h"
+#include "pc/vga_fonts.h"
 #include "platform/memory.h"
-#include "platform/vga_fonts.h"
 
 namespace {
 
