@@ -68,7 +68,10 @@ public:
                      " is not WIDTHxHEIGHT with even sides from 16 x 16 to 7680 x 4320, e.g. 1440x1080";
             return false;
         }
-        settings.grid_fps = static_cast<int>(options_.video_fps);
+        // A constant frame grid is MP4's; Matroska keeps each frame's own time.
+        video::Container container = video::Container::kMatroska;
+        video::ContainerOf(settings.path, &container);
+        settings.grid_fps = container == video::Container::kMp4 ? static_cast<int>(options_.video_fps) : 0;
         settings.quality_crf = static_cast<int>(options_.video_quality);
         // Without a card the track is silence; --no-audio leaves it out.
         settings.audio = options_.video_audio ? video::AudioTrack::kCardSound : video::AudioTrack::kNone;
