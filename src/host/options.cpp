@@ -12,6 +12,7 @@
 
 #include "common/files.h"
 #include "common/quote.h"
+#include "host/paths/paths.h"
 
 namespace host {
 
@@ -95,6 +96,7 @@ platform::Config HostOptions::MachineConfig() const {
     config.start_ticks = start_ticks;
     config.main_song = main_song;
     if (!issue_file.empty()) config.file_aliases.push_back({"NUBRO.EXE", issue_file});
+    config.memory_files = memory_files;
     return config;
 }
 
@@ -122,6 +124,8 @@ void NameValues(CLI::App* app) {
         {"--screenshot", "SECONDS=FILE.png"},
         {"--wav", "FILE"},
         {"--trace", "FILE"},
+        {"--source", "MANIFEST"},
+        {"--open", "PLACE"},
         {"--sb", "PORT,IRQ"},
         {"--vesa-granularity", "KB"},
         {"--memory", "KB"},
@@ -154,6 +158,13 @@ void DeclareRunOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
         ->take_all();
     app->add_option("--wav", options->wav_file, "headless: every sample the sound card played, as a WAV file");
     app->add_option("--trace", options->trace_file, "headless: JSON lines of what the program did on the PC");
+    auto* source = app->add_option("--source", options->source_manifest,
+                                   "read the issue that this manifest names, packed in memory (no NUBRO.EXE is "
+                                   "written); in the window, every change of its files shows at once");
+    source->excludes(app->get_option("--issue"));
+    app->add_option("--open", options->open_place,
+                    "go straight to this place of the visit (a1-1, gallery3, section_b, intro, closing, ...), at full "
+                    "speed; headless, the times of --keys, --screenshot and --until count from there");
     app->add_flag("--verbose", options->verbose, "detail lines on stderr");
 }
 
@@ -319,7 +330,10 @@ std::string CheckFileOptions(const HostOptions& options) {
     if (!options.wav_file.empty()) outputs.push_back(named("--wav", options.wav_file));
     for (const Screenshot& shot : options.screenshots) outputs.push_back(named("--screenshot", shot.path));
     if (!options.keys_file.empty()) inputs.push_back(named("--keys", options.keys_file));
-    if (!options.issue_file.empty()) {
+    if (!options.source_manifest.empty()) {
+        inputs.push_back(named("--source", options.source_manifest));
+        for (const std::string& file : options.source_files) inputs.push_back(named("a file of --source", file));
+    } else if (!options.issue_file.empty()) {
         inputs.push_back(named("--issue", options.issue_file));
     } else {
         inputs.push_back(named("the container in --dir", ContainerPath(options.directory)));
@@ -380,6 +394,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     if (problem.empty()) problem = ApplyNumbers(raw, options);
     if (problem.empty()) problem = ApplyTimes(raw, options);
     if (problem.empty()) problem = ApplySoundCard(raw, options);
+    if (problem.empty() && !options->open_place.empty() && !paths::FindPlace(options->open_place)) {
+        problem = "--open: a visit has no place " + files::Quote(options->open_place) + "; the places are " +
+                  paths::PlaceNames();
+    }
     if (problem.empty()) {
         ApplyNarrowed(raw, options);
         problem = platform::CheckConfig(options->MachineConfig());

@@ -11,6 +11,7 @@
 #include "host/console_echo.h"
 #include "host/headless/key_script.h"
 #include "host/headless/screenshot_writer.h"
+#include "host/paths/paths.h"
 #include "image/png.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
@@ -233,8 +234,16 @@ int FinishRun(const HostOptions& options, ShotResults* shots, bool stopped, int 
     }
     if (!shots_written || !all_taken) return kExitBadOptions;
     if (stopped) {
-        std::fprintf(stderr, "nubro: stopped at the time limit of %s s of virtual time (--until)\n",
-                     SecondsText(options.until_ns).c_str());
+        if (const paths::Place* place = paths::FindPlace(options.open_place)) {
+            const uint64_t open_ns = paths::PathTo(*place).open_ns;
+            std::fprintf(stderr,
+                         "nubro: stopped at the time limit of %s s after %s opened, %s s of virtual time (--until)\n",
+                         SecondsText(options.until_ns - open_ns).c_str(), place->name.c_str(),
+                         SecondsText(options.until_ns).c_str());
+        } else {
+            std::fprintf(stderr, "nubro: stopped at the time limit of %s s of virtual time (--until)\n",
+                         SecondsText(options.until_ns).c_str());
+        }
         return kExitTimeLimit;
     }
     return status;
@@ -242,15 +251,36 @@ int FinishRun(const HostOptions& options, ShotResults* shots, bool stopped, int 
 
 } // namespace
 
-int RunHeadless(const HostOptions& options, void (*entry)()) {
+// With --open, the path's taps come first, and every time of the options
+// (keys, screenshots, --until) counts from the moment the place stands on
+// screen, as an author who names a place means them.
+HostOptions OpenedAt(const HostOptions& given, std::vector<KeyEvent>* keys) {
+    HostOptions options = given;
+    const paths::Place* place = paths::FindPlace(given.open_place);
+    if (!place) return options;
+    const paths::KeyPath path = paths::PathTo(*place);
+    for (KeyEvent& key : *keys) key.at_ns += path.open_ns;
+    for (Screenshot& shot : options.screenshots) shot.at_ns += path.open_ns;
+    options.until_ns += path.open_ns;
+    std::vector<KeyEvent> taps;
+    for (const paths::PathKey& key : path.keys) {
+        taps.push_back({key.at_ns, true, key.make_code, key.extended});
+        taps.push_back({key.at_ns + kTapHoldNs, false, key.make_code, key.extended});
+    }
+    keys->insert(keys->begin(), taps.begin(), taps.end());
+    return options;
+}
+
+int RunHeadless(const HostOptions& given, void (*entry)()) {
     // No output may land on an input or on another output: checked first,
     // before anything is read or written.
-    if (std::string clash = CheckFileOptions(options); !clash.empty()) {
+    if (std::string clash = CheckFileOptions(given); !clash.empty()) {
         std::fprintf(stderr, "nubro: %s\n", clash.c_str());
         return kExitBadOptions;
     }
     std::vector<KeyEvent> keys;
-    if (!LoadKeys(options, &keys) || !ScreenshotsBeforeTheEnd(options)) return kExitBadOptions;
+    if (!LoadKeys(given, &keys) || !ScreenshotsBeforeTheEnd(given)) return kExitBadOptions;
+    const HostOptions options = OpenedAt(given, &keys);
     HeadlessHost host(options);
     std::string error;
     if (!host.OpenOutputs(&error)) {
