@@ -8,7 +8,7 @@
 #include "host/options.h"
 #include "host/program_lookup.h"
 #include "host/source/source_issue.h"
-#include "platform/memory_files.h"
+#include "pc/memory_files.h"
 
 #include "host/sdl/window_host.h"
 

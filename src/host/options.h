@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/memory_files.h"
+#include "pc/machine.h"
+#include "pc/memory_files.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/files.h"
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 #include "host/paths/paths.h"
 #include "issue.h"
 

@@ -6,7 +6,7 @@
 #include "common/files.h"
 #include "common/quote.h"
 #include "host/paths/paths.h"
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 
 #include "layout/module_check.h"
 #include "nubro-pack/built_in_program.h"

@@ -4,7 +4,7 @@
 
 #include "container/container.h"
 #include "menu/menu.h"
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 
 namespace host::paths {
 namespace {

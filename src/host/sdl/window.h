@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/sdl/renderer_choice.h"
-#include "platform/machine.h"
-#include "platform/memory_files.h"
+#include "pc/machine.h"
+#include "pc/memory_files.h"
 
 namespace sdlhost {
 

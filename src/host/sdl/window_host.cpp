@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "flow/visit.h"
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 #include "host/paths/paths.h"
 #include "host/sdl/window.h"
 #include "host/source/file_watcher.h"
