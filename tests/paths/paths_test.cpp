@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/files.h"
-#include "host/script/key_script.h"
 #include "host/paths/paths.h"
+#include "host/script/key_script.h"
 #include "issue.h"
 
 namespace {

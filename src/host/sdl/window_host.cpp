@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "flow/visit.h"
-#include "host/script/key_script.h"
 #include "host/paths/paths.h"
+#include "host/script/key_script.h"
 #include "host/sdl/window.h"
 #include "host/source/file_watcher.h"
 #include "host/source/source_issue.h"
