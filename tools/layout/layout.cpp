@@ -3,17 +3,13 @@
 #include <algorithm>
 
 #include "container/container.h"
+#include "host/paths/paths.h"
 #include "menu/menu.h"
 
 namespace tools::layout {
 namespace {
 
 static_assert(kContainerSize == kContainerBytes);
-
-// The menus' manifest keys, in the order of the reader's menu table.
-constexpr std::string_view kMenus[kMenuCount] = {
-    "main", "section_a", "a1", "a2", "a3", "a4", "a5", "section_b", "section_c", "section_d", "section_e", "gallery",
-};
 
 struct ModulePlace {
     std::string_view key;
@@ -36,7 +32,7 @@ void AddMenuItems(std::vector<Slot>& slots, uint8_t action_kind, std::string_vie
             const MenuAction& action = menu.actions[i];
             if (action.kind != action_kind) continue;
             uint32_t size = kind == Kind::Picture ? kPictureSize : action.extra;
-            slots.push_back({table, kMenus[m], i + 1, kind, action.target, size});
+            slots.push_back({table, host::paths::MenuKey(m), i + 1, kind, action.target, size});
         }
     }
 }
@@ -52,7 +48,7 @@ std::vector<Slot> BuildSlots() {
     slots.push_back({"texts", "intro", 0, Kind::Text, kIntroArticleOffset, kIntroArticleBytes});
     slots.push_back({"texts", "closing", 0, Kind::Text, kClosingTextOffset, kClosingTextBytes});
     for (uint8_t m = 0; m < kMenuCount; ++m)
-        slots.push_back({"menus", kMenus[m], 0, Kind::Menu, MenuTable[m].layout.screenOffset, kMenuSize});
+        slots.push_back({"menus", host::paths::MenuKey(m), 0, Kind::Menu, MenuTable[m].layout.screenOffset, kMenuSize});
     AddMenuItems(slots, ActionArticle, "articles", Kind::Text);
     for (const ModulePlace& m : kModules) slots.push_back({"modules", m.key, 0, Kind::Module, m.offset, m.size});
     return slots;

@@ -165,6 +165,8 @@ const Place* FindPlace(std::string_view name) {
     return nullptr;
 }
 
+std::string_view MenuKey(uint8_t menu) { return menu < kMenuCount ? kMenuKeys[menu] : std::string_view(); }
+
 std::string PlaceNames() {
     std::string names;
     for (const Place& place : Places()) names += (names.empty() ? "" : ", ") + place.name;

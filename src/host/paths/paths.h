@@ -33,6 +33,10 @@ const std::vector<Place>& Places();
 // when there is none.
 const Place* FindPlace(std::string_view name);
 
+// The manifest's key of a menu of the reader's menu table ("main",
+// "section_a", "a1", ..., "gallery"), by its index there.
+std::string_view MenuKey(uint8_t menu);
+
 // Every short name, comma-separated, for a message that lists them.
 std::string PlaceNames();
 
