@@ -11,7 +11,10 @@ build=$1
 work=$(mktemp -d)
 pid=""
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -61,6 +64,13 @@ sleep 1.5
 xdotool keydown Down
 sleep 0.6
 xdotool keyup Down
+# The status line is drawn before each step, so after the last one its marker
+# may stand one step behind; a key that moves nothing (A) draws it where the
+# text is, as Ctrl (of Ctrl+F5, which reaches the PC) would do later.
+sleep 0.2
+xdotool keydown a
+sleep 0.1
+xdotool keyup a
 sleep 0.5
 
 # The edit: every row says something else now.

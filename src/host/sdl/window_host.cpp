@@ -20,7 +20,8 @@ public:
     explicit LiveSource(host::source::SourceIssue* issue) : issue_(issue) {}
     bool Start(std::string* error) { return watcher_.Watch(issue_->files(), error); }
     int WatchFd() const override { return watcher_.fd(); }
-    bool TakeChanges() override { return watcher_.TakeChanges(); }
+    // A save's steps within 30 ms of each other count as one change.
+    bool TakeChanges() override { return watcher_.TakeChanges(30); }
     bool Repack(platform::MemoryFiles* files, std::string* error) override {
         const bool packed = issue_->Pack();
         // The manifest may name other files now, or could not be read: watch what it names.

@@ -1,5 +1,6 @@
 #include "host/source/file_watcher.h"
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -57,8 +58,17 @@ bool FileWatcher::Watch(const std::vector<std::string>& files, std::string* erro
     return true;
 }
 
-bool FileWatcher::TakeChanges() {
-    if (fd_ < 0) return false;
+bool FileWatcher::TakeChanges(int settle_ms) {
+    if (fd_ < 0 || !ReadEvents()) return false;
+    for (int waited_ms = 0; settle_ms > 0 && waited_ms < 10 * settle_ms; waited_ms += settle_ms) {
+        pollfd events{fd_, POLLIN, 0};
+        if (poll(&events, 1, settle_ms) <= 0) break;
+        ReadEvents();
+    }
+    return true;
+}
+
+bool FileWatcher::ReadEvents() {
     bool changed = false;
     alignas(inotify_event) char buffer[16384];
     for (;;) {

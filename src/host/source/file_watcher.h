@@ -24,10 +24,15 @@ public:
     int fd() const { return fd_; }
 
     // Reads what waits, at once; true when one of the files was written,
-    // replaced, moved or removed since the last call.
-    bool TakeChanges();
+    // replaced, moved or removed since the last call. After a change it
+    // reads on until the files have been quiet for settle_ms (at most ten
+    // times that): an editor's save may take several steps (the old file
+    // moved away, the new one written), and only the last one counts.
+    bool TakeChanges(int settle_ms = 0);
 
 private:
+    bool ReadEvents();
+
     int fd_ = -1;
     std::vector<int> watches_;
     std::vector<std::string> folders_; // by watch descriptor's place in watches_
