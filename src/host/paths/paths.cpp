@@ -9,12 +9,6 @@
 namespace host::paths {
 namespace {
 
-// The menus' names, in the order of the reader's menu table (as the
-// manifest's [menus] table names them).
-constexpr std::string_view kMenuKeys[kMenuCount] = {
-    "main", "section_a", "a1", "a2", "a3", "a4", "a5", "section_b", "section_c", "section_d", "section_e", "gallery",
-};
-
 // How long the reader takes, after the key that leaves one screen, until the
 // next stands faded in and takes keys: the fades (64 steps of 3 or 6 ms),
 // the 16-tick pauses and the loads, as the reader paces them on the emulated

@@ -10,7 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/menu.h"
+
 namespace host::paths {
+
+// The menus' names, in the order of the reader's menu table (as the
+// manifest's [menus] table names them).
+inline constexpr std::string_view kMenuKeys[kMenuCount] = {
+    "main", "section_a", "a1", "a2", "a3", "a4", "a5", "section_b", "section_c", "section_d", "section_e", "gallery",
+};
 
 enum class PlaceKind : uint8_t { kPicture, kArticle, kMenu, kClosing };
 
