@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "harness/headless_run.h"
 #include "host/paths/paths.h"
 #include "host/script/key_script.h"
@@ -112,8 +113,9 @@ TEST(Source, TheDemoIssueFromItsSourcesIsThePackedOne) {
     packed.screenshots = {{11, "packed.png"}};
     packed.until_s = 11.1;
     harness::HeadlessRun sources = packed;
-    // The folder without NUBRO.EXE: the program can only read what --source packed.
-    sources.directory = ::testing::TempDir();
+    // A folder without NUBRO.EXE: the program can only read what --source packed.
+    const commontest::TemporaryFolder empty;
+    sources.directory = empty.string();
     sources.host_options = {"--source", manifest};
     sources.screenshots = {{11, "sources.png"}};
     const harness::HeadlessOutcome a = harness::RunHeadless(packed);
@@ -129,8 +131,8 @@ TEST(Source, TheDemoIssueFromItsSourcesIsThePackedOne) {
 }
 
 TEST(Source, AFaultOfTheSourcesIsThePackersMessage) {
-    const fs::path folder = fs::path(::testing::TempDir()) / "source-fault";
-    fs::create_directories(folder);
+    const commontest::TemporaryFolder temporary;
+    const fs::path folder = temporary.path();
     {
         std::string text = Read(NUBRO_BINARY_DIR "/magazine/issue.toml");
         const size_t at = text.find("texts/intro.txt");

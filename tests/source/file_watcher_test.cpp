@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/temporary_folder.h"
 #include "host/source/file_watcher.h"
 #include "host/source/source_issue.h"
 
@@ -17,9 +18,7 @@ namespace fs = std::filesystem;
 class Watcher : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) / ("watch-" + std::to_string(::getpid()) + "-" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
+        folder_ = temporary_.path();
         fs::create_directories(folder_ / "texts");
         Write("texts/a.txt", "a");
         Write("texts/b.txt", "b");
@@ -28,9 +27,9 @@ protected:
         ASSERT_TRUE(watcher_.Watch({(folder_ / "manifest.toml").string(), (folder_ / "texts/a.txt").string()}, &error))
             << error;
     }
-    void TearDown() override { fs::remove_all(folder_); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(folder_ / name) << text; }
 
+    commontest::TemporaryFolder temporary_;
     fs::path folder_;
     host::source::FileWatcher watcher_;
 };
@@ -62,7 +61,8 @@ TEST_F(Watcher, ARemovedFileCounts) {
 }
 
 TEST(SourceIssue, AManifestThatCannotBeReadKeepsItselfWatchedAndSaysWhy) {
-    host::source::SourceIssue issue((fs::path(::testing::TempDir()) / "no-such-manifest.toml").string());
+    const commontest::TemporaryFolder folder;
+    host::source::SourceIssue issue(folder.File("no-such-manifest.toml"));
     EXPECT_FALSE(issue.Pack());
     EXPECT_NE(issue.error().find("cannot read the manifest"), std::string::npos) << issue.error();
     ASSERT_EQ(issue.files().size(), 1u);

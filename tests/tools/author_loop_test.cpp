@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.h"
 #include "container/container.h"
 #include "fixture.h"
 #include "layout/layout.h"
@@ -22,8 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using commontest::TemporaryFolder;
 using tools::fixture::ReadFile;
-using tools::fixture::TemporaryFolder;
 using tools::fixture::WriteFile;
 
 struct Outcome {
