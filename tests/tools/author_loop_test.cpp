@@ -92,6 +92,22 @@ TEST(PackFaults, ThreeFaultsThreeMessagesInOneRunAndNothingWritten) {
     EXPECT_EQ(outcome.err.find("note:"), std::string::npos) << "notes only when the pack succeeds";
 }
 
+TEST(PackFaults, TheManifestsOwnFaultsAndTheSlotsComeTogether) {
+    TemporaryFolder folder;
+    const fs::path manifest = WriteStarter(folder.path() / "issue");
+    WriteFile(manifest, ReadFile(manifest) + "\n[extras]\nposter = \"poster.png\"\n");
+    WriteFile(folder.path() / "issue/articles/a2-1.txt", "A heading\n\u00e9\u4e00\n");
+    const fs::path output = folder.path() / "NUBRO.EXE";
+    const Outcome outcome =
+        RunTool("nubro-pack '" + manifest.string() + "' -o '" + output.string() + "'", folder.path());
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    const std::vector<std::string> lines = Lines(outcome.err);
+    ASSERT_EQ(lines.size(), 2u) << outcome.err;
+    EXPECT_EQ(lines[0], "nubro-pack: " + manifest.string() + ": unknown table [extras]");
+    EXPECT_EQ(lines[1].rfind("nubro-pack: articles.a2[1] (articles/a2-1.txt): line 2, column 2: ", 0), 0u) << lines[1];
+    EXPECT_FALSE(fs::exists(output));
+}
+
 TEST(PackFaults, AGoodPackEndsWithOneLine) {
     TemporaryFolder folder;
     const fs::path manifest = WriteStarter(folder.path() / "issue");

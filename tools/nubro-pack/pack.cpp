@@ -196,12 +196,14 @@ std::vector<uint8_t> BuildContainer(const Manifest& manifest, std::vector<std::s
     const std::vector<Slot>& slots = layout::Slots();
     std::vector<uint8_t> container(layout::kContainerSize, 0);
     if (cache) cache->entries.resize(slots.size());
-    std::vector<std::string> faults;
+    std::vector<std::string> faults = manifest.problems;
     for (size_t s = 0; s < slots.size(); ++s) {
         const Slot& slot = slots[s];
         const std::string& file = manifest.files.at(s);
         std::vector<uint8_t> bytes;
         std::string note;
+        // A slot the manifest does not name well has its fault among the manifest's.
+        if (file.empty() && slot.kind != Kind::Program) continue;
         if (slot.kind == Kind::Program && file.empty()) {
             bytes = BuiltInProgram();
         } else {
@@ -249,7 +251,7 @@ PackSummary PackIssue(const std::filesystem::path& manifest_path, const std::fil
     if (!problem.empty()) throw Error(problem);
     if (files::SameFile(files::IdentityOf(output.string()), files::IdentityOf(manifest_path.string())))
         throw Error("-o " + files::ShowPath(output.string()) + " is the manifest; an output never replaces an input");
-    Manifest manifest = ReadManifest(manifest_path);
+    Manifest manifest = ReadManifest(manifest_path, true);
     const files::FileIdentity target = files::IdentityOf(output.string());
     for (const std::string& file : manifest.files) {
         if (!file.empty() && files::SameFile(target, files::IdentityOf((manifest.folder / file).string())))

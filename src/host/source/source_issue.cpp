@@ -7,7 +7,7 @@ namespace host::source {
 
 bool SourceIssue::Pack() {
     try {
-        const tools::pack::Manifest manifest = tools::pack::ReadManifest(manifest_path_);
+        const tools::pack::Manifest manifest = tools::pack::ReadManifest(manifest_path_, true);
         std::vector<std::string> files = {manifest_path_};
         for (const std::string& file : manifest.files)
             if (!file.empty()) files.push_back((manifest.folder / file).string());
