@@ -76,4 +76,11 @@ std::string KeyScript(const KeyPath& path);
 // One entry per place of Places(); the whole issue's table of contents.
 std::vector<std::string> Labels(const uint8_t* container, size_t size);
 
+// The table of contents as JSON, for the page: an array with one object per
+// place, in visit order: {"name","slot","kind" ("picture", "article",
+// "menu", "closing"),"depth","parent" (index, -1 for none),"label",
+// "open_s" (when it stands on screen after its path), "keys" (the path as a
+// key script)}.
+std::string ContentsJson(const uint8_t* container, size_t size);
+
 } // namespace host::paths
