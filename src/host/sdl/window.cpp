@@ -292,6 +292,10 @@ public:
         held_.clear();
     }
 
+    // Whether the run is still on its way, at full speed, to where it is to show from.
+    bool InFastRun() const { return fast_; }
+    uint64_t fast_until_ns() const { return fast_until_ns_; }
+
     // The keys of the visit so far as a key script, for the key log.
     void WriteKeyLog() const {
         if (settings_.key_log_path.empty()) return;
@@ -640,6 +644,11 @@ int RunWindow(const WindowSettings& settings, const platform::Config& config, vo
         }
         break;
     }
+    // The program ended on the way (a closing text made shorter, say): the
+    // window has nothing more to show, and says why it closes.
+    if (host.InFastRun())
+        std::fprintf(stderr, "nubro: the visit ended at %.3f s of virtual time, before the %.3f s it was to run to\n",
+                     static_cast<double>(platform::NowNs()) / 1e9, static_cast<double>(host.fast_until_ns()) / 1e9);
     if (status == platform::kStopEndlessWait) host.ShowStopped(host.last_warning());
     host.WriteKeyLog();
     host.EndConsole();
