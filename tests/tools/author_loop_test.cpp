@@ -222,6 +222,10 @@ TEST(Starter, NewLeavesAnExistingIssueAsItWas) {
     WriteFile(issue / "manifest.toml", "# mine\n");
     const Outcome outcome = RunTool("nubro-pack --new '" + issue.string() + "'", folder.path());
     EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_NE(outcome.err.find("manifest.toml already exists; nothing was written. A starter issue goes into a new "
+                               "folder"),
+              std::string::npos)
+        << outcome.err;
     EXPECT_EQ(ReadFile(issue / "manifest.toml"), "# mine\n");
     EXPECT_FALSE(fs::exists(issue / "articles"));
 }

@@ -58,7 +58,8 @@ int WriteStarter(const std::string& folder) {
     for (tools::pack::StarterFile& file : tools::pack::StarterIssue())
         files.push_back({std::move(file.path), std::move(file.bytes)});
     try {
-        tools::unpack::WriteOutputs(folder, files, false);
+        tools::unpack::WriteOutputs(folder, files, false,
+                                    "A starter issue goes into a new folder, so that it replaces none of yours.");
     } catch (const std::exception& e) {
         PrintFaults(e.what());
         return kExitFaults;
