@@ -16,6 +16,7 @@
 
 #include "flow/visit.h"
 #include "host/headless/headless_host.h"
+#include "host/video/video_encoder.h"
 #include "pc/machine.h"
 
 namespace {
@@ -46,6 +47,7 @@ void BM_VisitAsVideo(benchmark::State& state, const char* name) {
     options.keys_file = (folder / "keys.txt").string();
     options.until_ns = kVisitNs;
     options.video_file = (folder / name).string();
+    video::UseLinkedEncoder([]() -> video::Encoder* { return new video::VideoEncoder; });
     // One core's worth of encoding: the figure does not depend on how many
     // the machine has.
     setenv("NUBRO_VIDEO_THREADS", "1", 1);

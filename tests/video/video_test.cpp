@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../common/temporary_folder.h"
+#include "common/temporary_folder.h"
 #include "decoded_video.h"
 #include "flow/visit.h"
 #include "host/headless/headless_host.h"
@@ -22,6 +22,12 @@ extern "C" {
 namespace {
 
 using commontest::TemporaryFolder;
+
+// The encoder is linked in here; the reader loads it as a module.
+const bool kEncoderLinked = [] {
+    video::UseLinkedEncoder([]() -> video::Encoder* { return new video::VideoEncoder; });
+    return true;
+}();
 
 constexpr double kFrameS = 1.0 / 60; // the longest frame a video here has
 

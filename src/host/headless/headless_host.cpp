@@ -2,6 +2,7 @@
 #include "host/headless/headless_host.h"
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,7 @@
 #include "host/headless/screenshot_writer.h"
 #include "host/paths/paths.h"
 #include "host/script/scripted_run.h"
-#include "host/video/video_encoder.h"
+#include "host/video/encoder.h"
 #include "image/png.h"
 #include "pc/cp437.h"
 #include "pc/display.h"
@@ -77,7 +78,9 @@ public:
         // Without a card the track is silence; --no-audio leaves it out.
         settings.audio = options_.video_audio ? video::AudioTrack::kCardSound : video::AudioTrack::kNone;
         std::string problem;
-        if (!video_.Open(settings, &problem)) {
+        video_ = video::MakeEncoder(&problem);
+        if (!video_ || !video_->Open(settings, &problem)) {
+            video_.reset();
             *error = "--video: " + problem;
             return false;
         }
@@ -87,14 +90,14 @@ public:
     // Each retrace is a frame of the video: the picture anew when anything
     // on display changed, else the same one on.
     void OnRetrace() override {
-        if (!video_.IsOpen()) return;
+        if (!video_) return;
         const uint64_t change_count = platform::CurrentDisplay().change_count;
         if (!video_started_ || change_count != video_change_count_) {
-            video_.AddFrame(platform::CurrentIndexedFrame(), platform::NowNs());
+            video_->AddFrame(platform::CurrentIndexedFrame(), platform::NowNs());
             video_change_count_ = change_count;
             video_started_ = true;
         } else {
-            video_.RepeatFrame(platform::NowNs());
+            video_->RepeatFrame(platform::NowNs());
         }
     }
 
@@ -107,9 +110,9 @@ public:
     }
 
 private:
-    bool WatchesEveryFrame() const override { return video_.IsOpen(); }
+    bool WatchesEveryFrame() const override { return video_ != nullptr; }
     void OnCardSample(uint8_t sample, uint32_t rate_hz) override {
-        if (video_.IsOpen()) video_.AddSample(sample, rate_hz, platform::NowNs());
+        if (video_) video_->AddSample(sample, rate_hz, platform::NowNs());
     }
     // Samples go straight to the WAV file; without --wav none is kept.
     bool KeepsSound() const override { return wav_.IsOpen(); }
@@ -153,7 +156,7 @@ private:
             *error = error->empty() ? problem : *error + "; " + problem;
             ok = false;
         }
-        if (video_.IsOpen() && !video_.Commit(platform::NowNs(), &problem)) {
+        if (video_ && !video_->Commit(platform::NowNs(), &problem)) {
             *error = error->empty() ? problem : *error + "; " + problem;
             ok = false;
         }
@@ -166,7 +169,7 @@ private:
     files::WavWriter wav_;
     ScreenshotWriter shot_files_;
     ConsoleEcho console_;
-    video::VideoEncoder video_;
+    std::unique_ptr<video::Encoder> video_;
     uint64_t video_change_count_ = 0;
     bool video_started_ = false;
 };

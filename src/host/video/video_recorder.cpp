@@ -8,7 +8,8 @@ VideoRecorder::~VideoRecorder() {
 
 bool VideoRecorder::Start(const VideoSettings& settings, std::string* error) {
     if (running_) return true;
-    if (!encoder_.Open(settings, error)) return false;
+    encoder_ = MakeEncoder(error);
+    if (!encoder_ || !encoder_->Open(settings, error)) return false;
     path_ = settings.path;
     running_ = true;
     owe_frame_ = true; // the first retrace brings the picture on display
@@ -70,14 +71,14 @@ void VideoRecorder::Encode() {
             item = std::move(queue_.front());
             queue_.pop_front();
         }
-        for (const Sample& s : item.sound) encoder_.AddSample(s.value, s.rate_hz, s.at_ns);
+        for (const Sample& s : item.sound) encoder_->AddSample(s.value, s.rate_hz, s.at_ns);
         if (item.kind == Item::kEnd) return;
         if (item.kind == Item::kFrame) {
-            encoder_.AddFrame(item.frame, item.at_ns);
+            encoder_->AddFrame(item.frame, item.at_ns);
             std::lock_guard<std::mutex> lock(mutex_);
             --frames_waiting_;
         } else {
-            encoder_.RepeatFrame(item.at_ns);
+            encoder_->RepeatFrame(item.at_ns);
         }
     }
 }
@@ -89,10 +90,10 @@ VideoRecorder::Outcome VideoRecorder::Stop(uint64_t end_ns) {
     Push(Item{Item::kEnd, end, {}, {}});
     thread_.join();
     running_ = false;
-    outcome.frames = encoder_.frames_encoded();
+    outcome.frames = encoder_->frames_encoded();
     outcome.left_out = left_out_;
     outcome.seconds = static_cast<double>(end) / 1e9;
-    outcome.written = encoder_.Commit(end, &outcome.error);
+    outcome.written = encoder_->Commit(end, &outcome.error);
     return outcome;
 }
 

@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/video/video_encoder.h"
+#include <memory>
+
+#include "host/video/encoder.h"
 
 namespace video {
 
@@ -64,7 +66,7 @@ private:
     void Push(Item item);
     void Encode();
 
-    VideoEncoder encoder_;
+    std::unique_ptr<Encoder> encoder_;
     std::string path_;
     bool running_ = false;
     bool owe_frame_ = false;
