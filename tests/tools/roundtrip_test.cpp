@@ -181,7 +181,7 @@ TEST(Unpack, NeverWritesOverItsOwnContainer) {
         for (const fs::path& input : {out / name, folder.path() / "link"}) {
             std::vector<tools::unpack::OutputFile> files = {{"texts/intro.txt", "new"}, {name, "unpacked"}};
             try {
-                tools::unpack::WriteOutputs(out, files, true, input);
+                tools::unpack::WriteOutputs(out, files, true, tools::unpack::kGiveForce, input);
                 ADD_FAILURE() << name << ": written over its input";
             } catch (const tools::OutputError& e) {
                 EXPECT_NE(std::string(e.what()).find("is the container being taken apart"), std::string::npos)

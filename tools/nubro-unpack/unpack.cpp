@@ -161,7 +161,7 @@ std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<
 }
 
 void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputFile>& files, bool force,
-                  const std::filesystem::path& input) {
+                  std::string_view when_refused, const std::filesystem::path& input) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::file_status status = fs::status(folder, error);
@@ -195,7 +195,7 @@ void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputF
     if (!existing.empty() && !force) {
         std::string message = existing.front() + " already exists";
         if (existing.size() > 1) message += " (and " + std::to_string(existing.size() - 1) + " more files)";
-        throw OutputError(message + "; nothing was written. Give --force to overwrite, or choose another folder.");
+        throw OutputError(message + "; nothing was written. " + std::string(when_refused));
     }
     // Every file is written in full beside its place first; only when all of
     // them are complete are they renamed into place. A failure on the way
