@@ -1,11 +1,13 @@
 #!/bin/sh
 # Prints the DOS program's sizes against its budget and pads it to the
-# program slot of the container. Fails, with the sizes, when it does not fit.
-#   size_report.sh ELF RAW OUT    (RAW: the header and the image as linked)
-#   size_report.sh ELF            (only the report)
+# program slot of the container (SLOT bytes). Fails, with the sizes, when it
+# does not fit.
+#   size_report.sh SLOT ELF RAW OUT    (RAW: the header and the image as linked)
+#   size_report.sh SLOT ELF            (only the report)
 set -eu
+slot=$1
+shift
 elf=$1
-slot=42098
 header=512
 
 symbol() {

@@ -20,6 +20,7 @@
 #include "host/keys/pc_keys.h"
 #include "host/options.h"
 #include "host/script/scripted_run.h"
+#include "host/settings/page_query.h"
 #include "host/web/text_console.h"
 #include "pc/cp437.h"
 #include "pc/display.h"
@@ -252,14 +253,15 @@ private:
     std::vector<uint8_t> samples_;
 };
 
-platform::Config PageConfig(const char* command_tail, int sb_present, int song) {
+// The settings of the page's address, read as the command line's: "" when
+// they hold, else the fault, naming the parameter.
+std::string PageConfig(const char* query, platform::Config* config) {
     host::HostOptions options;
-    options.command_tail = command_tail ? command_tail : "";
-    options.sb_present = sb_present != 0;
-    options.main_song = static_cast<uint8_t>(song);
-    platform::Config config = options.MachineConfig();
-    config.memory_files = &g_files;
-    return config;
+    const std::string problem = host::settings::ParseQuery(query ? query : "", &options);
+    if (!problem.empty()) return problem;
+    *config = options.MachineConfig();
+    config->memory_files = &g_files;
+    return "";
 }
 
 } // namespace
@@ -321,15 +323,24 @@ EMSCRIPTEN_KEEPALIVE void nubro_web_release_keys() {
 // Ends the run at its next pacing point (another container was opened).
 EMSCRIPTEN_KEEPALIVE void nubro_web_stop() { g_stop_requested = true; }
 
+// ---- Settings --------------------------------------------------------------------
+// The settings of a query string ("song=2&card=off") for the page's
+// controls, as PageSettingsJson gives them; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* nubro_web_settings(const char* query) {
+    static std::string json;
+    json = host::settings::PageSettingsJson(query ? query : "");
+    return json.c_str();
+}
+
 // ---- The live run --------------------------------------------------------------
-// Settings as the window's command line has them: the magazine's own command
-// line ("nosb"), a sound card or none, the main pass's song. Returns the
-// program's exit code when it has ended.
-EMSCRIPTEN_KEEPALIVE int nubro_web_run(const char* command_tail, int sb_present, int song) {
+// Settings as the page's address writes them ("song=2&card=off&nosb"), read
+// by the command line's parser. Returns the program's exit code when it
+// has ended.
+EMSCRIPTEN_KEEPALIVE int nubro_web_run(const char* query) {
     g_stop_requested = false;
     g_keys.clear();
-    const platform::Config config = PageConfig(command_tail, sb_present, song);
-    const std::string problem = platform::CheckConfig(config);
+    platform::Config config;
+    const std::string problem = PageConfig(query, &config);
     if (!problem.empty()) {
         nubro_js_warning(problem.c_str());
         return host::kExitBadOptions;
@@ -343,12 +354,12 @@ EMSCRIPTEN_KEEPALIVE int nubro_web_run(const char* command_tail, int sb_present,
 
 // ---- The test mode ---------------------------------------------------------------
 // Runs a key script (the headless host's format) until until_s of virtual
-// time, with screenshots at the times in shot_times ("6.4,8,21"). Returns the
+// time, with screenshots at the times in shot_times ("6.4,8,21"), on the
+// settings of `query` as nubro_web_run reads them. Returns the
 // exit status as `nubro --headless` gives it; the outputs stay for the
 // nubro_web_result_* functions.
-EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* command_tail, int sb_present, int song,
-                                              const char* key_script, const char* until_s, const char* shot_times,
-                                              int trace) {
+EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* query, const char* key_script, const char* until_s,
+                                              const char* shot_times, int trace) {
     g_stop_requested = false;
     g_results = ScriptResults{};
     auto fail = [](const std::string& text) {
@@ -372,8 +383,11 @@ EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* command_tail, int sb_p
         script.screenshots.push_back(shot);
         start = comma + 1;
     }
+    platform::Config config;
+    const std::string problem = PageConfig(query, &config);
+    if (!problem.empty()) return fail(problem);
     PageScript run(std::move(script), trace != 0);
-    g_results.status = run.Run(PageConfig(command_tail, sb_present, song), NubroMain);
+    g_results.status = run.Run(config, NubroMain);
     return g_results.status;
 }
 

@@ -17,15 +17,11 @@
   const frameCanvas = document.createElement('canvas');
   const frameContext = frameCanvas.getContext('2d', { alpha: false });
 
-  const settings = {
-    commandTail: query.has('nosb') ? 'nosb' : (query.get('arg') || ''),
-    card: query.get('card') !== 'off',
-    song: Math.min(4, Math.max(1, parseInt(query.get('song') || '1', 10) || 1)),
-    square: query.has('square'),
-  };
-  songSelect.value = String(settings.song);
-  cardBox.checked = settings.card;
-  squareBox.checked = settings.square;
+  // The settings are the address's query parameters (song=2&card=off&square&nosb),
+  // handed to the reader as they stand: its command-line parser reads them
+  // (nubro_web_settings, nubro_web_run), and the controls change them here.
+  const settingsQuery = new URLSearchParams(location.search);
+  let square = false; // the picture's shape, which the page draws itself
 
   let reader = null;         // the module
   let containerBytes = 0;    // the size every container has
@@ -113,12 +109,12 @@
     const full = document.fullscreenElement === screenBox;
     const areaWidth = full ? innerWidth : Math.max(320, document.documentElement.clientWidth - 16);
     const areaHeight = full ? innerHeight : Math.max(240, innerHeight - 150);
-    const base = settings.square ? frameSize : { width: 720, height: 540 };
+    const base = square ? frameSize : { width: 720, height: 540 };
     let width, height;
     const scale = Math.floor(Math.min(areaWidth / base.width, areaHeight / base.height));
     if (full) {
       const fit = Math.min(areaWidth / base.width, areaHeight / base.height);
-      const wholeFit = settings.square && scale >= 1 ? scale : fit;
+      const wholeFit = square && scale >= 1 ? scale : fit;
       width = Math.floor(base.width * wholeFit);
       height = Math.floor(base.height * wholeFit);
     } else {
@@ -135,7 +131,7 @@
       canvas.height = frameSize.height * my;
     }
     const exact = width * ratio === canvas.width && height * ratio === canvas.height;
-    canvas.classList.toggle('pixelated', exact || settings.square);
+    canvas.classList.toggle('pixelated', exact || square);
     draw();
   }
 
@@ -147,7 +143,12 @@
 
   addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
-  squareBox.addEventListener('change', () => { settings.square = squareBox.checked; layout(); canvas.focus(); });
+  squareBox.addEventListener('change', () => {
+    settingsQuery.set('square', squareBox.checked ? 'on' : 'off');
+    square = squareBox.checked;
+    layout();
+    canvas.focus();
+  });
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
@@ -343,6 +344,20 @@
     reader._free(pointer);
   }
 
+  // The controls as the address's settings have them; the fault of those
+  // settings, or ''.
+  function readSettings() {
+    const shown = JSON.parse(reader.ccall('nubro_web_settings', 'string', ['string'], [settingsQuery.toString()]));
+    songSelect.value = shown.values.song;
+    cardBox.checked = shown.values.card === 'on';
+    squareBox.checked = shown.values.square === 'on';
+    if (square !== squareBox.checked) {
+      square = squareBox.checked;
+      layout();
+    }
+    return shown.error;
+  }
+
   async function stopRun() {
     if (!running) return;
     reader._nubro_web_stop();
@@ -356,10 +371,15 @@
     await stopRun();
     if (mine !== generation) return;
     ended = false;
+    const problem = readSettings();
+    if (problem) {
+      say('In the address, ' + problem + '. Choose the setting below, or mend the address.', true);
+      ended = true;
+      return;
+    }
     setContainer(issueBytes);
     if (issueBytes) say('');
-    const run = reader.ccall('nubro_web_run', 'number', ['string', 'number', 'number'],
-      [settings.commandTail, settings.card ? 1 : 0, settings.song], { async: true });
+    const run = reader.ccall('nubro_web_run', 'number', ['string'], [settingsQuery.toString()], { async: true });
     running = run;
     const status = await run;
     if (mine !== generation) return;
@@ -408,8 +428,8 @@
     if (file) openFile(file);
   });
   document.getElementById('restart').addEventListener('click', () => { canvas.focus(); restart(); });
-  songSelect.addEventListener('change', () => { settings.song = parseInt(songSelect.value, 10); canvas.focus(); restart(); });
-  cardBox.addEventListener('change', () => { settings.card = cardBox.checked; canvas.focus(); restart(); });
+  songSelect.addEventListener('change', () => { settingsQuery.set('song', songSelect.value); canvas.focus(); restart(); });
+  cardBox.addEventListener('change', () => { settingsQuery.set('card', cardBox.checked ? 'on' : 'off'); canvas.focus(); restart(); });
 
   // ---- The test mode ------------------------------------------------------------------
   function base64(bytes) {
@@ -424,9 +444,9 @@
     say('Test mode: running the key script on the virtual clock ...');
     setContainer(issueBytes);
     const status = await reader.ccall('nubro_web_run_script', 'number',
-      ['string', 'number', 'number', 'string', 'string', 'string', 'number'],
-      [settings.commandTail, settings.card ? 1 : 0, settings.song, query.get('keys') || '',
-        query.get('until') || '', query.get('shots') || '', query.has('trace') ? 1 : 0], { async: true });
+      ['string', 'string', 'string', 'string', 'number'],
+      [settingsQuery.toString(), query.get('keys') || '', query.get('until') || '', query.get('shots') || '',
+        query.has('trace') ? 1 : 0], { async: true });
     const result = {
       status,
       error: reader.UTF8ToString(reader._nubro_web_result_error()),
@@ -483,11 +503,12 @@
     issueName = fetched.name || address;
     issueBytes = fetched.bytes || null;
     issueProblem = fetched.problem || '';
+    const problem = readSettings();
     if (query.has('headless')) {
       await runScript();
       return;
     }
-    if (settings.card && issueBytes) soundHint.hidden = false;
+    if (cardBox.checked && issueBytes && !problem) soundHint.hidden = false;
     canvas.focus();
     if (issueProblem) say(issueProblem, true);
     await restart();
