@@ -5,6 +5,7 @@
 // nubro_js_wait, which Asyncify turns into a return to the event loop.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -19,7 +20,9 @@
 #include "host/headless/key_script.h"
 #include "host/keys/pc_keys.h"
 #include "host/options.h"
+#include "host/web/screen_text.h"
 #include "host/web/text_console.h"
+#include "layout/layout.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/machine.h"
@@ -35,6 +38,9 @@ void nubro_js_frame(const uint8_t* rgba, int width, int height, double virtual_m
 // Text the program printed (UTF-8), and a warning of the PC for the page.
 void nubro_js_console(const char* utf8);
 void nubro_js_warning(const char* utf8);
+// The container's bytes [offset, offset + length) are needed now: returns
+// once the page has put them in place (nubro_web_container_arrived).
+void nubro_js_need(double offset, double length);
 }
 
 namespace webhost {
@@ -66,6 +72,38 @@ struct QueuedKey {
 // Keys from the page's key events, taken into the PC at the next pacing point.
 std::vector<QueuedKey> g_keys;
 bool g_stop_requested = false;
+
+// ---- The container as it arrives ------------------------------------------------
+// On a slow line the page fetches the container in chunks and the reader
+// starts before it is all there: a read of bytes that have not come yet
+// waits for them at this point, which gives the browser its turn as the
+// pacing point does.
+constexpr size_t kChunkBytes = 65536;
+const std::vector<uint8_t>* g_arriving = nullptr; // the container being filled, or none
+std::vector<bool> g_chunk_here;                   // per kChunkBytes of it
+
+bool ChunksHere(size_t offset, size_t length) {
+    for (size_t chunk = offset / kChunkBytes; chunk * kChunkBytes < offset + length; ++chunk) {
+        if (!g_chunk_here[chunk]) return false;
+    }
+    return true;
+}
+
+// The picture whose pixels the reader last read, for the page's
+// alternative text: the container's layout names it.
+const tools::layout::Slot* g_last_picture = nullptr;
+
+void BeforeRead(const std::vector<uint8_t>& file, size_t offset, size_t length) {
+    if (&file == g_arriving) {
+        while (!ChunksHere(offset, length)) nubro_js_need(static_cast<double>(offset), static_cast<double>(length));
+    }
+    for (const tools::layout::Slot& slot : tools::layout::Slots()) {
+        if (slot.kind == tools::layout::Kind::Picture && offset >= slot.offset &&
+            offset < slot.offset + tools::layout::kPixelBytes) {
+            g_last_picture = &slot;
+        }
+    }
+}
 
 // The live run: real time, picture, sound and keys.
 class PageHost final : public platform::Host {
@@ -267,7 +305,58 @@ extern "C" {
 // size 0) nothing: the reader then says so itself, as on a PC.
 EMSCRIPTEN_KEEPALIVE void nubro_web_set_container(const uint8_t* bytes, uint32_t size) {
     g_files.Clear();
+    g_arriving = nullptr;
+    g_files.SetReadHook(BeforeRead);
     if (size > 0) g_files.Add(ContainerName, std::vector<uint8_t>(bytes, bytes + size));
+}
+
+// A container of size bytes that arrives while the reader runs: returns where
+// the page puts its bytes; each part it puts there it reports with
+// nubro_web_container_arrived.
+EMSCRIPTEN_KEEPALIVE uint8_t* nubro_web_set_arriving_container(uint32_t size) {
+    nubro_web_set_container(nullptr, 0);
+    g_files.Add(ContainerName, std::vector<uint8_t>(size, 0));
+    g_arriving = g_files.Find(ContainerName);
+    g_chunk_here.assign((size + kChunkBytes - 1) / kChunkBytes, false);
+    return const_cast<uint8_t*>(g_arriving->data());
+}
+
+// Bytes [offset, offset + length) of the arriving container are in place;
+// the page hands them over in whole chunks of kChunkBytes (the last one
+// shorter), which this counts.
+EMSCRIPTEN_KEEPALIVE void nubro_web_container_arrived(uint32_t offset, uint32_t length) {
+    if (!g_arriving) return;
+    const size_t size = g_arriving->size();
+    for (size_t chunk = (offset + kChunkBytes - 1) / kChunkBytes; chunk < g_chunk_here.size(); ++chunk) {
+        const size_t end = std::min(size, (chunk + 1) * kChunkBytes);
+        if (end > size_t{offset} + length) break;
+        g_chunk_here[chunk] = true;
+    }
+}
+
+// The bytes of a chunk the page has not had yet go from here.
+EMSCRIPTEN_KEEPALIVE uint32_t nubro_web_chunk_bytes() { return kChunkBytes; }
+
+// ---- The screen as text --------------------------------------------------------------
+// For the page's text layer: 2 + 25 x 80 words, [0] 1 in the picture mode,
+// [1] the rows shown, then each cell as code point << 8 | attribute.
+EMSCRIPTEN_KEEPALIVE const uint32_t* nubro_web_screen_text() {
+    static std::vector<uint32_t> words(2 + ScreenText::kRows * ScreenText::kColumns);
+    const ScreenText text = ReadScreenText(platform::CurrentDisplay());
+    words[0] = text.graphics ? 1 : 0;
+    words[1] = static_cast<uint32_t>(text.rows);
+    for (size_t i = 0; i < text.characters.size(); ++i) {
+        words[2 + i] = static_cast<uint32_t>(platform::Cp437ToUnicode(text.characters[i])) << 8 | text.attributes[i];
+    }
+    return words.data();
+}
+
+// The picture last read from the container, as the manifest names it
+// ("pictures.gallery[3]", "pictures.title_a"), or "".
+EMSCRIPTEN_KEEPALIVE const char* nubro_web_picture_name() {
+    static std::string name;
+    name = g_last_picture ? g_last_picture->Name() : "";
+    return name.c_str();
 }
 
 // The size every container has; the page checks a file against it before
@@ -320,6 +409,7 @@ EMSCRIPTEN_KEEPALIVE void nubro_web_stop() { g_stop_requested = true; }
 // program's exit code when it has ended.
 EMSCRIPTEN_KEEPALIVE int nubro_web_run(const char* command_tail, int sb_present, int song) {
     g_stop_requested = false;
+    g_last_picture = nullptr;
     g_keys.clear();
     const platform::Config config = PageConfig(command_tail, sb_present, song);
     const std::string problem = platform::CheckConfig(config);
