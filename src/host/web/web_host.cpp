@@ -97,11 +97,10 @@ void BeforeRead(const std::vector<uint8_t>& file, size_t offset, size_t length) 
     if (&file == g_arriving) {
         while (!ChunksHere(offset, length)) nubro_js_need(static_cast<double>(offset), static_cast<double>(length));
     }
+    // A picture's pixels are read from their first byte on (the last
+    // window's read runs on past them, into what follows).
     for (const tools::layout::Slot& slot : tools::layout::Slots()) {
-        if (slot.kind == tools::layout::Kind::Picture && offset >= slot.offset &&
-            offset < slot.offset + tools::layout::kPixelBytes) {
-            g_last_picture = &slot;
-        }
+        if (slot.kind == tools::layout::Kind::Picture && offset == slot.offset) g_last_picture = &slot;
     }
 }
 
@@ -110,6 +109,7 @@ class PageHost final : public platform::Host {
 public:
     void OnRetrace() override {
         const platform::DisplayState display = platform::CurrentDisplay();
+        if (!display.graphics) g_last_picture = nullptr; // the next picture is not read yet
         // An unchanged display (a page being read, a menu waiting) is neither
         // rendered nor drawn again.
         if (drawn_ && display.change_count == drawn_change_count_) return;

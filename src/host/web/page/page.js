@@ -92,7 +92,7 @@
   // Page times (ms since the page was opened) and the reader's own virtual
   // time at its first picture, for the benchmark.
   const timings = { moduleMs: null, containerMs: null, firstFrameMs: null, firstPictureMs: null,
-    firstPictureVirtualMs: null, progressShownMs: null, containerFetchedBytes: 0 };
+    firstPictureVirtualMs: null, progressShownMs: null, containerFetchedBytes: 0, fetchedAtFirstPicture: null };
   window.nubroTimings = timings;
   // For the tests, which read the picture back from the canvas.
   window.nubroFrameSize = () => frameSize;
@@ -151,6 +151,12 @@
       if (timings.firstPictureMs === null && width === 640 && !allBlack(rgba)) {
         timings.firstPictureMs = now;
         timings.firstPictureVirtualMs = virtualMs;
+        timings.fetchedAtFirstPicture = issueBytes && !issueStream ? issueBytes.length : timings.containerFetchedBytes;
+        // The offline copy once the first picture is up: its own downloads
+        // do not hold up the first visit on a slow line.
+        if (!testMode && 'serviceWorker' in navigator && window.isSecureContext) {
+          navigator.serviceWorker.register('service-worker.js').catch(() => {});
+        }
       }
     },
     console(text) {
@@ -271,15 +277,35 @@
     if (!keyBuffer) keyBuffer = reader._malloc(64);
     reader.HEAPU8.set(bytes, keyBuffer);
     reader.HEAPU8[keyBuffer + bytes.length] = 0;
-    return reader._nubro_web_key(keyBuffer, down ? 1 : 0) === 1;
+    const taken = reader._nubro_web_key(keyBuffer, down ? 1 : 0) === 1;
+    if (taken) keyLog.push((down ? '+' : '-') + code);
+    return taken;
   }
+  // For the tests: every key event the PC took.
+  const keyLog = [];
+  window.nubroKeyLog = keyLog;
 
   // The picture takes the keyboard only while it has focus, and never Tab:
   // Tab and Shift+Tab move on through the page as everywhere else.
+  // A modifier goes to the PC only with the key it modifies, or as a tap of
+  // its own when it comes up alone: Shift of Shift+Tab never reaches it.
+  const kModifiers = new Set(['ShiftLeft', 'ShiftRight', 'ControlLeft', 'ControlRight', 'AltLeft', 'AltRight', 'MetaLeft', 'MetaRight']);
+  const heldModifiers = new Set();
   canvas.addEventListener('keydown', (event) => {
     startSound();
     const code = event.code;
-    if (code === 'Tab' || event.ctrlKey || event.metaKey) return;
+    if (kModifiers.has(code)) {
+      if (!pressed.has(code)) heldModifiers.add(code);
+      return;
+    }
+    if (code === 'Tab' || event.ctrlKey || event.metaKey) {
+      heldModifiers.clear(); // the browser's, not the PC's
+      return;
+    }
+    for (const modifier of heldModifiers) {
+      if (key(modifier, true)) pressed.add(modifier);
+    }
+    heldModifiers.clear();
     if (code === 'F11' || (event.altKey && (code === 'Enter' || code === 'NumpadEnter'))) {
       event.preventDefault();
       if (!event.repeat) toggleFullscreen();
@@ -303,6 +329,10 @@
   });
   canvas.addEventListener('keyup', (event) => {
     const code = event.code;
+    if (heldModifiers.delete(code)) {
+      if (key(code, true)) key(code, false);
+      return;
+    }
     if (swallowed.delete(code)) {
       event.preventDefault();
       return;
@@ -314,6 +344,7 @@
   });
   canvas.addEventListener('blur', () => {
     pressed.clear();
+    heldModifiers.clear();
     if (reader) reader._nubro_web_release_keys();
   });
   canvas.addEventListener('pointerdown', () => { startSound(); canvas.focus(); });
@@ -457,6 +488,8 @@
     const cells = reader.HEAPU32.slice(words + 2, words + 2 + 25 * 80);
     if (graphics) {
       const name = reader.UTF8ToString(reader._nubro_web_picture_name());
+      // Until the new picture's pixels are read, the screen is black.
+      if (!name) return;
       const alt = pictureText(name);
       if (alt !== lastPicture) {
         lastPicture = alt;
@@ -961,9 +994,6 @@
     say('Loading the reader ...');
     soundHint.hidden = true;
     showTextView(settings.showText);
-    if (!testMode && 'serviceWorker' in navigator && window.isSecureContext) {
-      navigator.serviceWorker.register('service-worker.js').catch(() => {});
-    }
     // The container comes while the module compiles; the test mode reads
     // it whole, as the headless host does.
     const address = query.get('issue') || 'NUBRO.EXE';
