@@ -26,7 +26,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS) $(QUIET_MAKE)
 
 # The reader built for DOS (build/nubro-dos.exe), with its sizes against the
-# 42,098 bytes of the container's program slot; fails when it does not fit.
+# container's program slot; fails when it does not fit.
 dos: configure
 	@cmake --build $(BUILD) --target dos -j $(JOBS) $(QUIET_MAKE)
 

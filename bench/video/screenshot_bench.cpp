@@ -29,11 +29,11 @@
 #include <unistd.h>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "flow/visit.h"
 #include "image/png.h"
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/video_internal.h"
+#include "pc/display.h"
+#include "pc/machine.h"
 #include "screen/scan_codes.h"
 
 namespace {
@@ -199,23 +199,11 @@ platform::Frame MoireFrame() {
 // writes two onto one name). Removed with its files when done.
 class ShotFolder {
 public:
-    ShotFolder()
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("nubro-screenshot-bench-" + std::to_string(getpid()) + "-" + std::to_string(++made_))) {
-        std::filesystem::create_directory(folder_);
-    }
-    ~ShotFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    ShotFolder(const ShotFolder&) = delete;
-    ShotFolder& operator=(const ShotFolder&) = delete;
-    std::string Next() { return (folder_ / ("shot-" + std::to_string(++count_) + ".png")).string(); }
-    std::string Last() const { return (folder_ / ("shot-" + std::to_string(count_) + ".png")).string(); }
+    std::string Next() { return folder_.File("shot-" + std::to_string(++count_) + ".png"); }
+    std::string Last() const { return folder_.File("shot-" + std::to_string(count_) + ".png"); }
 
 private:
-    static inline int made_ = 0;
-    std::filesystem::path folder_;
+    commontest::TemporaryFolder folder_;
     int count_ = 0;
 };
 

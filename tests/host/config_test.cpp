@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "host/config.h"
 
 namespace fs = std::filesystem;
@@ -19,10 +20,6 @@ namespace {
 class Config : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nubro-config-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
-        fs::create_directories(dir_);
         for (const char* name : {"XDG_CONFIG_HOME", "HOME", "XDG_PICTURES_DIR", "XDG_MUSIC_DIR"}) {
             const char* value = getenv(name);
             saved_.push_back({name, value ? std::string(value) : std::string(), value != nullptr});
@@ -37,7 +34,6 @@ protected:
             if (s.set) setenv(s.name, s.value.c_str(), 1);
             else unsetenv(s.name);
         }
-        fs::remove_all(dir_);
     }
     std::string Write(const std::string& name, const std::string& text) {
         const fs::path path = dir_ / name;
@@ -55,7 +51,8 @@ protected:
         std::string value;
         bool set;
     };
-    fs::path dir_;
+    commontest::TemporaryFolder folder_;
+    const fs::path dir_ = folder_.path();
     std::vector<Saved> saved_;
 };
 

@@ -1,12 +1,12 @@
 // The headless host end to end, with small programs of the tests' own.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "host/headless/headless_host.h"
 #include "image/png.h"
 #include "platform/bios.h"
@@ -21,17 +21,13 @@ std::string ReadFile(const std::filesystem::path& path) { return files::Contents
 class Headless : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("nubro-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
         options_.headless = true;
         options_.directory = dir_.string();
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string Path(const char* name) { return (dir_ / name).string(); }
 
-    std::filesystem::path dir_;
+    commontest::TemporaryFolder folder_;
+    const std::filesystem::path dir_ = folder_.path();
     host::HostOptions options_;
 };
 
@@ -81,6 +77,21 @@ TEST_F(Headless, TimeLimitEndsWithStatusThree) {
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
     EXPECT_EQ(wav.substr(36, 4), "data");
+}
+
+TEST_F(Headless, AScriptOfMillionsOfKeysLeavesRoomForTheEndAndTheScreenshots) {
+    // More events than the clock's slots once held (2^20): the taps come after
+    // the end, the screenshot and --until are scheduled behind them.
+    std::string script;
+    for (int i = 0; i < 600'000; ++i) script += "50 tap A\n";
+    std::ofstream(Path("keys.txt")) << script;
+    options_.keys_file = Path("keys.txt");
+    options_.until_ns = 1'000'000'000;
+    options_.screenshots.push_back({500'000'000, Path("shot.png")});
+    EXPECT_EQ(host::RunHeadless(options_, DrawAndWait), 3);
+    image::Image shot;
+    std::string error;
+    EXPECT_TRUE(image::ReadPngRgba(Path("shot.png"), &shot, &error)) << error;
 }
 
 TEST_F(Headless, BadKeyScriptIsStatusTwo) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "flow/visit.h"
 #include "harness/machine.h"
 #include "module_builder.h"
@@ -36,7 +37,7 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 TEST(Render, RunsUntilTheSongHasEndedPlusOneSecond) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     dir.Write("one.mod", OnePattern().Bytes());
     const nubro_render::Outcome out = nubro_render::Render({dir.path() / "one.mod", 0, {}});
     ASSERT_TRUE(out.loaded) << out.failure;
@@ -50,7 +51,7 @@ TEST(Render, RunsUntilTheSongHasEndedPlusOneSecond) {
 }
 
 TEST(Render, SecondsGiveExactlyThatManySamples) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     dir.Write("ONE.MOD", OnePattern().Bytes());
     for (uint32_t count : {0u, 1u, 1023u, 1024u, 40000u, 200000u}) {
         const nubro_render::Outcome out = nubro_render::Render({dir.path() / "ONE.MOD", 0, count});
@@ -60,7 +61,7 @@ TEST(Render, SecondsGiveExactlyThatManySamples) {
 }
 
 TEST(Render, ASongThatNeverEndsStopsAfter20Minutes) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     ModuleBuilder b = OnePattern();
     b.restart = 0;
     dir.Write("LOOP.MOD", b.Bytes());
@@ -75,7 +76,7 @@ TEST(Render, ReadsTheSongsOfAContainerAtTheirOffsets) {
     EXPECT_EQ(ModuleOffsetForSong(2), 0x1C85C2u);
     EXPECT_EQ(ModuleOffsetForSong(3), 0x1E7922u);
     EXPECT_EQ(ModuleOffsetForSong(4), 0x20352Eu);
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     ModuleBuilder b = OnePattern();
     const std::vector<uint8_t> module = b.Bytes();
     std::vector<uint8_t> container(ModuleOffsetForSong(3), 0x55);
@@ -87,7 +88,7 @@ TEST(Render, ReadsTheSongsOfAContainerAtTheirOffsets) {
 }
 
 TEST(Render, AShortModuleLoadsWithAWarning) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     std::vector<uint8_t> bytes = OnePattern().Bytes();
     bytes.resize(bytes.size() - 100);
     dir.Write("CUT.MOD", bytes);
@@ -99,7 +100,7 @@ TEST(Render, AShortModuleLoadsWithAWarning) {
 }
 
 TEST(Render, AFileFarTooShortLoadsWithWarnings) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     dir.Write("TINY.MOD", std::vector<uint8_t>{1, 2, 3});
     const auto out = nubro_render::Render({dir.path() / "TINY.MOD", 0, 100u});
     ASSERT_TRUE(out.loaded); // a short read is no failure
@@ -110,7 +111,7 @@ TEST(Render, AFileFarTooShortLoadsWithWarnings) {
 }
 
 TEST(Render, FailureSaysWhereTheLoadStopped) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     const auto missing = nubro_render::Render({dir.path() / "NONE.MOD", 0, {}});
     EXPECT_FALSE(missing.loaded);
     EXPECT_EQ(missing.failure, "cannot open: No such file or directory");
@@ -131,7 +132,7 @@ std::string Text(const std::filesystem::path& path) {
 }
 
 TEST(Tool, WritesTheWavOfAModuleGivenWithADirectory) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     std::filesystem::create_directories(dir.path() / "sub");
     dir.Write("sub/song.mod", OnePattern().Bytes());
     const auto wav = dir.path() / "out.wav";
@@ -146,7 +147,7 @@ TEST(Tool, WritesTheWavOfAModuleGivenWithADirectory) {
 }
 
 TEST(Tool, ReadsASongOfAContainerAndAModuleAtAnOffset) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     const std::vector<uint8_t> module = OnePattern().Bytes();
     std::vector<uint8_t> container(ModuleOffsetForSong(4), 0);
     container.insert(container.end(), module.begin(), module.end());
@@ -169,7 +170,7 @@ TEST(Tool, ReadsASongOfAContainerAndAModuleAtAnOffset) {
 }
 
 TEST(Tool, ALoadFailureWritesNothingAndExitsWith1) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     const auto wav = dir.path() / "out.wav";
     const auto err = dir.path() / "err.txt";
     EXPECT_EQ(RunTool("'" + (dir.path() / "missing.mod").string() + "' -o '" + wav.string() + "'", err), 1);

@@ -1,7 +1,6 @@
 // Ctrl+F5 and Ctrl+F6 of the window without a window: the files the
 // captures write, their names, and the notes that say where they went.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "common/wav.h"
 #include "host/sdl/captures.h"
 #include "image/png.h"
@@ -19,13 +19,6 @@ namespace {
 
 class CapturesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nubro-captures-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::vector<fs::path> Files(const fs::path& folder) {
         std::vector<fs::path> found;
         std::error_code error;
@@ -34,7 +27,8 @@ protected:
     }
     static std::string Read(const fs::path& path) { return files::Contents(path.string()); }
 
-    fs::path dir_;
+    commontest::TemporaryFolder folder_;
+    const fs::path dir_ = folder_.path();
 };
 
 // A text screen's size in 17 colours, and its pixels as RGBA.

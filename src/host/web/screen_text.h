@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/display.h"
+#include "pc/display.h"
 
 namespace webhost {
 
