@@ -12,6 +12,7 @@
 #include "common/files.h"
 #include "common/temporary_folder.h"
 #include "host/config.h"
+#include "host/settings/settings_table.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +103,7 @@ TEST_F(Config, FaultsNameTheFileTheLineAndTheKey) {
         {"scale = 17\n", ", line 1, key scale: ", "whole number from 0 to 16"},
         {"\n\nscale = \"big\"\n", ", line 3, key scale: ", "whole number from 0 to 16"},
         {"scale = 2.5\n", ", line 1, key scale: ", "whole number"},
+        {"scale = 0x10\n", ", line 1, key scale: ", "whole number"}, // decimal, as on the command line
         {"aspect = \"yes\"\n", ", line 1, key aspect: ", "true or false"},
         {"fullscreen = 1\n", ", line 1, key fullscreen: ", "true or false"},
         {"sound_port = 220\n", ", line 1, key sound_port: ", "in quotes"},
@@ -215,7 +217,10 @@ TEST_F(Config, WrittenSettingsReadBackTheSame) {
         }
         previous = line;
     }
-    EXPECT_EQ(keys, 11);
+    int keyed_rows = 0;
+    for (const host::settings::Setting& setting : host::settings::Table()) keyed_rows += setting.key != nullptr;
+    EXPECT_EQ(keys, keyed_rows);
+    EXPECT_GE(keys, 11);
 
     host::HostOptions back;
     ASSERT_TRUE(host::LoadConfig(path, true, &back, &error)) << error;

@@ -8,17 +8,22 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { PNG } from 'pngjs';
 
 import { launch } from './browser.mjs';
 import { sourceDir, startServer, webBuild } from './serve.mjs';
 
 const require = createRequire(import.meta.url);
+const run = promisify(execFile);
 const nativeBuild = process.env.NUBRO_NATIVE_BUILD || path.join(sourceDir, 'build');
 const magazine = path.join(nativeBuild, 'magazine');
 const kContainerBytes = 4770422;
 const kModule1Offset = 0x1957f2;
 // Each case's time limit: a hang fails fast.
 const kCaseMs = 120000;
+const nubro = process.env.NUBRO_NATIVE || path.join(nativeBuild, 'nubro');
 
 let server;
 let work;
@@ -34,7 +39,7 @@ after(() => {
 
 // The display's character set, from the platform's own table.
 const cp437 = (() => {
-  const source = fs.readFileSync(path.join(sourceDir, 'src/platform/cp437.cpp'), 'utf8');
+  const source = fs.readFileSync(path.join(sourceDir, 'src/pc/cp437.cpp'), 'utf8');
   const table = source.slice(source.indexOf('kCp437ToUnicode[256] = {'));
   const points = [...table.slice(0, table.indexOf('};')).matchAll(/0x([0-9A-Fa-f]{4})/g)].map((m) => parseInt(m[1], 16));
   assert.equal(points.length, 256);
@@ -307,6 +312,79 @@ test('axe-core finds nothing serious or critical at a menu and in an article', {
     assert.deepEqual(await seriousViolations(page), [], 'in an article');
   });
 });
+
+// ---- Contents and links -----------------------------------------------------------
+// The canvas's picture at the frame's own size (the canvas holds it at a
+// whole multiple, drawn without smoothing).
+async function canvasFrame(page) {
+  const frame = await page.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    const { width, height } = window.nubroFrameSize();
+    const mx = canvas.width / width, my = canvas.height / height;
+    const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const out = new Uint8Array(width * height * 4);
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const from = ((y * my) * canvas.width + x * mx) * 4, to = (y * width + x) * 4;
+        for (let c = 0; c < 4; c++) out[to + c] = all[from + c];
+      }
+    }
+    let text = '';
+    for (let i = 0; i < out.length; i += 0x8000) text += String.fromCharCode.apply(null, out.subarray(i, i + 0x8000));
+    return { width, height, rgba: btoa(text) };
+  });
+  return { width: frame.width, height: frame.height, rgba: Buffer.from(frame.rgba, 'base64') };
+}
+
+const kPlaces = [
+  { name: 'a1-1', what: 'an article' },
+  { name: 'gallery3', what: 'a gallery picture' },
+  { name: 'section_b', what: 'a section menu' },
+];
+
+test('the contents list every place by its name and label, each a link', { timeout: kCaseMs }, async () => {
+  await withPage({}, async (page) => {
+    await open(page);
+    await page.waitForFunction(() => document.querySelectorAll('#contents-list a').length > 60, null, { timeout: 20000 });
+    const links = await page.evaluate(() => [...document.querySelectorAll('#contents-list a')].map((a) => [a.getAttribute('href'), a.textContent]));
+    const names = links.map(([href]) => href);
+    for (const needed of ['#title_b', '#intro', '#main', '#a1-1', '#gallery3', '#section_b', '#closing']) {
+      assert.ok(names.includes(needed), `${needed} is in the contents`);
+    }
+    const article = links.find(([href]) => href === '#a1-1')[1];
+    assert.ok(article.startsWith('a1-1 ') && article.length > 8, `a1-1 has its label: "${article}"`);
+  });
+});
+
+for (const place of kPlaces) {
+  test(`#${place.name} opens ${place.what} directly, as the native host shows it after the same keys`, { timeout: kCaseMs }, async () => {
+    await withPage({}, async (page) => {
+      await page.goto(server.address + '#' + place.name);
+      await page.waitForFunction((name) => window.nubroOpened && window.nubroOpened() === name, place.name, { timeout: 60000 });
+      const script = await page.evaluate((name) => window.nubroPathScript(name), place.name);
+      const keys = path.join(work, `${place.name}.keys`);
+      fs.writeFileSync(keys, script);
+      const lastKey = Math.max(...[...script.matchAll(/^(\d+(?:\.\d+)?)\s/gm)].map((m) => Number(m[1])));
+      const shotAt = (lastKey + 4).toFixed(3);
+      const png = path.join(work, `${place.name}.png`);
+      try {
+        await run(nubro, ['--headless', '--dir', nativeBuild, '--keys', keys, '--until', String(Number(shotAt) + 0.1),
+          '--screenshot', `${shotAt}=${png}`]);
+      } catch (error) {
+        if (error.code !== 3) throw error; // 3: stopped at --until, as meant
+      }
+      const expected = PNG.sync.read(fs.readFileSync(png));
+      const end = Date.now() + 10000;
+      let frame;
+      while (Date.now() < end) {
+        frame = await canvasFrame(page);
+        if (frame.width === expected.width && frame.rgba.equals(expected.data)) return;
+        await page.waitForTimeout(100);
+      }
+      assert.fail(`the canvas never showed what the native host shows at ${shotAt} s after the path to ${place.name}`);
+    });
+  });
+}
 
 // ---- Errors ---------------------------------------------------------------------
 test('a damaged file of the right size shows the module message as an error, and the demo comes back with one click', { timeout: kCaseMs }, async () => {

@@ -34,45 +34,40 @@
   const frameContext = frameCanvas.getContext('2d', { alpha: false });
   const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 
-  // ---- Settings: the address first, then what this browser remembers -------
+  // The settings are the address's query parameters (song=2&card=off&square&nosb),
+  // handed to the reader as they stand: its command-line parser reads them
+  // (nubro_web_settings, nubro_web_run). The controls change them here, the
+  // address shows them, and this browser remembers them for the next visit
+  // (a parameter in the address wins).
   const kStoreKey = 'nubro.settings';
-  let stored = {};
-  try {
-    stored = JSON.parse(localStorage.getItem(kStoreKey) || '{}') || {};
-  } catch (error) {
-    stored = {};
+  const kKept = ['song', 'card', 'square', 'text'];
+  const settingsQuery = new URLSearchParams(location.search);
+  if (!testMode) {
+    let stored = {};
+    try {
+      stored = JSON.parse(localStorage.getItem(kStoreKey) || '{}') || {};
+    } catch (error) {
+      stored = {};
+    }
+    for (const name of kKept) {
+      if (!settingsQuery.has(name) && typeof stored[name] === 'string') settingsQuery.set(name, stored[name]);
+    }
   }
-  const pick = (name, fromQuery, fallback) => (fromQuery !== undefined ? fromQuery :
-    (!testMode && stored[name] !== undefined ? stored[name] : fallback));
-  const settings = {
-    commandTail: query.has('nosb') ? 'nosb' : (query.get('arg') || ''),
-    card: pick('card', query.has('card') ? query.get('card') !== 'off' : undefined, true),
-    song: Math.min(4, Math.max(1, parseInt(pick('song', query.get('song') || undefined, 1), 10) || 1)),
-    square: pick('square', query.has('square') ? true : undefined, false),
-    showText: pick('showText', query.has('text') ? true : undefined, false),
-  };
-  // What the running visit was started with (a change of song or card may wait for the next start).
-  let runSettings = { ...settings };
-  songSelect.value = String(settings.song);
-  cardBox.checked = settings.card;
-  squareBox.checked = settings.square;
-  textBox.checked = settings.showText;
+  let square = false; // the picture's shape, which the page draws itself
+  let showText = settingsQuery.has('text') && settingsQuery.get('text') !== 'off';
+  textBox.checked = showText;
+  let runQuery = ''; // the settings the running visit started with
 
   function keepSettings() {
     if (testMode) return;
+    const kept = {};
+    for (const name of kKept) if (settingsQuery.has(name)) kept[name] = settingsQuery.get(name);
     try {
-      localStorage.setItem(kStoreKey, JSON.stringify({ card: settings.card, song: settings.song,
-        square: settings.square, showText: settings.showText }));
+      localStorage.setItem(kStoreKey, JSON.stringify(kept));
     } catch (error) {
       // Storage refused (private mode): the address still holds them.
     }
-    const address = new URLSearchParams(location.search);
-    const put = (name, value) => (value === null ? address.delete(name) : address.set(name, value));
-    put('song', settings.song === 1 ? null : String(settings.song));
-    put('card', settings.card ? null : 'off');
-    put('square', settings.square ? '' : null);
-    put('text', settings.showText ? '' : null);
-    const search = address.toString().replace(/=(&|$)/g, '$1');
+    const search = settingsQuery.toString().replace(/=(&|$)/g, '$1');
     history.replaceState(null, '', location.pathname + (search ? '?' + search : '') + location.hash);
   }
 
@@ -191,7 +186,7 @@
     const full = document.fullscreenElement === screenBox;
     const viewWidth = document.documentElement.clientWidth;
     const viewHeight = full ? innerHeight : document.documentElement.clientHeight;
-    const base = settings.square ? frameSize : { width: 720, height: 540 };
+    const base = square ? frameSize : { width: 720, height: 540 };
     const pad = full ? 0 : kPadPx;
     // The panel beside the picture takes this much width; under it, the
     // keys' row takes its own height.
@@ -222,7 +217,7 @@
       canvas.height = frameSize.height * my;
     }
     const exact = width * ratio === canvas.width && height * ratio === canvas.height;
-    canvas.classList.toggle('pixelated', exact || (settings.square && scale >= 1));
+    canvas.classList.toggle('pixelated', exact || (square && scale >= 1));
     // The text layer behind the picture, row for row over it.
     textLayer.style.setProperty('--row-px', (height / 25).toFixed(2) + 'px');
     textLayer.style.setProperty('--column-px', (width / 80).toFixed(2) + 'px');
@@ -237,7 +232,12 @@
   }
 
   addEventListener('resize', layout);
-  squareBox.addEventListener('change', () => { settings.square = squareBox.checked; keepSettings(); layout(); });
+  squareBox.addEventListener('change', () => {
+    settingsQuery.set('square', squareBox.checked ? 'on' : 'off');
+    square = squareBox.checked;
+    keepSettings();
+    layout();
+  });
 
   // ---- Full screen ------------------------------------------------------------------
   // The picture and the keys go full screen together. Where the browser can
@@ -281,6 +281,21 @@
     if (taken) keyLog.push((down ? '+' : '-') + code);
     return taken;
   }
+  // An exported function of the module on a string, called directly (see
+  // key()): the text goes through the module's heap, NUL-terminated.
+  function callWithText(exported, text) {
+    const bytes = new TextEncoder().encode(text);
+    const pointer = reader._malloc(bytes.length + 1);
+    reader.HEAPU8.set(bytes, pointer);
+    reader.HEAPU8[pointer + bytes.length] = 0;
+    try {
+      return reader[exported](pointer);
+    } finally {
+      reader._free(pointer);
+    }
+  }
+  const settingsValues = (text) => JSON.parse(reader.UTF8ToString(callWithText('_nubro_web_settings', text))).values;
+
   // For the tests: every key event the PC took.
   const keyLog = [];
   window.nubroKeyLog = keyLog;
@@ -542,9 +557,10 @@
     layout();
   }
   textBox.addEventListener('change', () => {
-    settings.showText = textBox.checked;
+    showText = textBox.checked;
+    settingsQuery.set('text', showText ? 'on' : 'off');
     keepSettings();
-    showTextView(settings.showText);
+    showTextView(showText);
   });
 
   // ---- Sound ----------------------------------------------------------------------
@@ -727,6 +743,7 @@
       issueBytes = bytes;
       issueStream = null;
       keepOffline(this.url, bytes);
+      fillContents();
     }
   }
 
@@ -807,6 +824,20 @@
     reader._free(pointer);
   }
 
+  // The controls as the address's settings have them; the fault of those
+  // settings, or ''.
+  function readSettings() {
+    const shown = JSON.parse(reader.ccall('nubro_web_settings', 'string', ['string'], [settingsQuery.toString()]));
+    songSelect.value = shown.values.song;
+    cardBox.checked = shown.values.card === 'on';
+    squareBox.checked = shown.values.square === 'on';
+    if (square !== squareBox.checked) {
+      square = squareBox.checked;
+      layout();
+    }
+    return shown.error;
+  }
+
   async function stopRun() {
     if (!running) return;
     reader._nubro_web_stop();
@@ -837,14 +868,24 @@
     if (mine !== generation) return;
     ended = false;
     consoleText = '';
-    runSettings = { ...settings };
+    const problem = readSettings();
+    if (problem) {
+      say('In the address, ' + problem + '. Choose the setting below, or mend the address.', true);
+      ended = true;
+      return;
+    }
+    runQuery = settingsQuery.toString();
     // An arriving container stays in place, with what came of it.
-    if (!issueStream) setContainer(issueBytes);
+    if (!issueStream) {
+      setContainer(issueBytes);
+      fillContents();
+    }
     demoButton.hidden = true;
     if (issueBytes || issueStream) say('');
-    const run = reader.ccall('nubro_web_run', 'number', ['string', 'number', 'number'],
-      [settings.commandTail, settings.card ? 1 : 0, settings.song], { async: true });
+    const place = placeAsked();
+    const run = reader.ccall('nubro_web_run', 'number', ['string', 'string'], [runQuery, place], { async: true });
     running = run;
+    if (place) watchOpening(place, mine);
     const status = await run;
     if (mine !== generation) return;
     running = null;
@@ -863,6 +904,79 @@
         '. Press Enter, or "Start again", to read it once more.');
     }
   }
+
+  // ---- Contents and links --------------------------------------------------------------
+  // Every place of the issue (menus, articles, pictures) by the names its
+  // author gives them, each a link #name. Opening one runs the visit at full
+  // speed along the keys a reader presses to get there, then in real time.
+  const contentsList = $('contents-list');
+  let opened = '';
+  window.nubroOpened = () => opened;
+  window.nubroPathScript = (name) => reader.UTF8ToString(callWithText('_nubro_web_path_script', name));
+
+  function placeAsked() {
+    const name = decodeURIComponent(location.hash.slice(1));
+    if (!name) return '';
+    if (!window.nubroPathScript(name)) {
+      say('This issue has no place called "' + name + '": the contents below list them all.', true);
+      return '';
+    }
+    return name;
+  }
+
+  function watchOpening(place, mine) {
+    opened = '';
+    say('Opening ' + place + ' ...');
+    const until = reader._nubro_web_opening(1);
+    const look = () => {
+      if (mine !== generation || !running) return;
+      const now = reader._nubro_web_opening(0);
+      if (now >= until) {
+        opened = place;
+        say('');
+        return;
+      }
+      say('Opening ' + place + ' ... ' + Math.round(100 * now / until) + ' %');
+      setTimeout(look, 100);
+    };
+    look();
+  }
+
+  function fillContents() {
+    if (!reader) return;
+    const places = JSON.parse(reader.UTF8ToString(reader._nubro_web_contents()));
+    if (!places.length) return;
+    contentsList.textContent = '';
+    const lists = new Map([[-1, contentsList]]);
+    places.forEach((place, index) => {
+      const item = document.createElement('li');
+      const link = document.createElement('a');
+      link.href = '#' + place.name;
+      const name = document.createElement('code');
+      name.textContent = place.name;
+      link.append(name, ' ' + place.label);
+      item.appendChild(link);
+      (lists.get(place.parent) || contentsList).appendChild(item);
+      if (place.kind === 'menu') {
+        const below = document.createElement('ul');
+        item.appendChild(below);
+        lists.set(index, below);
+      }
+    });
+    for (const list of contentsList.querySelectorAll('ul')) if (!list.children.length) list.remove();
+    $('contents-note').textContent = 'Every menu, article and picture of ' + issueName + '; a link opens it.';
+  }
+  contentsList.addEventListener('click', (event) => {
+    const link = event.target.closest('a');
+    if (!link) return;
+    // The same place again: no hashchange, so it starts here.
+    if (link.getAttribute('href') === location.hash) {
+      event.preventDefault();
+      restart();
+    }
+    canvas.focus();
+  });
+  addEventListener('hashchange', () => restart());
 
   async function openBytes(name, bytes) {
     issueName = name;
@@ -932,7 +1046,8 @@
   function askRestart(what) {
     keepSettings();
     if (!running) return;
-    const changed = settings.song !== runSettings.song || settings.card !== runSettings.card;
+    const now = settingsValues(settingsQuery.toString()), ran = settingsValues(runQuery);
+    const changed = now.song !== ran.song || now.card !== ran.card;
     if (!changed) {
       hideConfirm();
       return;
@@ -946,10 +1061,13 @@
     say('The new settings apply at the next start.');
     songSelect.focus();
   });
-  songSelect.addEventListener('change', () => { settings.song = parseInt(songSelect.value, 10); askRestart('Song ' + settings.song); });
+  songSelect.addEventListener('change', () => {
+    settingsQuery.set('song', songSelect.value);
+    askRestart('Song ' + songSelect.value);
+  });
   cardBox.addEventListener('change', () => {
-    settings.card = cardBox.checked;
-    askRestart(settings.card ? 'A sound card in the PC' : 'A PC without a sound card');
+    settingsQuery.set('card', cardBox.checked ? 'on' : 'off');
+    askRestart(cardBox.checked ? 'A sound card in the PC' : 'A PC without a sound card');
   });
 
   // ---- The test mode ------------------------------------------------------------------
@@ -965,9 +1083,9 @@
     say('Test mode: running the key script on the virtual clock ...');
     setContainer(issueBytes);
     const status = await reader.ccall('nubro_web_run_script', 'number',
-      ['string', 'number', 'number', 'string', 'string', 'string', 'number'],
-      [settings.commandTail, settings.card ? 1 : 0, settings.song, query.get('keys') || '',
-        query.get('until') || '', query.get('shots') || '', query.has('trace') ? 1 : 0], { async: true });
+      ['string', 'string', 'string', 'string', 'number'],
+      [settingsQuery.toString(), query.get('keys') || '', query.get('until') || '', query.get('shots') || '',
+        query.has('trace') ? 1 : 0], { async: true });
     const result = {
       status,
       error: reader.UTF8ToString(reader._nubro_web_result_error()),
@@ -993,7 +1111,7 @@
   async function main() {
     say('Loading the reader ...');
     soundHint.hidden = true;
-    showTextView(settings.showText);
+    showTextView(showText);
     // The container comes while the module compiles; the test mode reads
     // it whole, as the headless host does.
     const address = query.get('issue') || 'NUBRO.EXE';
@@ -1030,11 +1148,12 @@
     } else {
       issueBytes = issueProblem ? null : fetched.bytes;
     }
+    const problem = readSettings();
     if (testMode) {
       await runScript();
       return;
     }
-    if (settings.card && (issueBytes || issueStream) && !(audio)) soundHint.hidden = false;
+    if (cardBox.checked && (issueBytes || issueStream) && !problem && !audio) soundHint.hidden = false;
     layout();
     if (issueProblem) say(issueProblem, true);
     await restart();
