@@ -246,9 +246,11 @@ test('the text layer holds the visible rows of the text memory: the introduction
     await page.keyboard.up('ArrowDown');
     await page.waitForTimeout(400);
     rows = await accessibleRows(context, page);
-    const first = article.findIndex((row) => row.trimEnd() === rows[0].trimEnd());
-    assert.ok(first > 0, `the article has scrolled (its first visible row is ${first}: "${rows[0]}" / "${rows[1]}" / "${article[1]}")`);
-    assert.deepEqual(rows.slice(0, 24).map((r) => r.trimEnd()), article.slice(first, first + 24).map((r) => r.trimEnd()));
+    // The 24 rows above the status line are 24 rows of the article in a row, further on than its start.
+    const shown = rows.slice(0, 24).map((r) => r.trimEnd()).join('\n');
+    const first = [...Array(article.length - 23).keys()]
+      .find((f) => article.slice(f, f + 24).map((r) => r.trimEnd()).join('\n') === shown);
+    assert.ok(first > 0, `the article's rows, scrolled on (from row ${first}): ${JSON.stringify(rows.slice(0, 3))}`);
     assert.ok(rows[24].trim().length > 0, 'the status line is there');
   });
 });
