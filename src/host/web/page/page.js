@@ -636,7 +636,6 @@
   }
 
   function showProgress(got, total) {
-    if (timings.progressShownMs === null) timings.progressShownMs = performance.now();
     progressBox.hidden = got >= total;
     progressBar.max = total;
     progressBar.value = got;
@@ -658,7 +657,8 @@
       this.needs = 0;
       this.failed = null;
       this.target = reader._nubro_web_set_arriving_container(total);
-      this.put(0, firstChunk);
+      if (firstChunk.length === Math.min(this.chunk, total)) this.put(0, firstChunk);
+      showProgress(this.got, this.total);
       this.background();
     }
     put(offset, bytes) {
@@ -698,7 +698,7 @@
       this.needs++;
       try {
         const first = Math.floor(offset / this.chunk);
-        const last = Math.min(this.count - 1, Math.floor((offset + length - 1) / this.chunk) + 3);
+        const last = Math.min(this.count - 1, Math.floor((offset + length - 1) / this.chunk) + 1);
         const arrivals = [];
         let c = first;
         while (c <= last) {
@@ -719,11 +719,12 @@
         this.needs--;
       }
     }
-    // Everything else, two chunks at a time, while the reader needs nothing.
+    // Everything else, two chunks at a time, while the reader needs nothing
+    // and once the first picture is up (before it, the line is the reader's).
     async background() {
       for (;;) {
         if (this.stopped) return;
-        if (this.needs > 0) {
+        if (this.needs > 0 || (timings.firstPictureMs === null && !ended)) {
           await new Promise((resolve) => setTimeout(resolve, 20));
           continue;
         }
@@ -797,7 +798,8 @@
     const name = decodeURIComponent(url.pathname.split('/').pop() || address);
     let response;
     try {
-      const headers = ranges ? { Range: 'bytes=0-65535' } : {};
+      // One byte asks whether the server answers ranges, and how large the file is.
+      const headers = ranges ? { Range: 'bytes=0-0' } : {};
       response = await fetch(url, { credentials: 'same-origin', headers });
     } catch (error) {
       return { name, problem: 'Could not fetch ' + url.pathname + ' (' + error.message + ').' };
@@ -1109,8 +1111,14 @@
 
   // ---- Start ----------------------------------------------------------------------------
   async function main() {
-    say('Loading the reader ...');
+    say('');
     soundHint.hidden = true;
+    // The bar from the start: the reader's module first (its size unknown
+    // here), then the issue's bytes.
+    progressBox.hidden = false;
+    progressBar.removeAttribute('value');
+    progressLabel.textContent = 'Loading the reader ...';
+    timings.progressShownMs = performance.now();
     showTextView(showText);
     // The container comes while the module compiles; the test mode reads
     // it whole, as the headless host does.
@@ -1148,6 +1156,7 @@
     } else {
       issueBytes = issueProblem ? null : fetched.bytes;
     }
+    if (!issueStream) progressBox.hidden = true;
     const problem = readSettings();
     if (testMode) {
       await runScript();
