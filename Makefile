@@ -81,6 +81,7 @@ test-fuzz: deps
 	@cmake --build $(FUZZ_BUILD) --target run-fuzz $(QUIET_MAKE)
 
 bench: build web web-test-deps
+	@scripts/install-deps --bench
 	@cmake --build $(BUILD) --target run-bench
 
 # Formats every C++ file as .clang-format says (`make test` checks it).

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         return host::kExitBadOptions;
     }
     if (!lookup.note.empty()) std::fprintf(stderr, "nubro: %s\n", lookup.note.c_str());
+    if (!lookup.size_warning.empty()) std::fprintf(stderr, "nubro: %s\n", lookup.size_warning.c_str());
     options.directory = lookup.directory;
     options.issue_file = lookup.issue_file;
     if (options.headless) return host::RunHeadless(options, NubroMain);

@@ -215,6 +215,7 @@ std::string CheckFileOptions(const HostOptions& options) {
     };
     std::vector<Named> outputs, inputs;
     if (!options.trace_file.empty()) outputs.push_back(named("--trace", options.trace_file));
+    if (!options.video_file.empty()) outputs.push_back(named("--video", options.video_file));
     if (!options.wav_file.empty()) outputs.push_back(named("--wav", options.wav_file));
     for (const Screenshot& shot : options.screenshots) outputs.push_back(named("--screenshot", shot.path));
     if (!options.keys_file.empty()) inputs.push_back(named("--keys", options.keys_file));

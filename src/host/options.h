@@ -28,6 +28,12 @@ struct HostOptions {
     std::vector<Screenshot> screenshots; // --screenshot T=FILE.png, in the order given
     std::string wav_file;                // --wav
     std::string trace_file;              // --trace
+    std::string video_file;              // --video: the run as a video (.mkv or .mp4)
+    std::string video_codec;             // --video-codec ffv1|h264|h264-lossless ("": the container's own)
+    std::string video_size;              // --video-size WIDTHxHEIGHT
+    uint32_t video_fps{};                // --video-fps: an .mp4's constant grid, 60 or 70 (0: 60)
+    uint32_t video_quality{};            // --video-quality: H.264's rate factor, 0 (best) to 51
+    bool video_audio{};                  // --no-audio clears it: a video without a sound track
     bool sb_present{};                   // --no-sb clears it
     uint16_t sb_port{};                  // --sb PORT,IRQ
     uint8_t sb_irq{};

@@ -97,7 +97,7 @@ TEST_F(CapturesTest, NoFrameOrNoFolderGivesANoteAndNoFile) {
 
 TEST_F(CapturesTest, ARecordingHoldsWhatTheCardPlayedWhileItRan) {
     sdlhost::Captures captures((dir_ / "shots").string(), (dir_ / "sound").string());
-    for (int i = 0; i < 100; ++i) captures.OnSample(1, 16129); // before: not recorded
+    for (int i = 0; i < 100; ++i) captures.OnSample(1, 16129, 0); // before: not recorded
     const std::string start = captures.ToggleRecording();
     ASSERT_TRUE(captures.recording()) << start;
     EXPECT_NE(captures.Title(sdlhost::Captures::Clock::now() + std::chrono::seconds(60))
@@ -106,14 +106,14 @@ TEST_F(CapturesTest, ARecordingHoldsWhatTheCardPlayedWhileItRan) {
     std::string played;
     for (int i = 0; i < 16129 * 2 + 1; ++i) {
         const auto sample = static_cast<uint8_t>(128 + (i % 50));
-        captures.OnSample(sample, 16129);
+        captures.OnSample(sample, 16129, 0);
         played.push_back(static_cast<char>(sample));
     }
     const std::string path = captures.recording_path();
     EXPECT_TRUE(Files(dir_ / "sound").size() <= 1u);
     const std::string stop = captures.ToggleRecording();
     EXPECT_FALSE(captures.recording());
-    for (int i = 0; i < 100; ++i) captures.OnSample(2, 16129); // after: not recorded
+    for (int i = 0; i < 100; ++i) captures.OnSample(2, 16129, 0); // after: not recorded
     EXPECT_EQ(stop, "recorded 2.0 s of sound to " + path);
     ASSERT_EQ(Files(dir_ / "sound").size(), 1u);
     files::Wav wav;
@@ -130,7 +130,7 @@ TEST_F(CapturesTest, ARecordingHoldsWhatTheCardPlayedWhileItRan) {
 
 TEST_F(CapturesTest, ARecordingOfSilenceKeepsTheCardsRateAndEndsWhole) {
     sdlhost::Captures captures((dir_ / "shots").string(), (dir_ / "sound").string());
-    captures.OnSample(128, 16129);
+    captures.OnSample(128, 16129, 0);
     captures.ToggleRecording();
     const std::string path = captures.recording_path();
     EXPECT_EQ(captures.StopRecording(), "recorded 0.0 s of sound to " + path);

@@ -2,6 +2,7 @@
 #include "host/headless/headless_host.h"
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "host/console_echo.h"
 #include "host/headless/screenshot_writer.h"
 #include "host/script/scripted_run.h"
+#include "host/video/encoder.h"
 #include "image/png.h"
 #include "pc/cp437.h"
 #include "pc/display.h"
@@ -51,9 +53,51 @@ public:
                 return false;
             }
         }
+        if (!options_.video_file.empty() && !OpenVideo(error)) return false;
         // The program's own console text keeps out of a trace or WAV on standard output.
         console_.SetStream(trace_.ToStandardOutput() || options_.wav_file == files::kStandardOutput ? stderr : stdout);
         return true;
+    }
+
+    // The video's settings from the options; false with the reason.
+    bool OpenVideo(std::string* error) {
+        video::VideoSettings settings;
+        settings.path = options_.video_file;
+        if (!options_.video_codec.empty()) video::ParseVideoCodec(options_.video_codec, &settings.codec);
+        if (!video::ParseVideoSize(options_.video_size, &settings.width_px, &settings.height_px)) {
+            *error = "--video-size: " + files::Quote(options_.video_size) +
+                     " is not WIDTHxHEIGHT with even sides from 16 x 16 to 7680 x 4320, e.g. 1440x1080";
+            return false;
+        }
+        // A constant frame grid is MP4's; Matroska keeps each frame's own time.
+        video::Container container = video::Container::kMatroska;
+        video::ContainerOf(settings.path, &container);
+        settings.grid_fps = container == video::Container::kMp4 ? static_cast<int>(options_.video_fps) : 0;
+        settings.quality_crf = static_cast<int>(options_.video_quality);
+        // Without a card the track is silence; --no-audio leaves it out.
+        settings.audio = options_.video_audio ? video::AudioTrack::kCardSound : video::AudioTrack::kNone;
+        std::string problem;
+        video_ = video::MakeEncoder(&problem);
+        if (!video_ || !video_->Open(settings, &problem)) {
+            video_.reset();
+            *error = "--video: " + problem;
+            return false;
+        }
+        return true;
+    }
+
+    // Each retrace is a frame of the video: the picture anew when anything
+    // on display changed, else the same one on.
+    void OnRetrace() override {
+        if (!video_) return;
+        const uint64_t change_count = platform::CurrentDisplay().change_count;
+        if (!video_started_ || change_count != video_change_count_) {
+            video_->AddFrame(platform::CurrentIndexedFrame(), platform::NowNs());
+            video_change_count_ = change_count;
+            video_started_ = true;
+        } else {
+            video_->RepeatFrame(platform::NowNs());
+        }
     }
 
     void OnConsole(const std::string& cp437) override {
@@ -65,6 +109,10 @@ public:
     }
 
 private:
+    bool WatchesEveryFrame() const override { return video_ != nullptr; }
+    void OnCardSample(uint8_t sample, uint32_t rate_hz) override {
+        if (video_) video_->AddSample(sample, rate_hz, platform::NowNs());
+    }
     // Samples go straight to the WAV file; without --wav none is kept.
     bool KeepsSound() const override { return wav_.IsOpen(); }
     bool KeepSample(uint8_t sample, uint32_t rate_hz) override {
@@ -107,6 +155,10 @@ private:
             *error = error->empty() ? problem : *error + "; " + problem;
             ok = false;
         }
+        if (video_ && !video_->Commit(platform::NowNs(), &problem)) {
+            *error = error->empty() ? problem : *error + "; " + problem;
+            ok = false;
+        }
         return ok;
     }
     void ReportFault(const std::string& text) override { std::fprintf(stderr, "nubro: %s\n", text.c_str()); }
@@ -116,6 +168,9 @@ private:
     files::WavWriter wav_;
     ScreenshotWriter shot_files_;
     ConsoleEcho console_;
+    std::unique_ptr<video::Encoder> video_;
+    uint64_t video_change_count_ = 0;
+    bool video_started_ = false;
 };
 
 std::string HexText(uint16_t value) {

@@ -169,6 +169,10 @@ public:
     // ---- platform::Host ----------------------------------------------------------
     void OnRetrace() override {
         const platform::DisplayState display = platform::CurrentDisplay();
+        if (captures_.recording_video()) {
+            captures_.OnVideoRetrace(display.change_count != recorded_change_count_, platform::NowNs());
+            recorded_change_count_ = display.change_count;
+        }
         // A display whose memory and registers are as at the last frame shows
         // the same picture (the snapshot's change count says so): it is
         // neither rendered nor drawn again (a page being read, a menu
@@ -213,7 +217,7 @@ public:
     void EndConsole() { console_.Finish(); }
 
     void OnSample(uint8_t sample, uint32_t rate_hz) override {
-        captures_.OnSample(sample, rate_hz);
+        captures_.OnSample(sample, rate_hz, platform::NowNs());
         if (!audio_.is_open()) return;
         if (rate_hz != pending_rate_hz_ || pending_count_ == kAudioBlockSamples) FlushAudio();
         if (pending_count_ == 0) {
@@ -243,6 +247,7 @@ private:
 
     void Close() {
         Tell(captures_.StopRecording());
+        Tell(captures_.StopVideo(platform::NowNs()));
         ReportStats();
         audio_.Close();
         output_.Close();
@@ -284,8 +289,19 @@ private:
             return;
         }
         // Ctrl+F5 keeps the frame on display, Ctrl+F6 starts and stops a
-        // recording of the sound card; neither key reaches the PC.
+        // recording of the sound card, Ctrl+F7 one of picture and sound;
+        // none of these keys reaches the PC. Ctrl+Alt+F5 records a video
+        // too, where the desktop passes it on (an X server keeps it for
+        // switching to a text console).
         const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+        if (ctrl && ((!alt && code == SDL_SCANCODE_F7) || (alt && code == SDL_SCANCODE_F5))) {
+            if (!key.repeat) {
+                recorded_change_count_ = ~uint64_t{0};
+                Tell(captures_.ToggleVideo(platform::NowNs()));
+            }
+            swallowed_.insert(code);
+            return;
+        }
         if (ctrl && !alt && (code == SDL_SCANCODE_F5 || code == SDL_SCANCODE_F6)) {
             if (!key.repeat)
                 Tell(code == SDL_SCANCODE_F5 ? captures_.SaveScreenshot(platform::CurrentIndexedFrame())
@@ -461,6 +477,7 @@ private:
     std::set<SDL_Scancode> swallowed_;
 
     Captures captures_;
+    uint64_t recorded_change_count_ = 0; // of the display at the last retrace a video took
     std::string title_ = "NUBRO";
 
     AudioDevice audio_;

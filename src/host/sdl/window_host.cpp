@@ -32,7 +32,8 @@ int RunWindowHost(const host::HostOptions& options) {
     std::string headless_only;
     for (const auto& [given, name] :
          {std::pair{!options.keys_file.empty(), "--keys"}, std::pair{!options.screenshots.empty(), "--screenshot"},
-          std::pair{!options.wav_file.empty(), "--wav"}, std::pair{!options.trace_file.empty(), "--trace"}}) {
+          std::pair{!options.wav_file.empty(), "--wav"}, std::pair{!options.trace_file.empty(), "--trace"},
+          std::pair{!options.video_file.empty(), "--video"}}) {
         if (given) headless_only += std::string(headless_only.empty() ? "" : ", ") + name;
     }
     if (!headless_only.empty()) {

@@ -1040,14 +1040,18 @@
   });
   $('restart').addEventListener('click', () => restart());
 
-  // A change of song or card starts the magazine again: asked first, unless
-  // nothing runs; "At the next start" keeps the visit.
+  // A change of song or card starts the magazine again: asked first while a
+  // visit runs; "At the next start" keeps the visit.
   function hideConfirm() {
     confirmBox.hidden = true;
   }
   function askRestart(what) {
     keepSettings();
-    if (!running) return;
+    // Nothing runs (a refused setting, a visit that has ended): start now.
+    if (!running) {
+      restart();
+      return;
+    }
     const now = settingsValues(settingsQuery.toString()), ran = settingsValues(runQuery);
     const changed = now.song !== ran.song || now.card !== ran.card;
     if (!changed) {
