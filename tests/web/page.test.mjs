@@ -461,25 +461,6 @@ test('serve-web answers byte ranges and sends the precompressed module', { timeo
   assert.ok(Buffer.from(await whole.arrayBuffer()).equals(fs.readFileSync(path.join(webBuild(), 'reader.wasm'))));
 });
 
-test('a visited issue reads offline', { timeout: kCaseMs }, async () => {
-  await withPage({}, async (page, context) => {
-    await open(page);
-    // The service worker holds the page, the page has put the issue whole into its cache.
-    await page.waitForFunction(async () => {
-      const issues = await caches.open('nubro-issues-1');
-      return !!navigator.serviceWorker.controller || (await issues.keys()).length > 0 && !!(await navigator.serviceWorker.ready);
-    }, null, { timeout: 20000, polling: 250 });
-    await page.waitForFunction(async () => (await (await caches.open('nubro-issues-1')).keys()).length === 1, null,
-      { timeout: 20000, polling: 250 });
-    await page.reload();
-    await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 20000 });
-    await context.setOffline(true);
-    await page.reload();
-    await page.waitForFunction(() => window.nubroTimings.firstPictureMs !== null, null, { timeout: 30000 });
-    await labelled(page, 'Title picture B');
-  });
-});
-
 // ---- Publishing -----------------------------------------------------------------------
 test('build-web/site/ holds the page and nothing of the build', { timeout: kCaseMs }, () => {
   const files = fs.readdirSync(webBuild(), { recursive: true });

@@ -750,9 +750,15 @@
 
   function keepOffline(url, bytes) {
     if (!window.caches || testMode) return;
-    caches.open('nubro-issues-1').then((cache) => cache.put(url, new Response(bytes, {
-      headers: { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes.length) },
-    }))).catch(() => {});
+    // A copy kept already stays: putting it again would take it away until
+    // the new one is written whole, and a page left meanwhile would lose it.
+    caches.open('nubro-issues-1').then(async (cache) => {
+      const kept = await cache.match(url);
+      if (kept && Number(kept.headers.get('Content-Length')) === bytes.length) return;
+      await cache.put(url, new Response(bytes, {
+        headers: { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes.length) },
+      }));
+    }).catch(() => {});
   }
 
   // The whole response, with the bytes counted as they come.
