@@ -48,8 +48,9 @@ package: build
 test: build web web-test-deps
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The reader in a web page: build-web/ holds index.html, the script, the
-# WebAssembly module and the demo issue. Emscripten's optimiser finds its
+# The reader in a web page: build-web/site/ holds the deployable page and
+# only it (index.html, the scripts, the WebAssembly module, icons and the
+# demo issue, with precompressed copies); the rest of build-web/ is the build's own. Emscripten's optimiser finds its
 # JavaScript parser through NODE_PATH.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 web: build
@@ -57,9 +58,9 @@ web: build
 	    -DNUBRO_NATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) $(QUIET_MAKE)
 
-# Serves build-web/ on localhost (PORT=N for another port than 8080).
+# Serves build-web/site/ on localhost (PORT=N for another port than 8080).
 serve-web:
-	@scripts/serve-web $(if $(PORT),--port $(PORT)) $(WEB_BUILD)
+	@scripts/serve-web $(if $(PORT),--port $(PORT)) $(WEB_BUILD)/site
 
 # The browser tests' packages (playwright-core, pngjs), as the lock file has them.
 web-test-deps: tests/web/node_modules/.package-lock.json

@@ -60,12 +60,44 @@ namespace {
 // an 8-bit addition, with no chain through the fraction's carry.
 uint32_t AddRun(uint8_t* place, uint16_t count, const int8_t* data, const int8_t* volume_row, uint32_t at,
                 uint16_t step) {
+#if defined(__i386__)
+    // The 386 build: the compiler keeps too few of the loop's values in
+    // registers, so the loop is written out. The sample pointer (the sample's
+    // start plus the whole position) advances by the step's whole part plus
+    // the carry out of the 8-bit fraction (CH) when the step's fraction (CL)
+    // is added: no multiply, no shift, no memory operand but the sample byte,
+    // the table and the output byte. The same additions as below, so the
+    // same samples.
+    if (count == 0) return at;
+    const uint8_t* sample = reinterpret_cast<const uint8_t*>(data) + (at >> 8);
+    uint32_t fractions = (at & 0xFF) << 8 | (step & 0xFF); // CH: position fraction, CL: step fraction
+    uint32_t left = count;
+    __asm__ volatile(
+        "pushl %%ebp\n\t"
+        "movl %%eax, %%ebp\n"
+        "1:\n\t"
+        "movzbl (%%esi), %%eax\n\t"
+        "movb (%%ebx,%%eax), %%al\n\t"
+        "addb %%al, (%%edi)\n\t"
+        "incl %%edi\n\t"
+        "addb %%cl, %%ch\n\t"
+        "adcl %%edx, %%esi\n\t"
+        "decw %%bp\n\t"
+        "jnz 1b\n\t"
+        "popl %%ebp"
+        : "+S"(sample), "+c"(fractions), "+D"(place), "+a"(left)
+        : "b"(volume_row), "d"(uint32_t{step} >> 8)
+        : "memory", "cc");
+    const uint32_t whole = static_cast<uint32_t>(sample - reinterpret_cast<const uint8_t*>(data));
+    return whole << 8 | ((fractions >> 8) & 0xFF);
+#else
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t byte = static_cast<uint8_t>(data[at >> 8]);
         place[i] = static_cast<uint8_t>(place[i] + static_cast<uint8_t>(volume_row[byte]));
         at += step;
     }
     return at;
+#endif
 }
 
 } // namespace
