@@ -42,13 +42,20 @@ struct FileIdentity {
     std::string resolved;
 };
 FileIdentity IdentityOf(const std::string& path);
+// What standard output is (a file it was redirected to, a pipe, a terminal).
+FileIdentity StandardOutputIdentity();
+// IdentityOf, with "-" taken as standard output.
+FileIdentity OutputIdentityOf(const std::string& path);
 bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
-// One output file. Open makes a temporary file beside the target (or takes
-// standard output for "-" when allowed); Commit flushes it to the disk and
-// renames it over the target, keeping the mode of a file it replaces. Until
-// Commit the target is untouched; an output that is destroyed or abandoned
-// before Commit leaves no temporary file behind.
+// One output file. Open makes an unnamed temporary file in the target's
+// folder (O_TMPFILE; a named ".NAME.XXXXXX" where the file system has none),
+// or takes standard output for "-" when allowed; Commit flushes it to the
+// disk and names it as the target (linked, or renamed over it), keeping the
+// mode of a file it replaces. Until Commit the target is untouched; an
+// output that is destroyed or abandoned before Commit, or a process ended by
+// SIGINT, SIGTERM or SIGHUP, leaves no temporary file behind (nor SIGKILL,
+// where the file is unnamed).
 class OutputFile {
 public:
     OutputFile() = default;
@@ -62,6 +69,9 @@ public:
     // Whether WriteAt works: a temporary file does; standard output only
     // when it was redirected to a regular file.
     bool Seekable() const { return seekable_; }
+    // Standard output opened for appending (">>"): nothing written can be
+    // written over.
+    bool Appending() const { return appending_; }
     uint64_t Size() const { return size_; }
 
     // Appends; a failure is remembered and reported by Commit.
@@ -80,11 +90,15 @@ public:
 private:
     bool Flush();
     bool Fail(int error_number);
+    bool NameUnnamed();
 
     int fd_ = -1;
     bool to_stdout_ = false;
     bool seekable_ = false;
+    bool appending_ = false;
+    bool unnamed_ = false; // O_TMPFILE: no name until Commit
     std::string path_, temporary_;
+    int temporary_slot_ = -1; // in the table removed on a signal
     bool replaces_ = false;
     bool completed_ = false;
     mode_t mode_ = 0;

@@ -45,7 +45,15 @@ bool WavWriter::Open(const std::string& path, bool allow_standard_output, std::s
     full_ = false;
     rate_hz_ = 0;
     data_bytes_ = 0;
-    return out_.Open(path, allow_standard_output, error);
+    if (!out_.Open(path, allow_standard_output, error)) return false;
+    if (out_.Appending()) {
+        out_.Abandon();
+        *error =
+            "standard output is open for appending (>>), where a WAV's sizes cannot be written into its "
+            "header at the end; use > or a file name";
+        return false;
+    }
+    return true;
 }
 
 void WavWriter::WriteHeader(uint32_t rate_hz) {
@@ -67,6 +75,10 @@ void WavWriter::Append(const uint8_t* samples, size_t count, uint32_t rate_hz) {
 }
 
 bool WavWriter::Finish(uint32_t rate_if_silent_hz, std::string* error) {
+    return Complete(rate_if_silent_hz, error) && out_.Commit(error);
+}
+
+bool WavWriter::Complete(uint32_t rate_if_silent_hz, std::string* error) {
     if (!header_written_) WriteHeader(rate_if_silent_hz);
     const auto data_bytes = static_cast<uint32_t>(data_bytes_);
     if (data_bytes & 1) out_.Write("", 1); // chunks are padded to an even length
@@ -74,7 +86,7 @@ bool WavWriter::Finish(uint32_t rate_if_silent_hz, std::string* error) {
         const std::string header = WavHeader(rate_hz_, data_bytes);
         out_.WriteAt(0, header.data(), header.size());
     }
-    return out_.Commit(error);
+    return out_.Complete(error);
 }
 
 bool WriteWav8Mono(const std::string& path, const std::vector<uint8_t>& samples, uint32_t rate_hz, std::string* error) {

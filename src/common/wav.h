@@ -36,6 +36,11 @@ public:
     // standard output that cannot seek keeps the streaming sizes FFFFFFFFh.
     // rate_hz is the rate for a file that got no sample.
     bool Finish(uint32_t rate_if_silent_hz, std::string* error);
+    // Finish in two steps, for outputs that appear together: Complete writes
+    // the header and the file out, Commit names it; Abandon drops it.
+    bool Complete(uint32_t rate_if_silent_hz, std::string* error);
+    bool Commit(std::string* error) { return out_.Commit(error); }
+    void Abandon() { out_.Abandon(); }
 
 private:
     void WriteHeader(uint32_t rate_hz);

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include <toml++/toml.h>
 
 #include "common/files.h"
+#include "common/quote.h"
 #include "host/settings/settings_table.h"
 
 namespace host {
@@ -107,6 +109,9 @@ std::string ReadKey(const settings::Setting& setting, const toml::node& value, H
     case Kind::kFolder:
         if (!value.is_string() || value.value<std::string>()->empty())
             return "must be a folder in quotes, e.g. \"~/Pictures/nubro\"";
+        // The system would see only the part before it, another folder.
+        if (value.value<std::string>()->find('\0') != std::string::npos)
+            return "a folder name with a NUL character (\\u0000)";
         settings::TextOf(setting, options) = ExpandHome(*value.value<std::string>());
         return "";
     default: {
@@ -117,6 +122,47 @@ std::string ReadKey(const settings::Setting& setting, const toml::node& value, H
         return problem.empty() ? "" : must + " (" + problem + ")";
     }
     }
+}
+
+// Whether text is whole UTF-8, which a settings file holds byte for byte.
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        size_t length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        uint32_t point = length == 1 ? byte : byte & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next >> 6) != 2) return false;
+            point = point << 6 | (next & 0x3F);
+        }
+        const uint32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < lowest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
+// The file a settings path names, its symbolic links followed as an editor
+// follows them when it saves (a dotfile kept elsewhere stays linked); false
+// with *error for a loop.
+bool FollowLinks(const std::string& path, std::string* target, std::string* error) {
+    fs::path at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code fault;
+        if (!fs::is_symlink(fs::symlink_status(at, fault))) {
+            *target = at.string();
+            return true;
+        }
+        const fs::path link = fs::read_symlink(at, fault);
+        if (fault) {
+            *error = path + ": " + fault.message() + "; the settings were not written";
+            return false;
+        }
+        at = link.is_absolute() ? link : at.parent_path() / link;
+    }
+    *error = path + ": a loop of symbolic links; the settings were not written";
+    return false;
 }
 
 std::string Where(const std::string& path, const toml::source_region& source) {
@@ -139,6 +185,10 @@ constexpr uint64_t kLargestConfig = 1u << 20;
 bool LoadConfig(const std::string& path, bool must_exist, HostOptions* options, std::string* error) {
     std::error_code fault;
     if (!fs::exists(path, fault)) {
+        if (fault.value() == ELOOP) {
+            *error = path + ": a loop of symbolic links, not a settings file";
+            return false;
+        }
         if (!must_exist) return true;
         *error = path + ": no such settings file";
         return false;
@@ -235,18 +285,43 @@ bool WriteConfig(const HostOptions& options, std::string* error) {
             "--config)";
         return false;
     }
+    for (const settings::Setting& setting : settings::Table()) {
+        if (!setting.key || setting.kind != settings::Kind::kFolder) continue;
+        const std::string& folder = settings::TextOf(setting, options);
+        if (folder.find('\0') != std::string::npos || !IsUtf8(folder)) {
+            *error = std::string(setting.key) + ": " + files::ShowPath(folder) +
+                     " is not whole UTF-8 text, which a settings file cannot keep byte for byte; the settings "
+                     "were not written";
+            return false;
+        }
+    }
+    std::string target;
+    if (!FollowLinks(path, &target, error)) return false;
     std::error_code fault;
-    if (fs::exists(path, fault) && !fs::is_regular_file(path, fault)) {
+    if (fs::exists(target, fault) && !fs::is_regular_file(target, fault)) {
         *error = path + ": not a regular file; the settings were not written";
         return false;
     }
-    const fs::path folder = fs::path(path).parent_path();
-    if (!folder.empty()) fs::create_directories(folder, fault);
-    if (fault) {
-        *error = folder.string() + ": cannot make the folder (" + fault.message() + ")";
+    // The folders made for the file go again when it cannot be written.
+    std::vector<fs::path> made;
+    const fs::path folder = fs::path(target).parent_path();
+    for (fs::path at = folder; !at.empty() && !fs::exists(at, fault); at = at.parent_path()) made.push_back(at);
+    auto remove_made = [&] {
+        for (const fs::path& at : made) fs::remove(at, fault);
+    };
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        if (!fs::create_directory(*it, fault) && fault) {
+            *error = it->string() + ": cannot make the folder (" + fault.message() + ")";
+            made.erase(made.begin(), it.base()); // this one and the deeper ones were not made
+            remove_made();
+            return false;
+        }
+    }
+    if (!files::WriteWholeFile(target, ConfigText(options), error)) {
+        remove_made();
         return false;
     }
-    return files::WriteWholeFile(path, ConfigText(options), error);
+    return true;
 }
 
 } // namespace host

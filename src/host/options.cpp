@@ -14,6 +14,7 @@
 #include "common/quote.h"
 #include "host/paths/paths.h"
 #include "host/settings/settings_table.h"
+#include "pc/machine.h"
 
 namespace host {
 
@@ -191,17 +192,11 @@ ParseResult Fail(const std::string& text) {
 namespace {
 
 // The file the emulated DOS opens as NUBRO.EXE: names know no case there.
+// The same rule as the emulated DOS's, so that the check sees the file the
+// run reads.
 std::string ContainerPath(const std::string& directory) {
-    namespace fs = std::filesystem;
-    const fs::path exact = fs::path(directory) / "NUBRO.EXE";
-    std::error_code error;
-    if (fs::exists(exact, error)) return exact.string();
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-        std::string name = entry.path().filename().string();
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (name == "NUBRO.EXE") return entry.path().string();
-    }
-    return exact.string();
+    const std::string found = platform::FindIgnoringCase(directory, "NUBRO.EXE");
+    return (std::filesystem::path(directory) / (found.empty() ? std::string("NUBRO.EXE") : found)).string();
 }
 
 } // namespace
@@ -212,8 +207,10 @@ std::string CheckFileOptions(const HostOptions& options) {
         std::string path;
         files::FileIdentity identity;
     };
+    // "-" is what standard output is: a file it was sent to (">", ">>") is
+    // checked against the inputs like any output.
     auto named = [](std::string option, const std::string& path) {
-        return Named{std::move(option), path, files::IdentityOf(path)};
+        return Named{std::move(option), path, files::OutputIdentityOf(path)};
     };
     std::vector<Named> outputs, inputs;
     if (!options.trace_file.empty()) outputs.push_back(named("--trace", options.trace_file));
@@ -221,6 +218,7 @@ std::string CheckFileOptions(const HostOptions& options) {
     if (!options.wav_file.empty()) outputs.push_back(named("--wav", options.wav_file));
     for (const Screenshot& shot : options.screenshots) outputs.push_back(named("--screenshot", shot.path));
     if (!options.keys_file.empty()) inputs.push_back(named("--keys", options.keys_file));
+    if (!options.config_file.empty()) inputs.push_back(named("--config", options.config_file));
     if (!options.source_manifest.empty()) {
         inputs.push_back(named("--source", options.source_manifest));
         for (const std::string& file : options.source_files) inputs.push_back(named("a file of --source", file));
@@ -230,9 +228,10 @@ std::string CheckFileOptions(const HostOptions& options) {
         inputs.push_back(named("the container in --dir", ContainerPath(options.directory)));
     }
     auto same = [](const Named& a, const Named& b) {
-        // Standard output is one output; "-" names no file.
+        // Standard output is one output, whatever it was sent to.
         const bool a_out = a.path == files::kStandardOutput, b_out = b.path == files::kStandardOutput;
-        if (a_out || b_out) return a_out && b_out;
+        if (a_out && b_out) return true;
+        if (a_out || b_out) return a.identity.exists && b.identity.exists && files::SameFile(a.identity, b.identity);
         return files::SameFile(a.identity, b.identity);
     };
     for (size_t i = 0; i < outputs.size(); ++i) {

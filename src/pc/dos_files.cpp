@@ -70,18 +70,9 @@ std::optional<std::filesystem::path> FindFile(const std::string& name) {
     for (const FileAlias& alias : g_files.aliases) {
         if (SameNameIgnoringCase(alias.dos_name, name)) return std::filesystem::path(alias.host_path);
     }
-    std::error_code error;
-    std::filesystem::path exact = g_files.directory / name;
-    if (std::filesystem::exists(exact, error)) return exact;
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(g_files.directory, error)) {
-        entries.push_back(entry.path().filename().string());
-    }
-    std::sort(entries.begin(), entries.end());
-    for (const auto& entry : entries) {
-        if (SameNameIgnoringCase(entry, name)) return g_files.directory / entry;
-    }
-    return std::nullopt;
+    const std::string found = FindIgnoringCase(g_files.directory.string(), name);
+    if (found.empty()) return std::nullopt;
+    return g_files.directory / found;
 }
 
 OpenFile* Handle(uint16_t handle) {
@@ -102,6 +93,20 @@ std::string Number(const DosResult& result) {
 }
 
 } // namespace
+
+std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::path(folder) / name, error)) return name;
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        entries.push_back(entry.path().filename().string());
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& entry : entries) {
+        if (SameNameIgnoringCase(entry, name)) return entry;
+    }
+    return {};
+}
 
 // DOS finds a file by its name in any letter case.
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {

@@ -19,6 +19,12 @@ struct FileAlias {
     std::string host_path;
 };
 
+// The name in `folder` that DOS opens for `name`, whose names know no case:
+// the exact spelling where it exists, else the first name, in sorted byte
+// order, that matches without regard to ASCII case; "" for none. The hosts'
+// checks of their inputs find a file by the same rule.
+std::string FindIgnoringCase(const std::string& folder, const std::string& name);
+
 struct Config {
     std::string directory = ".";               // current directory for DOS file access
     std::vector<FileAlias> file_aliases;       // names of it that open host files elsewhere (checked first)

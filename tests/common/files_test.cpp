@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/device_nodes.h"
 #include "common/files.h"
 #include "common/temporary_folder.h"
-#include "device_nodes.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +106,18 @@ TEST(OutputFile, ReplacesWholeAndKeepsTheMode) {
     EXPECT_EQ(folder.Count(), 1u);
 }
 
+TEST(OutputFile, NamesOfTheLongestLegalLengthAreWrittenAndReplaced) {
+    commontest::TemporaryFolder folder;
+    for (size_t length : {247u, 248u, 255u}) {
+        const std::string name(length, 'n');
+        std::string error;
+        ASSERT_TRUE(files::WriteWholeFile(folder.File(name), "first", &error)) << length << ": " << error;
+        ASSERT_TRUE(files::WriteWholeFile(folder.File(name), "second", &error)) << length << ": " << error;
+        EXPECT_EQ(folder.Read(name), "second") << length;
+    }
+    EXPECT_EQ(folder.Count(), 3u); // no temporary file left
+}
+
 TEST(OutputFile, AnAbandonedOutputLeavesThePreviousFileAndNoTrace) {
     commontest::TemporaryFolder folder;
     folder.Write("out", "previous");
@@ -114,7 +126,7 @@ TEST(OutputFile, AnAbandonedOutputLeavesThePreviousFileAndNoTrace) {
         std::string error;
         ASSERT_TRUE(out.Open(folder.File("out"), false, &error)) << error;
         out.Write("half of a new file");
-        EXPECT_EQ(folder.Count(), 2u); // the temporary file beside it
+        EXPECT_EQ(folder.Count(), 1u); // the temporary file has no name
     }
     EXPECT_EQ(folder.Read("out"), "previous");
     EXPECT_EQ(folder.Count(), 1u);
@@ -161,6 +173,10 @@ TEST(FileIdentity, LinksAndSpellingsOfOneFileAreTheSame) {
     const auto a = files::IdentityOf(folder.File("a"));
     EXPECT_TRUE(files::SameFile(a, files::IdentityOf(folder.File("link"))));
     EXPECT_TRUE(files::SameFile(a, files::IdentityOf(folder.File("sub/../a"))));
+    // A second name of the file (a hard link, as a second mount or a volume
+    // that knows no case also gives one) is the same file, by its inode.
+    ASSERT_EQ(link(folder.File("a").c_str(), folder.File("hard").c_str()), 0);
+    EXPECT_TRUE(files::SameFile(a, files::IdentityOf(folder.File("hard"))));
     EXPECT_FALSE(files::SameFile(a, files::IdentityOf(folder.File("b"))));
     // Files that do not exist yet compare by their resolved path.
     EXPECT_TRUE(files::SameFile(files::IdentityOf(folder.File("new")), files::IdentityOf(folder.File("sub/../new"))));

@@ -23,7 +23,8 @@ TEST(Quote, ShowsEveryCharacterThatWouldNotShowAsItself) {
         {"\xC2\x85next", "\"\\u0085next\""}, // a C1 control
         {"\xE2\x80\xAE"
          "evil",
-         "\"\\u202Eevil\""},                                          // right-to-left override
+         "\"\\u202Eevil\""}, // right-to-left override
+        {"\xE2\x81\xA6l\xE2\x81\xA7r\xE2\x81\xA8o\xE2\x81\xA9", "\"\\u2066l\\u2067r\\u2068o\\u2069\""}, // the isolates
         {"caf\xC3\xA9 \xE2\x96\x88", "\"caf\xC3\xA9 \xE2\x96\x88\""}, // UTF-8 that shows stays
         {"bad\xFF\xC3", "\"bad\\xFF\\xC3\""},                         // not UTF-8
         {"\xC0\xAF", "\"\\xC0\\xAF\""},                               // an overlong form

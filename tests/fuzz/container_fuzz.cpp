@@ -3,8 +3,11 @@
 // the introduction, the menus, an item). Every run must end within its 14 s
 // of virtual time, without a crash or a sanitizer report. (Short: a run
 // under the sanitizers takes about a second.)
-// The input is a list of patches: 4 bytes of offset (little-endian, taken
-// modulo the container's size), 1 byte of length, then that many bytes.
+// The input is the container itself, at the full layout's size (the seeds
+// are the demo issue and damaged copies of it; run with -len_control=0 and
+// a max_len of the container's size, as `make test-fuzz` does): a shorter
+// input keeps the demo issue's bytes after its end, a longer one is cut.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -48,13 +51,7 @@ const std::vector<uint8_t>& DemoIssue() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> container = DemoIssue();
-    for (size_t at = 0; at + 5 <= size;) {
-        const uint32_t offset = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
-                                uint32_t(data[at + 3]) << 24;
-        const size_t length = data[at + 4];
-        at += 5;
-        for (size_t i = 0; i < length && at < size; ++i, ++at) container[(offset + i) % container.size()] = data[at];
-    }
+    std::copy(data, data + std::min(size, container.size()), container.begin());
     harness::Config config;
     config.container = &container;
     config.limit_s = kRun_s;

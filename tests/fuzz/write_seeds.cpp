@@ -1,6 +1,6 @@
-// Writes the starting corpus of one fuzz target into a folder: small real
-// inputs of its kind. `fuzz_seeds KIND FOLDER`, KIND one of container, text,
-// png, keys, manifest.
+// Writes the starting corpus of one fuzz target into a folder: real inputs
+// of its kind, of their real sizes. `fuzz_seeds KIND FOLDER`, KIND one of
+// container, text, png, keys, manifest.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -24,25 +24,21 @@ void Write(const fs::path& folder, const std::string& name, const std::string& b
 
 std::string Read(const fs::path& path) { return files::Contents(path.string()); }
 
-// A container patch: offset, length, bytes.
-std::string Patch(uint32_t offset, const std::string& bytes) {
-    std::string out;
-    for (int i = 0; i < 4; ++i) out += char((offset >> (8 * i)) & 0xFF);
-    out += char(bytes.size());
-    return out + bytes;
-}
-
+// The demo issue whole, and copies of it with the first bytes of one slot
+// of each kind overwritten: each kind of region meets damage (a run is slow
+// under the sanitizers: few seeds, each of the full layout's size).
 void ContainerSeeds(const fs::path& folder) {
-    Write(folder, "unchanged", "");
-    // The first bytes of one slot of each kind overwritten: each kind of
-    // region meets damage (a run is slow under the sanitizers: few seeds).
+    const std::string issue = Read(fs::path(NUBRO_BINARY_DIR) / "NUBRO.EXE");
+    if (issue.size() != tools::layout::kContainerSize) return;
+    Write(folder, "unchanged", issue);
     bool seeded[5] = {};
     for (const tools::layout::Slot& slot : tools::layout::Slots()) {
         const int kind = static_cast<int>(slot.kind);
         if (slot.kind == tools::layout::Kind::Program || seeded[kind]) continue;
         seeded[kind] = true;
-        Write(folder, std::string("damaged-") + tools::layout::KindName(slot.kind),
-              Patch(slot.offset, std::string(16, '\xFF')));
+        std::string damaged = issue;
+        damaged.replace(slot.offset, 16, std::string(16, '\xFF'));
+        Write(folder, std::string("damaged-") + tools::layout::KindName(slot.kind), damaged);
     }
 }
 

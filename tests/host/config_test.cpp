@@ -115,6 +115,7 @@ TEST_F(Config, FaultsNameTheFileTheLineAndTheKey) {
         {"renderer = \"fast\"\n", ", line 1, key renderer: ", "\"auto\", \"gpu\" or \"software\""},
         {"audio_latency_ms = 5\n", ", line 1, key audio_latency_ms: ", "10 to 1000"},
         {"[window]\nscale = 2\n", ", line 1, key window: ", "no such setting"},
+        {"screenshots = \"/tmp/a\\u0000b\"\n", ", line 1, key screenshots: ", "a NUL character"},
         {"scale = \n", ", line 1: ", ""}, // a syntax error: toml++ says what
     };
     for (const Case& c : cases) {
@@ -237,6 +238,67 @@ TEST_F(Config, WrittenSettingsReadBackTheSame) {
     for (const auto& entry : fs::directory_iterator(dir_ / "xdg" / "nubro")) {
         EXPECT_EQ(entry.path().filename(), "nubro.toml") << "a temporary file was left behind";
     }
+}
+
+TEST_F(Config, WriteConfigWritesThroughALinkAsAnEditorDoes) {
+    // A settings file kept elsewhere and linked into place stays linked.
+    const std::string kept = Write("dotfiles/nubro.toml", "# mine\n");
+    fs::create_directories(dir_ / "xdg" / "nubro");
+    fs::create_symlink("../../dotfiles/nubro.toml", dir_ / "xdg" / "nubro" / "nubro.toml");
+    host::HostOptions options;
+    ASSERT_TRUE(Parse({"--scale", "3", "--write-config"}, &options).run);
+    std::string error;
+    ASSERT_TRUE(host::WriteConfig(options, &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "xdg" / "nubro" / "nubro.toml"));
+    host::HostOptions back;
+    ASSERT_TRUE(host::LoadConfig(kept, true, &back, &error)) << error;
+    EXPECT_EQ(back.scale, 3);
+}
+
+TEST_F(Config, ALoopOfLinksIsNamedAsALoop) {
+    fs::create_directories(dir_ / "loop");
+    fs::create_symlink("b.toml", dir_ / "loop" / "a.toml");
+    fs::create_symlink("a.toml", dir_ / "loop" / "b.toml");
+    const std::string path = (dir_ / "loop" / "a.toml").string();
+    host::HostOptions options;
+    std::string error;
+    EXPECT_FALSE(host::LoadConfig(path, true, &options, &error));
+    EXPECT_EQ(error, path + ": a loop of symbolic links, not a settings file");
+    EXPECT_FALSE(host::LoadConfig(path, false, &options, &error)) << "a loop is no missing file";
+    options.config_file = path;
+    EXPECT_FALSE(host::WriteConfig(options, &error));
+    EXPECT_EQ(error, path + ": a loop of symbolic links; the settings were not written");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "loop" / "a.toml"));
+}
+
+TEST_F(Config, AFailedWriteLeavesNoFolderAndNamesAreKeptOrRefused) {
+    // A name longer than a folder's names may be: the folders are made on
+    // the way, the file cannot be, and the folders are gone again.
+    host::HostOptions options;
+    options.screenshot_folder = "/tmp/pictures";
+    options.recording_folder = "/tmp/music";
+    options.config_file = (dir_ / "made" / "deeper" / (std::string(300, 'n') + ".toml")).string();
+    std::string error;
+    EXPECT_FALSE(host::WriteConfig(options, &error));
+    EXPECT_NE(error.find("File name too long"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir_ / "made"));
+    // A file name the settings file cannot hold byte for byte is refused.
+    for (const std::string& folder : {std::string("/tmp/\xFF\xFE"), std::string("/tmp/a\0b", 8)}) {
+        host::HostOptions bad = options;
+        bad.config_file = (dir_ / "fresh" / "nubro.toml").string();
+        bad.screenshot_folder = folder;
+        EXPECT_FALSE(host::WriteConfig(bad, &error));
+        EXPECT_NE(error.find("is not whole UTF-8 text"), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(dir_ / "fresh"));
+    }
+    // Whole UTF-8 comes back byte for byte.
+    host::HostOptions good = options;
+    good.config_file = (dir_ / "fresh" / "nubro.toml").string();
+    good.screenshot_folder = "/tmp/Bilder \xC3\xA4 \xF0\x9F\x8E\xB5";
+    ASSERT_TRUE(host::WriteConfig(good, &error)) << error;
+    host::HostOptions back;
+    ASSERT_TRUE(host::LoadConfig(good.config_file, true, &back, &error)) << error;
+    EXPECT_EQ(back.screenshot_folder, good.screenshot_folder);
 }
 
 TEST_F(Config, WriteConfigNeverWritesOntoAFolder) {

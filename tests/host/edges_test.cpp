@@ -1,15 +1,17 @@
 // The reader's command line and headless host facing hostile input: outputs
 // that would land on an input or on each other, inputs and outputs that are
 // not regular files, and option values that are empty or not decimal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../common/device_nodes.h"
+#include "common/device_nodes.h"
 #include "common/files.h"
 #include "common/temporary_folder.h"
 #include "common/wav.h"
@@ -99,6 +101,116 @@ TEST_F(Edges, AnOutputNeverLandsOnAnInputOrAnotherOutput) {
     ASSERT_TRUE(Parse({"--wav", "{}/nubro.exe"}, &lower).run);
     EXPECT_EQ(host::CheckFileOptions(lower).rfind("--wav " + Path("nubro.exe") + " is the file of the container", 0),
               0u);
+}
+
+// Inputs the checks once missed: the settings file, standard output sent to
+// an input, a second link to an input, and of two names that differ only in
+// case the one the emulated DOS reads.
+TEST_F(Edges, EveryInputIsCountedAsAnInput) {
+    Write("settings.toml", "# settings\n");
+    ASSERT_EQ(link(Path("NUBRO.EXE").c_str(), Path("hard").c_str()), 0);
+    fs::create_directory(Path("cs"));
+    // Sorted, "NUBRO.exe" comes before "Nubro.exe": the emulated DOS reads it.
+    std::string error;
+    ASSERT_TRUE(files::WriteWholeFile(Path("cs/NUBRO.exe"), "first", &error)) << error;
+    ASSERT_TRUE(files::WriteWholeFile(Path("cs/Nubro.exe"), "second", &error)) << error;
+    const struct {
+        const char* what;
+        void (*set)(host::HostOptions&, const Edges&);
+        const char* message; // the start of it
+    } cases[] = {
+        {"a trace over --config",
+         [](host::HostOptions& o, const Edges& t) {
+             o.config_file = t.Path("settings.toml");
+             o.trace_file = t.Path("settings.toml");
+         },
+         "--trace {}/settings.toml is the file of --config"},
+        {"a WAV on a second link to the container",
+         [](host::HostOptions& o, const Edges& t) { o.wav_file = t.Path("hard"); },
+         "--wav {}/hard is the file of the container in --dir"},
+        {"a WAV on the container the emulated DOS reads",
+         [](host::HostOptions& o, const Edges& t) {
+             o.directory = t.Path("cs");
+             o.wav_file = t.Path("cs/NUBRO.exe");
+         },
+         "--wav {}/cs/NUBRO.exe is the file of the container in --dir"},
+    };
+    for (const auto& c : cases) {
+        host::HostOptions options;
+        options.headless = true;
+        options.directory = dir_.string();
+        c.set(options, *this);
+        std::string expected = c.message;
+        for (size_t at; (at = expected.find("{}")) != std::string::npos;) expected.replace(at, 2, dir_.string());
+        ::testing::internal::CaptureStderr();
+        const int status = host::RunHeadless(options, EndAtOnce);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, host::kExitBadOptions) << c.what;
+        EXPECT_EQ(err.rfind("nubro: " + expected, 0), 0u) << c.what << ": " << err;
+    }
+    // The other spelling is another file, and may be written.
+    host::HostOptions other;
+    other.directory = Path("cs");
+    other.wav_file = Path("cs/Nubro.exe");
+    EXPECT_EQ(host::CheckFileOptions(other), "");
+    EXPECT_EQ(Read("settings.toml"), "# settings\n");
+    EXPECT_EQ(Read("NUBRO.EXE"), "the magazine");
+    EXPECT_EQ(Read("cs/NUBRO.exe"), "first");
+}
+
+// "-" is what standard output is: sent to an input (">>" or ">"), it is that
+// input, and the run is refused before it writes a byte.
+TEST_F(Edges, StandardOutputSentToAnInputIsThatInput) {
+    for (const char* input : {"NUBRO.EXE", "k"}) {
+        for (const char* option : {"--wav", "--trace"}) {
+            const int saved = dup(STDOUT_FILENO);
+            const int target = open(Path(input).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(target, 0);
+            std::fflush(stdout);
+            dup2(target, STDOUT_FILENO);
+            close(target);
+            host::HostOptions options;
+            options.headless = true;
+            options.directory = dir_.string();
+            options.keys_file = Path("k");
+            (std::string(option) == "--wav" ? options.wav_file : options.trace_file) = "-";
+            ::testing::internal::CaptureStderr();
+            const int status = host::RunHeadless(options, EndAtOnce);
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            std::fflush(stdout);
+            dup2(saved, STDOUT_FILENO);
+            close(saved);
+            EXPECT_EQ(status, host::kExitBadOptions) << option << " onto " << input;
+            EXPECT_NE(err.find(std::string(option) + " - is the file of"), std::string::npos) << err;
+        }
+    }
+    EXPECT_EQ(Read("NUBRO.EXE"), "the magazine");
+    EXPECT_EQ(Read("k"), "1 tap Esc\n");
+}
+
+// A WAV's sizes are written into its header at the end: on a stream opened
+// for appending that cannot be done, and the WAV is refused with the reason.
+TEST_F(Edges, AWavOnAnAppendingStandardOutputIsRefused) {
+    Write("out.wav", "");
+    const int saved = dup(STDOUT_FILENO);
+    const int target = open(Path("out.wav").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(target, 0);
+    std::fflush(stdout);
+    dup2(target, STDOUT_FILENO);
+    close(target);
+    host::HostOptions options;
+    options.headless = true;
+    options.directory = dir_.string();
+    options.wav_file = "-";
+    ::testing::internal::CaptureStderr();
+    const int status = host::RunHeadless(options, EndAtOnce);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    EXPECT_EQ(status, host::kExitBadOptions);
+    EXPECT_NE(err.find("--wav: standard output is open for appending (>>)"), std::string::npos) << err;
+    EXPECT_EQ(Read("out.wav"), "");
 }
 
 TEST_F(Edges, OptionValuesAreDecimalAndNeverEmpty) {

@@ -179,7 +179,7 @@ void DrawThenRemoveTheFolderAtAKey() {
 
 // A screenshot that cannot be written when its instant comes (its folder
 // gone) fails the run with a message that names it; the run goes on, and
-// its other screenshots are written.
+// a failed run writes none of its outputs.
 TEST_F(Headless, AScreenshotThatCannotBeWrittenFailsTheRunAndNamesIt) {
     g_vanishing_folder = dir_ / "shots";
     std::filesystem::create_directories(g_vanishing_folder);
@@ -197,8 +197,32 @@ TEST_F(Headless, AScreenshotThatCannotBeWrittenFailsTheRunAndNamesIt) {
     EXPECT_EQ(status, 2);
     EXPECT_NE(said.find(after), std::string::npos) << said;
     EXPECT_EQ(said.find("before.png"), std::string::npos) << said;
-    EXPECT_TRUE(std::filesystem::exists(before));
-    EXPECT_FALSE(ReadFile(Path("trace.jsonl")).empty()) << "the run's other outputs are still written";
+    EXPECT_FALSE(std::filesystem::exists(before));
+    EXPECT_FALSE(std::filesystem::exists(Path("trace.jsonl")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1)
+        << "only the key script is left";
+}
+
+// A failed run replaces none of its outputs: each target keeps what it had,
+// the screenshot it did take among them.
+TEST_F(Headless, AMissedScreenshotReplacesNoneOfTheOutputs) {
+    std::ofstream(Path("trace.jsonl")) << "old trace";
+    std::ofstream(Path("out.wav")) << "old wav";
+    std::ofstream(Path("early.png")) << "old early";
+    options_.trace_file = Path("trace.jsonl");
+    options_.wav_file = Path("out.wav");
+    options_.screenshots.push_back({0, Path("early.png")});
+    options_.screenshots.push_back({500'000'000, Path("late.png")}); // after the program ends
+    ::testing::internal::CaptureStderr();
+    const int status = host::RunHeadless(options_, ExitAtOnce);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2) << said;
+    EXPECT_EQ(ReadFile(Path("trace.jsonl")), "old trace");
+    EXPECT_EQ(ReadFile(Path("out.wav")), "old wav");
+    EXPECT_EQ(ReadFile(Path("early.png")), "old early");
+    EXPECT_FALSE(std::filesystem::exists(Path("late.png")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 3)
+        << "no temporary file is left";
 }
 
 TEST_F(Headless, AScreenshotNameThatIsNotPngIsRefusedBeforeTheRun) {

@@ -108,6 +108,8 @@ TEST(Options, BadOptionsEndWithStatusTwo) {
         {"--start-ticks", "1573040"},
         {"--song", "0"},
         {"--song", "5"},
+        {"--audio-latency", "9"},
+        {"--audio-latency", "1001"},
         {"--dir"},
         {"--dir", "/no/such/folder/here"},
     };
@@ -117,6 +119,14 @@ TEST(Options, BadOptionsEndWithStatusTwo) {
         EXPECT_FALSE(result.run) << args[0];
         EXPECT_EQ(result.status, 2) << args[0];
         EXPECT_FALSE(result.message.empty()) << args[0];
+    }
+}
+
+TEST(Options, TheLatencyTakesItsWholeRange) {
+    for (const char* ms : {"10", "40", "1000"}) {
+        host::HostOptions options;
+        ASSERT_TRUE(Parse({"--audio-latency", ms}, &options).run) << ms;
+        EXPECT_EQ(options.audio_latency_ms, std::stoul(ms));
     }
 }
 

@@ -32,6 +32,9 @@ TEST_F(ScreenshotWriterTest, EveryFileTakenIsWholeOnceFinished) {
     host::ScreenshotWriter writer;
     for (int i = 0; i < kFiles; ++i) writer.Write((dir_ / (std::to_string(i) + ".png")).string(), Bytes(i));
     EXPECT_TRUE(writer.Finish());
+    // Written out, not yet named: nothing is in the folder before Commit.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
+    EXPECT_TRUE(writer.Commit());
     for (int i = 0; i < kFiles; ++i) {
         const std::vector<uint8_t> expected = Bytes(i);
         EXPECT_EQ(files::Contents((dir_ / (std::to_string(i) + ".png")).string()),
@@ -52,6 +55,7 @@ TEST_F(ScreenshotWriterTest, AFileThatCannotBeWrittenIsSaidAndFailsFinishAlone) 
         writer.Write(gone, Bytes(2));
         writer.Write((dir_ / "c.png").string(), Bytes(3));
         finished = writer.Finish();
+        EXPECT_TRUE(writer.Commit());
     }
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(finished);
@@ -59,6 +63,18 @@ TEST_F(ScreenshotWriterTest, AFileThatCannotBeWrittenIsSaidAndFailsFinishAlone) 
     EXPECT_TRUE(fs::exists(dir_ / "a.png"));
     EXPECT_TRUE(fs::exists(dir_ / "c.png"));
     EXPECT_FALSE(fs::exists(dir_ / "gone"));
+}
+
+TEST_F(ScreenshotWriterTest, AbandonedFilesLeaveNothing) {
+    {
+        host::ScreenshotWriter writer;
+        writer.Write((dir_ / "a.png").string(), Bytes(1));
+        EXPECT_TRUE(writer.Finish());
+        writer.Abandon();
+        host::ScreenshotWriter dropped;
+        dropped.Write((dir_ / "b.png").string(), Bytes(2));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ private:
         shot_times_ns.push_back(platform::NowNs());
         return true;
     }
-    bool FinishOutputs(uint32_t sound_rate_hz, std::string* error) override {
+    bool FinishOutputs(uint32_t sound_rate_hz, bool, std::string* error) override {
         ++finish_count;
         finish_rate_hz = sound_rate_hz;
         *error = refuse_finish;

@@ -1,5 +1,8 @@
 // DOS file and memory services, print and exit.
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "harness/machine_test.h"
 #include "platform/dos.h"
@@ -53,6 +56,8 @@ TEST_F(DosFiles, ShortReadAtTheEndLeavesTheRestOfTheDestination) {
     EXPECT_FALSE(read.carry);
     EXPECT_EQ(read.value, 4);
     EXPECT_EQ(std::string(buffer, 8), "6789####");
+    // The pointer moved by what was read, not by what was asked for.
+    EXPECT_EQ(DosSeek(handle, 1, 0).value, 10);
     read = DosRead(handle, buffer, sizeof buffer);
     EXPECT_FALSE(read.carry);
     EXPECT_EQ(read.value, 0);
@@ -60,6 +65,21 @@ TEST_F(DosFiles, ShortReadAtTheEndLeavesTheRestOfTheDestination) {
     EXPECT_FALSE(DosSeek(handle, 0, 100000).carry);
     EXPECT_EQ(DosRead(handle, buffer, 1).value, 0);
     EXPECT_FALSE(DosClose(handle).carry);
+}
+
+// Only a regular file is opened: a FIFO, a folder or a device in the
+// directory is refused at once (a FIFO's open would wait for a writer that
+// never comes).
+TEST_F(DosFiles, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const std::filesystem::path dir = machine_.OwnDirectory();
+    ASSERT_EQ(mkfifo((dir / "NUBRO.EXE").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "SUB.DAT");
+    Boot();
+    for (const char* name : {"NUBRO.EXE", "nubro.exe", "SUB.DAT"}) {
+        DosResult result = DosOpen(name, 0);
+        EXPECT_TRUE(result.carry) << name;
+        EXPECT_EQ(result.value, kDosAccessDenied) << name;
+    }
 }
 
 TEST_F(DosFiles, ClosedAndUnknownHandlesAreInvalid) {

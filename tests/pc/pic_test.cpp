@@ -104,5 +104,47 @@ TEST_F(SecondController, UnexpectedInterruptIsMaskedThereAndEndedOnBoth) {
     EXPECT_EQ(InService(0x20), 0x00);
 }
 
+using FirstController = MachineTest;
+
+// Nested: line 5 in service, then line 3 above it; a non-specific EOI ends
+// the line of the highest priority in service, 3, and leaves 5.
+TEST_F(FirstController, ANonSpecificEoiEndsTheHighestPriorityLineInService) {
+    Boot();
+    g_calls = 0;
+    Install(0x0D, SlaveHandlerWithoutEoi);
+    Install(0x0B, SlaveHandlerWithoutEoi);
+    PortOut(0x21, PortIn(0x21) & ~0x28);
+    platform::RaiseIrq(5);
+    PortIn(0x80);
+    platform::RaiseIrq(3);
+    PortIn(0x80);
+    ASSERT_EQ(g_calls, 2);
+    ASSERT_EQ(InService(0x20) & 0x28, 0x28);
+    PortOut(0x20, 0x20);
+    EXPECT_EQ(InService(0x20) & 0x28, 0x20);
+    PortOut(0x20, 0x20);
+    EXPECT_EQ(InService(0x20) & 0x28, 0x00);
+}
+
+// ICW1 starts the initialisation afresh: the mask is cleared, whatever it was.
+TEST_F(FirstController, Icw1ClearsTheMask) {
+    for (const uint16_t command_port : {0x20, 0xA0}) {
+        SCOPED_TRACE(command_port);
+        Boot();
+        DisableInterrupts();
+        const uint16_t data_port = command_port + 1;
+        PortOut(data_port, 0xFF);
+        ASSERT_EQ(PortIn(data_port), 0xFF);
+        PortOut(command_port, 0x11); // ICW1: cascaded, ICW4 follows
+        EXPECT_EQ(PortIn(data_port), 0x00);
+        PortOut(data_port, command_port == 0x20 ? 0x08 : 0x70); // ICW2: the BIOS's vectors
+        PortOut(data_port, command_port == 0x20 ? 0x04 : 0x02); // ICW3: the cascade
+        PortOut(data_port, 0x01);                               // ICW4: 8086 mode
+        PortOut(data_port, 0xFF);
+        EXPECT_EQ(PortIn(data_port), 0xFF) << "the mask is written again after the ICWs";
+        EnableInterrupts();
+    }
+}
+
 } // namespace
 } // namespace platform_test

@@ -234,12 +234,14 @@ TEST(ToolEdges, AnUnpackThatFailsHalfWayLeavesNothing) {
 
 namespace {
 
-// nubro-render as a person runs it: status and standard error.
-int Render(const std::string& arguments, std::string* err) {
+// nubro-render as a person runs it: status and standard error. Standard
+// output goes to a file of the test's own, or where `redirect` sends it.
+int Render(const std::string& arguments, std::string* err, const std::string& redirect = "") {
     commontest::TemporaryFolder scratch;
     const fs::path err_file = scratch.path() / "err.txt";
     const std::string command = std::string("'") + NUBRO_BINARY_DIR + "/nubro-render' " + arguments + " 2>'" +
-                                err_file.string() + "' >/dev/null";
+                                err_file.string() + "' " +
+                                (redirect.empty() ? ">'" + (scratch.path() / "out.txt").string() + "'" : redirect);
     const int status = std::system(command.c_str());
     *err = ReadFile(err_file);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -270,8 +272,11 @@ TEST(ToolEdges, RenderTakesAnyHostFileAndChecksItsOptions) {
         {"'" + dotted.string() + "' -o '" + out + "' --seconds 3601", 2, "from 0 to 3600"},
         {"'" + dotted.string() + "' -o ''", 2, "-o: an empty value"},
         {"'" + dotted.string() + "' -o '" + dotted.string() + "'", 2, "is the module's own file"},
-        {"'" + dotted.string() + "' -o '" + (folder.path() / "sub").string() + "'", 1,
+        {"'" + dotted.string() + "' -o '" + (folder.path() / "sub").string() + "'", 2,
          "is a folder; an output must be a regular file"},
+        {"'" + dotted.string() + "' -o '" + out + "' --offset " + std::to_string(module.size()), 2,
+         "--offset: " + std::to_string(module.size()) + " is at or past the end of"},
+        {"'" + dotted.string() + "' -o '" + out + "' --offset 0x7FFFFFFF", 2, "is at or past the end of"},
         {"'" + (folder.path() / "none.mod").string() + "' -o '" + out + "'", 1,
          (folder.path() / "none.mod").string() + ": cannot open: No such file or directory"},
         {"'" + (folder.path() / "sub").string() + "' -o '" + out + "'", 1, "cannot open: it is a folder, not a file"},
@@ -287,6 +292,41 @@ TEST(ToolEdges, RenderTakesAnyHostFileAndChecksItsOptions) {
     }
     EXPECT_EQ(ReadFile(dotted), module);
     EXPECT_TRUE(fs::is_directory(folder.path() / "sub"));
+    // Standard output sent to the module (">>" or ">") is the module's file.
+    for (const char* redirect : {">>", "1<>"}) {
+        std::string err;
+        EXPECT_EQ(Render("'" + dotted.string() + "' -o - --seconds 1", &err,
+                         std::string(redirect) + "'" + dotted.string() + "'"),
+                  2)
+            << redirect << "\n"
+            << err;
+        EXPECT_NE(err.find("-o - is the module's own file"), std::string::npos) << err;
+    }
+    EXPECT_EQ(ReadFile(dotted), module);
+}
+
+// nubro-pack -o - writes the container to standard output, and never onto
+// an input that standard output was sent to; output errors end with 2.
+TEST(ToolEdges, PackWritesStandardOutputAndChecksWhatItIs) {
+    commontest::TemporaryFolder folder;
+    const fs::path manifest = tools::fixture::WriteSmallIssue(folder.path() / "issue");
+    const std::string before = ReadFile(manifest);
+    auto pack = [&](const std::string& tail) {
+        const std::string command = std::string("'") + NUBRO_BINARY_DIR + "/nubro-pack' '" + manifest.string() + "' " +
+                                    tail + " 2>'" + (folder.path() / "err.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(pack("-o - >'" + (folder.path() / "out.exe").string() + "'"), 0) << ReadFile(folder.path() / "err.txt");
+    EXPECT_EQ(ReadFile(folder.path() / "out.exe").size(), 4'770'422u);
+    EXPECT_FALSE(fs::exists(folder.path() / "-"));
+    EXPECT_EQ(pack("-o - >>'" + manifest.string() + "'"), 2);
+    EXPECT_NE(ReadFile(folder.path() / "err.txt").find("-o - is the manifest"), std::string::npos)
+        << ReadFile(folder.path() / "err.txt");
+    EXPECT_EQ(pack("-o '" + (folder.path() / "issue").string() + "'"), 2);
+    EXPECT_NE(ReadFile(folder.path() / "err.txt").find("is a folder; an output must be a regular file"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(manifest), before);
 }
 
 TEST(ToolEdges, PackerAndRenderAgreeOnA65536ByteSample) {

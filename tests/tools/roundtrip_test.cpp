@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "common/temporary_folder.h"
 #include "fixture.h"
@@ -10,6 +11,7 @@
 #include "nubro-pack/error.h"
 #include "nubro-pack/manifest.h"
 #include "nubro-pack/pack.h"
+#include "nubro-pack/png_io.h"
 #include "nubro-unpack/unpack.h"
 
 namespace {
@@ -71,6 +73,29 @@ TEST(RoundTrip, AnyBytesOfTheRightSizeComeBack) {
     std::vector<std::string> notes;
     EXPECT_TRUE(RoundTrip(container, &notes) == container);
     EXPECT_EQ(notes.size(), 10u + 4u);
+}
+
+// The 6-bit palette is widened to the whole 8 bits: 63 is full brightness.
+TEST(Unpack, PaletteValuesAreWidenedToTheFullRange) {
+    std::string container = SmallContainer();
+    const tools::layout::Slot& title = *Find("pictures", "title_a");
+    const struct {
+        uint8_t stored, shown;
+    } cases[] = {{0, 0}, {1, 4}, {16, 65}, {31, 125}, {32, 130}, {62, 251}, {63, 255}};
+    for (size_t k = 0; k < std::size(cases); ++k)
+        for (size_t c = 0; c < 3; ++c)
+            container[title.offset + tools::layout::kPixelBytes + 3 * k + c] = static_cast<char>(cases[k].stored);
+    const std::vector<tools::unpack::OutputFile> files = tools::unpack::UnpackContainer(container, nullptr);
+    const tools::unpack::OutputFile* png = FileNamed(files, "pictures/title_a.png");
+    ASSERT_NE(png, nullptr);
+    const tools::DecodedPng decoded = tools::DecodePng(png->bytes);
+    ASSERT_TRUE(decoded.indexed);
+    ASSERT_GE(decoded.palette.size(), std::size(cases));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        EXPECT_EQ(decoded.palette[k][0], cases[k].shown) << "stored " << int(cases[k].stored);
+        EXPECT_EQ(decoded.palette[k][2], cases[k].shown) << "stored " << int(cases[k].stored);
+    }
+    EXPECT_TRUE(RoundTrip(container) == container);
 }
 
 TEST(Unpack, ModulesAtTheirOwnLength) {
@@ -143,6 +168,29 @@ TEST(Unpack, OverwritesOnlyWithForce) {
     tools::unpack::WriteOutputs(out, files, true);
     EXPECT_EQ(tools::fixture::ReadFile(out / "manifest.toml"), "new manifest");
     EXPECT_EQ(tools::fixture::ReadFile(out / "texts" / "intro.txt"), "new");
+}
+
+// The container is an input in the folder it is unpacked into, under any of
+// the names the unpacker writes, and is never written over, even with --force.
+TEST(Unpack, NeverWritesOverItsOwnContainer) {
+    for (const char* name : {"program.bin", "manifest.toml", "modules/song1.mod"}) {
+        TemporaryFolder folder;
+        fs::path out = folder.path() / "issue";
+        tools::fixture::WriteFile(out / name, "the container");
+        fs::create_hard_link(out / name, folder.path() / "link");
+        for (const fs::path& input : {out / name, folder.path() / "link"}) {
+            std::vector<tools::unpack::OutputFile> files = {{"texts/intro.txt", "new"}, {name, "unpacked"}};
+            try {
+                tools::unpack::WriteOutputs(out, files, true, tools::unpack::kGiveForce, input);
+                ADD_FAILURE() << name << ": written over its input";
+            } catch (const tools::OutputError& e) {
+                EXPECT_NE(std::string(e.what()).find("is the container being taken apart"), std::string::npos)
+                    << e.what();
+            }
+            EXPECT_EQ(tools::fixture::ReadFile(out / name), "the container") << name;
+            EXPECT_FALSE(fs::exists(out / "texts")) << name << ": a refusal writes nothing";
+        }
+    }
 }
 
 TEST(Unpack, ReplacesALinkInsteadOfWritingThroughIt) {

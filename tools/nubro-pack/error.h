@@ -10,4 +10,13 @@ struct Error : std::runtime_error {
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// An output that is refused or cannot be written: the tools end with status
+// 2 for it, as nubro does; 1 is for what their inputs hold.
+struct OutputError : Error {
+    explicit OutputError(const std::string& message) : Error(message) {}
+};
+
+inline constexpr int kExitInputError = 1;
+inline constexpr int kExitOutputError = 2;
+
 } // namespace tools

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     std::string manifest_path, output_path, new_folder;
     bool dither = false;
     auto* manifest = app.add_option("MANIFEST", manifest_path, "the issue's manifest (TOML)");
-    auto* output = app.add_option("-o,--output", output_path, "the container to write, e.g. NUBRO.EXE");
+    auto* output =
+        app.add_option("-o,--output", output_path, "the container to write, e.g. NUBRO.EXE (- for standard output)");
     auto* starter = app.add_option("--new", new_folder,
                                    "write a small, complete starter issue into this new folder (manifest, placeholder "
                                    "texts and pictures, the twelve menus, the demo songs) and end");

@@ -247,16 +247,24 @@ PackSummary PackIssue(const std::filesystem::path& manifest_path, const std::fil
                       std::vector<std::string>* notes) {
     // The output is checked before the work: a target that is a device or a
     // folder, or the manifest itself, is refused at once.
-    std::string problem = files::CheckOutputTarget(output.string());
-    if (!problem.empty()) throw Error(problem);
-    if (files::SameFile(files::IdentityOf(output.string()), files::IdentityOf(manifest_path.string())))
-        throw Error("-o " + files::ShowPath(output.string()) + " is the manifest; an output never replaces an input");
+    // "-" is standard output, checked by what it was sent to.
+    const bool to_stdout = output.string() == files::kStandardOutput;
+    if (!to_stdout) {
+        std::string problem = files::CheckOutputTarget(output.string());
+        if (!problem.empty()) throw OutputError(problem);
+    }
+    const files::FileIdentity target = files::OutputIdentityOf(output.string());
+    auto same = [&](const files::FileIdentity& input) {
+        return (!to_stdout || (target.exists && input.exists)) && files::SameFile(target, input);
+    };
+    if (same(files::IdentityOf(manifest_path.string())))
+        throw OutputError("-o " + files::ShowPath(output.string()) +
+                          " is the manifest; an output never replaces an input");
     Manifest manifest = ReadManifest(manifest_path, true);
-    const files::FileIdentity target = files::IdentityOf(output.string());
     for (const std::string& file : manifest.files) {
-        if (!file.empty() && files::SameFile(target, files::IdentityOf((manifest.folder / file).string())))
-            throw Error("-o " + files::ShowPath(output.string()) + " is " + files::ShowPath(file) +
-                        ", a file the manifest names; an output never replaces an input");
+        if (!file.empty() && same(files::IdentityOf((manifest.folder / file).string())))
+            throw OutputError("-o " + files::ShowPath(output.string()) + " is " + files::ShowPath(file) +
+                              ", a file the manifest names; an output never replaces an input");
     }
     if (dither) manifest.pictures.dither = true;
     std::vector<uint8_t> container = BuildContainer(manifest, notes);
@@ -279,7 +287,10 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     std::string error;
-    if (!files::WriteWholeFile(path.string(), bytes, &error)) throw Error(error);
+    files::OutputFile out;
+    if (!out.Open(path.string(), true, &error)) throw OutputError(error);
+    out.Write(bytes);
+    if (!out.Commit(&error)) throw OutputError(error);
 }
 
 } // namespace tools::pack

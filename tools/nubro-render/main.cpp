@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "common/wav.h"
 #include "flow/visit.h"
 #include "host/options.h"
+#include "nubro-pack/error.h"
 #include "render.h"
 
 namespace {
@@ -98,15 +100,25 @@ int main(int argc, char** argv) {
         std::cerr << "nubro-render: give a module FILE or --container with --song\n" << app.help();
         return 2;
     }
-    // The output is checked, and opened beside its place, before the render.
-    if (output != files::kStandardOutput &&
-        files::SameFile(files::IdentityOf(output), files::IdentityOf(request.file.string())))
+    // An offset at or past the file's end holds no module.
+    if (!module_file.empty() && !offset_text.empty()) {
+        std::error_code size_error;
+        const uintmax_t size = std::filesystem::file_size(request.file, size_error);
+        if (!size_error && request.offset >= size)
+            return bad("--offset: " + offset_text + " is at or past the end of " +
+                       files::ShowPath(request.file.string()) + " (" + std::to_string(size) + " bytes)");
+    }
+    // The output is checked, and opened beside its place, before the render;
+    // "-" by what standard output was sent to.
+    const files::FileIdentity target = files::OutputIdentityOf(output);
+    const files::FileIdentity input = files::IdentityOf(request.file.string());
+    if ((output != files::kStandardOutput || (target.exists && input.exists)) && files::SameFile(target, input))
         return bad("-o " + files::ShowPath(output) + " is the module's own file; an output never replaces an input");
     files::WavWriter wav;
     std::string error;
     if (!wav.Open(output, true, &error)) {
         std::cerr << "nubro-render: " << error << "\n";
-        return 1;
+        return tools::kExitOutputError;
     }
 
     const nubro_render::Outcome outcome = nubro_render::Render(request);
@@ -124,7 +136,7 @@ int main(int argc, char** argv) {
     wav.Append(outcome.samples.data(), outcome.samples.size(), nubro_render::kRateHz);
     if (!wav.Finish(nubro_render::kRateHz, &error)) {
         std::cerr << "nubro-render: " << error << "\n";
-        return 1;
+        return tools::kExitOutputError;
     }
     return 0;
 }

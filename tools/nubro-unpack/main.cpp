@@ -25,11 +25,14 @@ int main(int argc, char** argv) {
         std::string container = tools::unpack::ReadContainer(container_path);
         std::vector<std::string> notes;
         std::vector<tools::unpack::OutputFile> files = tools::unpack::UnpackContainer(container, &notes);
-        tools::unpack::WriteOutputs(folder, files, force);
+        tools::unpack::WriteOutputs(folder, files, force, tools::unpack::kGiveForce, container_path);
         for (const std::string& note : notes) std::cerr << "nubro-unpack: note: " << note << "\n";
+    } catch (const tools::OutputError& e) {
+        std::cerr << "nubro-unpack: " << e.what() << "\n";
+        return tools::kExitOutputError;
     } catch (const std::exception& e) {
         std::cerr << "nubro-unpack: " << e.what() << "\n";
-        return 1;
+        return tools::kExitInputError;
     }
     return 0;
 }

@@ -161,11 +161,12 @@ std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<
 }
 
 void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputFile>& files, bool force,
-                  std::string_view when_refused) {
+                  std::string_view when_refused, const std::filesystem::path& input) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::file_status status = fs::status(folder, error);
-    if (fs::exists(status) && !fs::is_directory(status)) throw Error(folder.string() + " exists and is not a folder");
+    if (fs::exists(status) && !fs::is_directory(status))
+        throw OutputError(folder.string() + " exists and is not a folder");
     // Every check first, so that a refusal writes nothing.
     std::vector<std::string> existing;
     for (const OutputFile& file : files) {
@@ -174,21 +175,27 @@ void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputF
         if (sub != folder) {
             fs::file_status sub_status = fs::symlink_status(sub, error);
             if (fs::exists(sub_status) && !fs::is_directory(sub_status))
-                throw Error(sub.string() +
-                            " exists and is not a folder (a link is refused, so that nothing is "
-                            "written outside " +
-                            folder.string() + ")");
+                throw OutputError(sub.string() +
+                                  " exists and is not a folder (a link is refused, so that nothing is "
+                                  "written outside " +
+                                  folder.string() + ")");
         }
+        // The container itself (by any name or link) is never written over,
+        // not even with --force.
+        if (!input.empty() && files::SameFile(files::IdentityOf(path.string()), files::IdentityOf(input.string())))
+            throw OutputError(files::ShowPath(path.string()) +
+                              " is the container being taken apart; an output "
+                              "never replaces an input, and nothing was written");
         fs::file_status file_status = fs::symlink_status(path, error);
         if (fs::exists(file_status) || fs::is_symlink(file_status)) {
-            if (fs::is_directory(file_status)) throw Error(path.string() + " exists and is a folder");
+            if (fs::is_directory(file_status)) throw OutputError(path.string() + " exists and is a folder");
             existing.push_back(path.string());
         }
     }
     if (!existing.empty() && !force) {
         std::string message = existing.front() + " already exists";
         if (existing.size() > 1) message += " (and " + std::to_string(existing.size() - 1) + " more files)";
-        throw Error(message + "; nothing was written. " + std::string(when_refused));
+        throw OutputError(message + "; nothing was written. " + std::string(when_refused));
     }
     // Every file is written in full beside its place first; only when all of
     // them are complete are they renamed into place. A failure on the way
@@ -216,14 +223,14 @@ void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputF
                 files::ShowPath(path.parent_path().string()) + ": cannot create the folder: " + error.message();
             outputs.clear();
             remove_made_folders();
-            throw Error(message);
+            throw OutputError(message);
         }
         auto output = std::make_unique<files::OutputFile>();
         // Written beside and renamed: an existing link is replaced, not followed.
         if (!output->Open(path.string(), false, &problem)) {
             outputs.clear();
             remove_made_folders();
-            throw Error(problem);
+            throw OutputError(problem);
         }
         output->Write(file.bytes);
         outputs.push_back(std::move(output));
@@ -232,14 +239,14 @@ void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputF
         if (!output->Complete(&problem)) {
             outputs.clear();
             remove_made_folders();
-            throw Error(problem);
+            throw OutputError(problem);
         }
     }
     for (auto& output : outputs) {
         if (!output->Commit(&problem)) {
             outputs.clear();
             remove_made_folders();
-            throw Error(problem);
+            throw OutputError(problem);
         }
     }
 }

@@ -20,9 +20,11 @@ std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<
 
 // Writes the files into `folder` (created if needed), nowhere else. Without
 // `force` an existing file is an error and nothing is written.
-// `when_refused` ends the message that names an existing file.
+// `when_refused` ends the message that names an existing file. `input`,
+// when given, is the container: no file written may be it.
+inline constexpr std::string_view kGiveForce = "Give --force to overwrite, or choose another folder.";
 void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputFile>& files, bool force,
-                  std::string_view when_refused = "Give --force to overwrite, or choose another folder.");
+                  std::string_view when_refused = kGiveForce, const std::filesystem::path& input = {});
 
 // Reads a container file, refusing any whose size is not 4,770,422 bytes
 // before reading it.

@@ -143,16 +143,39 @@ private:
         console_.Finish();
         OnVerbose("the run ended at " + SecondsText(platform::NowNs()) + " s of virtual time");
     }
-    // The screenshot writer names a file it could not write as it happens,
-    // so its failure leaves *error empty.
-    bool FinishOutputs(uint32_t sound_rate_hz, std::string* error) override {
+    // The outputs appear together, and only when all of them are whole: a
+    // failed run, a screenshot not written or a trace or WAV that could not
+    // be written out leaves every target as it was. The screenshot writer
+    // names a file it could not write as it happens, so its failure leaves
+    // *error empty.
+    bool FinishOutputs(uint32_t sound_rate_hz, bool failed, std::string* error) override {
         bool ok = shot_files_.Finish();
         std::string problem;
-        if (trace_.IsOpen() && !trace_.Commit(&problem)) {
+        if (trace_.IsOpen() && !trace_.Complete(&problem)) {
             *error = problem;
             ok = false;
         }
-        if (wav_.IsOpen() && !wav_.Finish(sound_rate_hz, &problem)) {
+        if (wav_.IsOpen() && !wav_.Complete(sound_rate_hz, &problem)) {
+            *error = error->empty() ? problem : *error + "; " + problem;
+            ok = false;
+        }
+        if (video_ && !video_->Complete(platform::NowNs(), &problem)) {
+            *error = error->empty() ? problem : *error + "; " + problem;
+            ok = false;
+        }
+        // A failed run has said why; its outputs go without a word more.
+        if (failed || !ok) {
+            trace_.Abandon();
+            wav_.Abandon();
+            if (video_) video_->Abandon();
+            shot_files_.Abandon();
+            return ok; // false: Run reports *error
+        }
+        if (!options_.trace_file.empty() && !trace_.Commit(&problem)) {
+            *error = problem;
+            ok = false;
+        }
+        if (!options_.wav_file.empty() && !wav_.Commit(&problem)) {
             *error = error->empty() ? problem : *error + "; " + problem;
             ok = false;
         }
@@ -160,7 +183,7 @@ private:
             *error = error->empty() ? problem : *error + "; " + problem;
             ok = false;
         }
-        return ok;
+        return shot_files_.Commit() && ok;
     }
     void ReportFault(const std::string& text) override { std::fprintf(stderr, "nubro: %s\n", text.c_str()); }
 

@@ -1,7 +1,6 @@
 #include "host/headless/screenshot_writer.h"
 
 #include <cstdio>
-#include <string_view>
 #include <utility>
 
 #include "common/files.h"
@@ -30,6 +29,25 @@ bool ScreenshotWriter::Finish() {
     return all_written_;
 }
 
+bool ScreenshotWriter::Commit() {
+    Finish();
+    bool all_named = true;
+    for (auto& out : written_) {
+        std::string problem;
+        if (!out->Commit(&problem)) {
+            std::fprintf(stderr, "nubro: %s\n", problem.c_str());
+            all_named = false;
+        }
+    }
+    written_.clear();
+    return all_named;
+}
+
+void ScreenshotWriter::Abandon() {
+    Finish();
+    written_.clear();
+}
+
 void ScreenshotWriter::WriteFiles() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -40,12 +58,19 @@ void ScreenshotWriter::WriteFiles() {
         changed_.notify_all();
         lock.unlock();
         std::string problem;
-        const bool written = files::WriteWholeFile(
-            file.path, std::string_view(reinterpret_cast<const char*>(file.encoded.data()), file.encoded.size()),
-            &problem);
+        auto out = std::make_unique<files::OutputFile>();
+        bool written = out->Open(file.path, false, &problem);
+        if (written) {
+            out->Write(file.encoded.data(), file.encoded.size());
+            written = out->Complete(&problem);
+        }
         if (!written) std::fprintf(stderr, "nubro: %s\n", problem.c_str());
         lock.lock();
-        if (!written) all_written_ = false;
+        if (written) {
+            written_.push_back(std::move(out));
+        } else {
+            all_written_ = false;
+        }
     }
 }
 

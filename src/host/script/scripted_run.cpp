@@ -120,12 +120,13 @@ int ScriptedRun::Run(const platform::Config& config, const std::function<void()>
     OnRunEnded();
 
     const bool all_taken = ReportMissedScreenshots(stopped);
+    const bool failed = !shots_kept_ || !all_taken;
     std::string error;
-    if (!FinishOutputs(sound_rate_hz_, &error)) {
+    if (!FinishOutputs(sound_rate_hz_, failed, &error)) {
         if (!error.empty()) ReportFault(error);
         return kExitBadOptions;
     }
-    if (!shots_kept_ || !all_taken) return kExitBadOptions;
+    if (failed) return kExitBadOptions;
     if (stopped) {
         OnWarning("stopped at the time limit of " + SecondsText(script_.until_ns) + " s of virtual time (--until)");
         return kExitTimeLimit;

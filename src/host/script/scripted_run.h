@@ -77,8 +77,10 @@ protected:
     // every output is made whole where it goes, the sound with the rate for
     // its header (the first the card played, or the silent run's rate).
     // False with *error when one cannot be (empty when its fault was
-    // reported as it happened).
-    virtual bool FinishOutputs(uint32_t sound_rate_hz, std::string* error) = 0;
+    // reported as it happened). `failed`: a screenshot was missed or not
+    // kept, and the run fails whatever the outputs do (files drop them all,
+    // so that a failed run replaces none of its targets).
+    virtual bool FinishOutputs(uint32_t sound_rate_hz, bool failed, std::string* error) = 0;
     // Called once the machine stopped, before the outputs are finished.
     virtual void OnRunEnded() {}
     // A fault of the run for the person running it: a bad script or

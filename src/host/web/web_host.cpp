@@ -294,7 +294,7 @@ private:
     }
     // The WAV bytes as the headless host writes them: the one header, the
     // samples, the pad byte of an odd length.
-    bool FinishOutputs(uint32_t sound_rate_hz, std::string*) override {
+    bool FinishOutputs(uint32_t sound_rate_hz, bool, std::string*) override {
         const std::string header = files::WavHeader(sound_rate_hz, static_cast<uint32_t>(samples_.size()));
         g_results.wav.assign(header.begin(), header.end());
         g_results.wav.insert(g_results.wav.end(), samples_.begin(), samples_.end());

@@ -1,7 +1,10 @@
-// Writes a few small modules into a folder, as the fuzzer's starting corpus.
+// Writes the fuzzer's starting corpus into a folder: a few small modules
+// that reach many effects, and the demo issue's songs.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "module_builder.h"
 
@@ -43,5 +46,14 @@ int main(int argc, char** argv) {
     small.At(0, 0, 1) = {428, 1, 0xF, 0x01};
     small.At(0, 1, 1) = {0, 0, 0xB, 0x00};
     Write(dir, "small.mod", small.Bytes());
+
+    // The demo issue's songs, at their real sizes: inputs of the layout the
+    // reader meets.
+    for (int song = 1; song <= 4; ++song) {
+        const std::string name = "song" + std::to_string(song) + ".mod";
+        std::ifstream in(std::filesystem::path(NUBRO_BINARY_DIR) / "magazine" / "modules" / name, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!bytes.empty()) Write(dir, name, bytes);
+    }
     return 0;
 }
