@@ -12,6 +12,7 @@
 
 #include "common/files.h"
 #include "common/quote.h"
+#include "host/paths/paths.h"
 #include "host/settings/settings_table.h"
 
 namespace host {
@@ -82,6 +83,7 @@ platform::Config HostOptions::MachineConfig() const {
     config.start_ticks = start_ticks;
     config.main_song = main_song;
     if (!issue_file.empty()) config.file_aliases.push_back({"NUBRO.EXE", issue_file});
+    config.memory_files = memory_files;
     return config;
 }
 
@@ -219,7 +221,10 @@ std::string CheckFileOptions(const HostOptions& options) {
     if (!options.wav_file.empty()) outputs.push_back(named("--wav", options.wav_file));
     for (const Screenshot& shot : options.screenshots) outputs.push_back(named("--screenshot", shot.path));
     if (!options.keys_file.empty()) inputs.push_back(named("--keys", options.keys_file));
-    if (!options.issue_file.empty()) {
+    if (!options.source_manifest.empty()) {
+        inputs.push_back(named("--source", options.source_manifest));
+        for (const std::string& file : options.source_files) inputs.push_back(named("a file of --source", file));
+    } else if (!options.issue_file.empty()) {
         inputs.push_back(named("--issue", options.issue_file));
     } else {
         inputs.push_back(named("the container in --dir", ContainerPath(options.directory)));
@@ -273,6 +278,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     options->directory_given = app.count("--dir") > 0;
     std::string problem = CheckNoEmptyValues(app);
     if (problem.empty()) problem = Apply(app, raw, options);
+    if (problem.empty() && !options->open_place.empty() && !paths::FindPlace(options->open_place)) {
+        problem = "--open: a visit has no place " + files::Quote(options->open_place) + "; the places are " +
+                  paths::PlaceNames();
+    }
     if (problem.empty()) problem = platform::CheckConfig(options->MachineConfig());
 
     if (!problem.empty()) return Fail(problem);

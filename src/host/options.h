@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/memory_files.h"
 
 namespace host {
 
@@ -52,6 +53,12 @@ struct HostOptions {
     std::string renderer;           // --renderer auto|gpu|software
     uint32_t audio_latency_ms{};    // --audio-latency: the queue of card sound before the audio device
     std::string command_tail;       // ARG: the magazine's own command line
+    std::string open_place;         // --open: the place the visit goes straight to (host/paths)
+    std::string source_manifest;    // --source: the manifest of an issue packed in memory
+    // With --source: the container packed from it, which the program opens
+    // as NUBRO.EXE, and every file it was packed from (inputs no output may replace).
+    const platform::MemoryFiles* memory_files = nullptr;
+    std::vector<std::string> source_files;
 
     platform::Config MachineConfig() const;
 };

@@ -79,6 +79,19 @@ double Rms(const std::vector<float>& sound, size_t from, size_t to) {
     return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
 }
 
+// A headless run of the demo issue with a key script, written as a video.
+host::HostOptions VisitOptions(const TemporaryFolder& folder, const std::string& keys_name, const std::string& keys,
+                               const std::string& video_name, uint64_t until_ns) {
+    folder.Write(keys_name, keys);
+    host::HostOptions options;
+    options.headless = true;
+    options.directory = NUBRO_BINARY_DIR;
+    options.keys_file = folder.File(keys_name);
+    options.video_file = folder.File(video_name);
+    options.until_ns = until_ns;
+    return options;
+}
+
 struct FormatCase {
     const char* name;
     const char* file;
@@ -94,16 +107,12 @@ class VideoOfAVisit : public ::testing::TestWithParam<FormatCase> {};
 // text mode at the screenshots' times, fades and scrolling between.
 TEST_P(VideoOfAVisit, HoldsThePicturesAndTheSoundOfTheRunAt4To3) {
     const FormatCase& format = GetParam();
-    const std::string issue = NUBRO_BINARY_DIR;
-    ASSERT_TRUE(std::filesystem::exists(issue + "/NUBRO.EXE")) << "the demo issue is built with the tests";
+    ASSERT_TRUE(std::filesystem::exists(std::string(NUBRO_BINARY_DIR) + "/NUBRO.EXE"))
+        << "the demo issue is built with the tests";
     TemporaryFolder folder;
-    folder.Write("keys.txt", "3 tap Enter\n7 tap Enter\n11 tap Enter\n14 tap Down\n15 tap Down\n16 tap Enter\n");
-    host::HostOptions options;
-    options.headless = true;
-    options.directory = issue;
-    options.keys_file = folder.File("keys.txt");
-    options.until_ns = 20'000'000'000;
-    options.video_file = folder.File(format.file);
+    host::HostOptions options = VisitOptions(
+        folder, "keys.txt", "3 tap Enter\n7 tap Enter\n11 tap Enter\n14 tap Down\n15 tap Down\n16 tap Enter\n",
+        format.file, 20'000'000'000);
     options.video_codec = format.codec;
     const std::vector<double> times_s = {6, 10, 13, 19};
     for (double at_s : times_s) {
@@ -279,13 +288,7 @@ TEST(VideoSize, TakesEvenSidesOnly) {
 // The video is an output like the others: never onto an input.
 TEST(VideoRun, NeverReplacesTheKeyScript) {
     TemporaryFolder folder;
-    folder.Write("keys.mkv", "1 tap Enter\n");
-    host::HostOptions options;
-    options.headless = true;
-    options.directory = NUBRO_BINARY_DIR;
-    options.keys_file = folder.File("keys.mkv");
-    options.video_file = folder.File("keys.mkv");
-    options.until_ns = 1'000'000'000;
+    const host::HostOptions options = VisitOptions(folder, "keys.mkv", "1 tap Enter\n", "keys.mkv", 1'000'000'000);
     EXPECT_EQ(host::RunHeadless(options, NubroMain), host::kExitBadOptions);
     EXPECT_EQ(folder.Read("keys.mkv"), "1 tap Enter\n");
     EXPECT_EQ(folder.Count(), 1u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "container/container.h"
+#include "host/paths/paths.h"
 #include "menu/menu.h"
 
 namespace tools::layout {
@@ -25,10 +26,9 @@ inline constexpr uint32_t kRowBytes = 160; // 80 cells of (character, attribute)
 inline constexpr uint32_t kMenuRows = 25;
 inline constexpr uint32_t kMenuSize = kMenuRows * kRowBytes; // 4,000
 
-// The menus' manifest keys, in the order of the reader's menu table.
-inline constexpr std::string_view kMenuKeys[kMenuCount] = {
-    "main", "section_a", "a1", "a2", "a3", "a4", "a5", "section_b", "section_c", "section_d", "section_e", "gallery",
-};
+// The menus' manifest keys, in the order of the reader's menu table: the
+// path-finder's, which names the places of a visit by them.
+using host::paths::kMenuKeys;
 
 enum class Kind { Program, Picture, Text, Menu, Module };
 

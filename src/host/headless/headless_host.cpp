@@ -11,6 +11,7 @@
 #include "common/wav.h"
 #include "host/console_echo.h"
 #include "host/headless/screenshot_writer.h"
+#include "host/paths/paths.h"
 #include "host/script/scripted_run.h"
 #include "host/video/encoder.h"
 #include "image/png.h"
@@ -203,6 +204,25 @@ std::string RunSummary(const HostOptions& options, const platform::Config& confi
            ", " + std::to_string(key_count) + " key events, until " + SecondsText(options.until_ns) + " s";
 }
 
+// With --open, the path's taps come first, and every time of the script
+// (keys, screenshots, --until) counts from the moment the place stands on
+// screen, as an author who names a place means them. The run's messages
+// and the trace keep the PC's own clock.
+void OpenAt(const std::string& place_name, Script* script) {
+    const paths::Place* place = paths::FindPlace(place_name);
+    if (!place) return;
+    const paths::KeyPath path = paths::PathTo(*place);
+    for (KeyEvent& key : script->keys) key.at_ns += path.open_ns;
+    for (Screenshot& shot : script->screenshots) shot.at_ns += path.open_ns;
+    script->until_ns += path.open_ns;
+    std::vector<KeyEvent> taps;
+    for (const paths::PathKey& key : path.keys) {
+        taps.push_back({key.at_ns, true, key.make_code, key.extended});
+        taps.push_back({key.at_ns + kTapHoldNs, false, key.make_code, key.extended});
+    }
+    script->keys.insert(script->keys.begin(), taps.begin(), taps.end());
+}
+
 } // namespace
 
 int RunHeadless(const HostOptions& options, void (*entry)()) {
@@ -216,6 +236,7 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
     if (!LoadKeys(options, &script.keys)) return kExitBadOptions;
     script.screenshots = options.screenshots;
     script.until_ns = options.until_ns;
+    OpenAt(options.open_place, &script);
     const platform::Config config = options.MachineConfig();
     HeadlessHost host(options, std::move(script));
     std::string error;

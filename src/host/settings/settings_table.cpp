@@ -93,6 +93,17 @@ const std::vector<Setting> kTable = {
      .fallback = "true",
      .negation_help = "headless: a video without a sound track",
      .field = &H::video_audio},
+    {.option = "--source",
+     .value_name = "MANIFEST",
+     .excludes = "--issue",
+     .help = "read the issue that this manifest names, packed in memory (no NUBRO.EXE is written); in the window, "
+             "every change of its files shows at once, at the same place",
+     .field = &H::source_manifest},
+    {.option = "--open",
+     .value_name = "PLACE",
+     .help = "go straight to this place of the visit (a1-1, gallery3, section_b, intro, closing, ...), at full "
+             "speed; headless, the times of --keys, --screenshot and --until count from there",
+     .field = &H::open_place},
     {.option = "--verbose",
      .kind = Kind::kSwitch,
      .fallback = "false",

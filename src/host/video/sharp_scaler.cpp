@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstring>
 
 namespace video {
 
@@ -62,64 +63,59 @@ void SharpScaler::MakePalette(const platform::IndexedFrame& frame, Components co
     }
 }
 
+// One source row across: each output pixel the blend of at most two source
+// pixels, written in the output's own layout, pixel_bytes apiece.
+void SharpScaler::Across(const uint8_t* indices, const uint8_t palette[256][3], int pixel_bytes, uint8_t* out) const {
+    for (int x = 0; x < width_px_; ++x, out += pixel_bytes) {
+        const Tap tap = columns_[static_cast<size_t>(x)];
+        const uint8_t* a = palette[indices[tap.first]];
+        if (tap.weight_first == 256) {
+            out[0] = a[0];
+            out[1] = a[1];
+            out[2] = a[2];
+        } else {
+            const uint8_t* b = palette[indices[tap.first + 1]];
+            const unsigned wa = static_cast<unsigned>(tap.weight_first), wb = 256 - wa;
+            out[0] = static_cast<uint8_t>((a[0] * wa + b[0] * wb + 128) >> 8);
+            out[1] = static_cast<uint8_t>((a[1] * wa + b[1] * wb + 128) >> 8);
+            out[2] = static_cast<uint8_t>((a[2] * wa + b[2] * wb + 128) >> 8);
+        }
+        if (pixel_bytes == 4) out[3] = 0;
+    }
+}
+
+// Each source row is drawn across once; an output row is a copy of one, or
+// the blend of two neighbours.
 void SharpScaler::Draw(const platform::IndexedFrame& frame, const uint8_t palette[256][3], uint8_t* out, int stride,
                        int pixel_bytes) {
-    const int w = frame.width_px;
-    row_a_.assign(static_cast<size_t>(width_px_) * 3, 0);
-    row_b_.assign(static_cast<size_t>(width_px_) * 3, 0);
-    // A source row blended across into one of the two row buffers.
-    auto across = [&](int y, std::vector<uint32_t>& row) {
-        const uint8_t* src = frame.indices.data() + static_cast<size_t>(y) * w;
-        uint32_t* dst = row.data();
-        for (int x = 0; x < width_px_; ++x, dst += 3) {
-            const Tap tap = columns_[static_cast<size_t>(x)];
-            const uint8_t* a = palette[src[tap.first]];
-            if (tap.weight_first == 256) {
-                dst[0] = a[0] * 256u;
-                dst[1] = a[1] * 256u;
-                dst[2] = a[2] * 256u;
-            } else {
-                const uint8_t* b = palette[src[tap.first + 1]];
-                const uint32_t wa = static_cast<uint32_t>(tap.weight_first), wb = 256 - wa;
-                dst[0] = a[0] * wa + b[0] * wb;
-                dst[1] = a[1] * wa + b[1] * wb;
-                dst[2] = a[2] * wa + b[2] * wb;
-            }
-        }
+    const size_t row_bytes = static_cast<size_t>(width_px_) * pixel_bytes;
+    line_a_.resize(row_bytes);
+    line_b_.resize(row_bytes);
+    int in_a = -1, in_b = -1;
+    auto line_of = [&](int y, std::vector<uint8_t>& line, int* held) {
+        Across(frame.indices.data() + static_cast<size_t>(y) * frame.width_px, palette, pixel_bytes, line.data());
+        *held = y;
     };
-    int row_in_a = -1, row_in_b = -1;
     for (int y = 0; y < height_px_; ++y) {
         const Tap tap = rows_[static_cast<size_t>(y)];
-        if (row_in_a != tap.first) {
-            if (row_in_b == tap.first) {
-                std::swap(row_a_, row_b_);
-                std::swap(row_in_a, row_in_b);
+        if (in_a != tap.first) {
+            if (in_b == tap.first) {
+                std::swap(line_a_, line_b_);
+                std::swap(in_a, in_b);
             } else {
-                across(tap.first, row_a_);
-                row_in_a = tap.first;
+                line_of(tap.first, line_a_, &in_a);
             }
         }
-        uint8_t* line = out + static_cast<size_t>(y) * stride;
+        uint8_t* row = out + static_cast<ptrdiff_t>(y) * stride;
         if (tap.weight_first == 256) {
-            for (int x = 0; x < width_px_; ++x) {
-                for (int c = 0; c < 3; ++c)
-                    line[x * pixel_bytes + c] = static_cast<uint8_t>((row_a_[3 * x + c] + 128) >> 8);
-                if (pixel_bytes == 4) line[x * 4 + 3] = 0;
-            }
+            std::memcpy(row, line_a_.data(), row_bytes);
             continue;
         }
-        if (row_in_b != tap.first + 1) {
-            across(tap.first + 1, row_b_);
-            row_in_b = tap.first + 1;
-        }
-        const uint32_t wa = static_cast<uint32_t>(tap.weight_first), wb = 256 - wa;
-        for (int x = 0; x < width_px_; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                line[x * pixel_bytes + c] =
-                    static_cast<uint8_t>((row_a_[3 * x + c] * wa + row_b_[3 * x + c] * wb + 32768) >> 16);
-            }
-            if (pixel_bytes == 4) line[x * 4 + 3] = 0;
-        }
+        if (in_b != tap.first + 1) line_of(tap.first + 1, line_b_, &in_b);
+        const unsigned wa = static_cast<unsigned>(tap.weight_first), wb = 256 - wa;
+        const uint8_t* a = line_a_.data();
+        const uint8_t* b = line_b_.data();
+        for (size_t i = 0; i < row_bytes; ++i) row[i] = static_cast<uint8_t>((a[i] * wa + b[i] * wb + 128) >> 8);
     }
 }
 

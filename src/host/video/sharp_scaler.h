@@ -47,13 +47,14 @@ private:
     static void MakePalette(const platform::IndexedFrame& frame, Components components, uint8_t palette[256][3]);
     void Draw(const platform::IndexedFrame& frame, const uint8_t palette[256][3], uint8_t* out, int stride,
               int pixel_bytes);
+    void Across(const uint8_t* indices, const uint8_t palette[256][3], int pixel_bytes, uint8_t* out) const;
 
     int width_px_, height_px_;
     AVPixelFormat format_;
     int source_width_px_ = 0, source_height_px_ = 0; // of the taps below
     std::vector<Tap> columns_, rows_;
-    std::vector<uint32_t> row_a_, row_b_; // a source row blended across, per colour component, x 256
-    std::vector<uint8_t> yuv_;            // Y, Cb, Cr side by side, before they go to their planes
+    std::vector<uint8_t> line_a_, line_b_; // two source rows drawn across, in the output's layout
+    std::vector<uint8_t> yuv_;             // Y, Cb, Cr side by side, before they go to their planes
 };
 
 } // namespace video
