@@ -664,11 +664,17 @@
     put(offset, bytes) {
       reader.HEAPU8.set(bytes, this.target + offset);
       reader._nubro_web_container_arrived(offset, bytes.length);
-      for (let c = offset / this.chunk; c * this.chunk < offset + bytes.length; c++) this.here[c] = 2;
-      this.got += bytes.length;
+      // Counted once a chunk: a part may come twice (asked for while on its way).
+      for (let c = offset / this.chunk; c * this.chunk < offset + bytes.length; c++) {
+        if (this.here[c] !== 2) this.got += Math.min(this.total, (c + 1) * this.chunk) - c * this.chunk;
+        this.here[c] = 2;
+      }
       timings.containerFetchedBytes = this.got;
       showProgress(this.got, this.total);
-      if (this.got >= this.total) this.whole();
+      if (this.got >= this.total && !this.done) {
+        this.done = true;
+        this.whole();
+      }
     }
     // Chunks first .. last (inclusive), in one request.
     fetchChunks(first, last) {
@@ -754,7 +760,7 @@
     // the new one is written whole, and a page left meanwhile would lose it.
     caches.open('nubro-issues-1').then(async (cache) => {
       const kept = await cache.match(url);
-      if (kept && Number(kept.headers.get('Content-Length')) === bytes.length) return;
+      if (kept && (await kept.blob()).size === bytes.length) return;
       await cache.put(url, new Response(bytes, {
         headers: { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes.length) },
       }));

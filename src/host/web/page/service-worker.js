@@ -29,12 +29,13 @@ async function fromIssueCache(request) {
   if (!whole) return null;
   const range = request.headers.get('Range');
   if (!range) return whole;
-  const bytes = new Uint8Array(await whole.arrayBuffer());
-  const part = parseRange(range, bytes.length);
-  if (!part) return new Response(null, { status: 416, headers: { 'Content-Range': `bytes */${bytes.length}` } });
-  return new Response(bytes.slice(part.first, part.last + 1), {
+  // A blob's slice reads only its part.
+  const blob = await whole.blob();
+  const part = parseRange(range, blob.size);
+  if (!part) return new Response(null, { status: 416, headers: { 'Content-Range': `bytes */${blob.size}` } });
+  return new Response(blob.slice(part.first, part.last + 1), {
     status: 206,
-    headers: { 'Content-Range': `bytes ${part.first}-${part.last}/${bytes.length}`, 'Content-Type': 'application/octet-stream' },
+    headers: { 'Content-Range': `bytes ${part.first}-${part.last}/${blob.size}`, 'Content-Type': 'application/octet-stream' },
   });
 }
 
