@@ -31,6 +31,20 @@ std::string WhyNotRunnable() {
     return "";
 }
 
+// Under CI=true every tool these tests need is one that scripts/install-deps
+// installs, so a missing one, or a screen or DOSBox that cannot start, fails
+// with its reason; elsewhere the test is skipped with it.
+bool InContinuousIntegration() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+#define DOSBOX_UNAVAILABLE(reason)                                               \
+    do {                                                                         \
+        if (InContinuousIntegration()) GTEST_FAIL() << (reason) << " (CI=true)"; \
+        GTEST_SKIP() << (reason);                                                \
+    } while (false)
+
 fs::path FreshFolder(const std::string& name) {
     const fs::path folder = fs::path(kBuild) / "tests" / "dos" / "work" / name;
     fs::remove_all(folder);
@@ -112,9 +126,9 @@ void NativeRun(const fs::path& folder, double* closing_s) {
         " --screenshot 9=" + (folder / "title_a.png").string() + " --screenshot 14=" + (folder / "intro.png").string() +
         " --screenshot 18=" + (folder / "main_menu.png").string() +
         " --screenshot 26=" + (folder / "gallery_menu.png").string() +
-        " --screenshot 31=" + (folder / "gallery_1.png").string() + " >/dev/null 2>&1";
+        " --screenshot 31=" + (folder / "gallery_1.png").string() + " >" + (folder / "native.log").string() + " 2>&1";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << ReadFile(folder / "native.log");
     std::istringstream lines(ReadFile(trace));
     std::string line, exit_line;
     while (std::getline(lines, line))
@@ -168,7 +182,7 @@ class DosBox : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string why = WhyNotRunnable();
-        if (!why.empty()) GTEST_SKIP() << "DOSBox cannot run on this machine: " << why;
+        if (!why.empty()) DOSBOX_UNAVAILABLE("DOSBox cannot run on this machine: " + why);
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         if (const char* core = std::getenv("NUBRO_DOSBOX_CORE")) name += std::string("-") + core;
         for (char& c : name)
@@ -179,11 +193,11 @@ protected:
         fs::copy_file(kBuild + "/NUBRO.EXE", drive_ / "NUBRO.EXE");
         std::string error;
         if (!screen_.Start((folder_ / "xvfb.log").string(), &error))
-            GTEST_SKIP() << "DOSBox cannot run on this machine: no virtual X screen (" << error << ")";
+            DOSBOX_UNAVAILABLE("DOSBox cannot run on this machine: " + error);
     }
 
-    // Starts DOSBox on the commands; skips when DOSBox itself cannot open its
-    // window, before the program has run at all.
+    // Starts DOSBox on the commands; false, with the reason in skipped_,
+    // when DOSBox itself cannot open its window, before the program has run.
     bool StartDosBox(const std::vector<std::string>& commands, const std::string& core = "") {
         fs::create_directories(folder_ / "captures");
         WriteFile(folder_ / "dosbox.conf", Config(drive_, folder_ / "captures", commands, core));
@@ -209,7 +223,7 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
     // capture holds the song from its first sample.
     if (!StartDosBox({"pause", "NUBRO.EXE", "if errorlevel 1 goto failed", "echo 0 > EXIT.TXT", "goto done", ":failed",
                       "echo not 0 > EXIT.TXT", ":done", "exit"}))
-        GTEST_SKIP() << skipped_;
+        DOSBOX_UNAVAILABLE(skipped_);
     std::string error;
     dosbox::SleepSeconds(2);
     ASSERT_TRUE(session_.Key("ctrl+F6", &error)) << error;
@@ -294,7 +308,7 @@ TEST_P(DosBoxCore, StartedFromAnotherFolderSaysTheContainerIsMissing) {
                       "C:\\NUBRO.EXE > C:\\SOUND.TXT", "if errorlevel 1 goto failed", "echo done > C:\\DONE.TXT",
                       ":failed", "exit"},
                      GetParam()))
-        GTEST_SKIP() << skipped_;
+        DOSBOX_UNAVAILABLE(skipped_);
     ASSERT_TRUE(session_.WaitForEnd(60)) << "DOSBox did not finish its commands";
     EXPECT_EQ(ReadFile(drive_ / "NOSB.TXT"),
               "ERROR \xC4\xC4 File \"NUBRO.EXE\" Not Found... Please run\r\n"
@@ -303,6 +317,7 @@ TEST_P(DosBoxCore, StartedFromAnotherFolderSaysTheContainerIsMissing) {
     EXPECT_TRUE(fs::exists(drive_ / "DONE.TXT")) << "a run ended with an exit code other than 0";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cores, DosBoxCore, ::testing::Values("auto", "normal", "simple", "dynamic"));
+INSTANTIATE_TEST_SUITE_P(Cores, DosBoxCore, ::testing::Values("auto", "normal", "simple", "dynamic"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
