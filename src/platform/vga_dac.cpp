@@ -89,6 +89,7 @@ void ResetVgaDac(const Config&) {
             switch (port) {
             case kMaskPort: return g_dac.pixel_mask;
             case kReadIndexPort: return g_dac.read_mode ? 0x03 : 0x00; // DAC state
+            case kWriteIndexPort:
             default: return g_dac.write_index;
             }
         },
@@ -100,6 +101,7 @@ void ResetVgaDac(const Config&) {
                 g_dac.read_component = 0;
                 g_dac.read_mode = true;
                 break;
+            case kWriteIndexPort:
             default:
                 g_dac.write_index = value;
                 g_dac.write_component = 0;
