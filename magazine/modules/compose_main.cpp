@@ -44,8 +44,10 @@ int main(int argc, char** argv) {
                 }
             }
             std::filesystem::rename(temporary, path);
-            std::printf("%s: %zu of %zu bytes, %zu patterns, %zu positions, %.1f s\n", name.c_str(), bytes.size(),
-                        tunes[k].slot_bytes, module.patterns.size(), module.orders.size(), seconds);
+            std::printf(
+                "%s: %zu bytes of the %zu its place in the container holds; %zu patterns, %zu positions, "
+                "%.1f s a pass before it goes back to its start\n",
+                name.c_str(), bytes.size(), tunes[k].slot_bytes, module.patterns.size(), module.orders.size(), seconds);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nubro-compose: %s\n", e.what());

@@ -32,5 +32,5 @@ function(program name image_end expect_ok expect_text)
 endfunction()
 
 # 512 + 41,586 = 42,098: exactly the slot.
-program(fits 41586 TRUE "42,098 of 42,098 bytes in the file")
+program(fits 41586 TRUE "42,098 bytes of the 42,098-byte program slot")
 program(too_large 41588 FALSE "does not fit: 42,100 bytes, 2 over the 42,098")
