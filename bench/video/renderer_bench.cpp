@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/vga_defaults.h"
-#include "platform/vga_fonts.h"
+#include "pc/display.h"
+#include "pc/vga_defaults.h"
+#include "pc/vga_fonts.h"
 
 namespace {
 

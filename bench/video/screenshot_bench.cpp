@@ -31,9 +31,8 @@
 #include "common/files.h"
 #include "flow/visit.h"
 #include "image/png.h"
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/video_internal.h"
+#include "pc/display.h"
+#include "pc/machine.h"
 #include "screen/scan_codes.h"
 
 namespace {

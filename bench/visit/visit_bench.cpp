@@ -14,7 +14,7 @@
 #include <string>
 
 #include "flow/visit.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "screen/scan_codes.h"
 
 namespace {

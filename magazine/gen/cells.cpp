@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 
 namespace magazine {
 namespace {

@@ -36,7 +36,7 @@ enum Colour : int {
 };
 extern const char* const kColourNames[16];
 
-// UTF-8 text to CP437 bytes (the table is platform/cp437.h); throws
+// UTF-8 text to CP437 bytes (the table is pc/cp437.h); throws
 // std::runtime_error on bad UTF-8 and naming the character CP437 lacks.
 std::string ToCp437(std::string_view utf8);
 

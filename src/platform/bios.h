@@ -1,4 +1,4 @@
-// BIOS services of the emulated PC: INT 10h (video and VESA), INT 15h
+// The BIOS services the program calls: INT 10h (video and VESA), INT 15h
 // function 86h (wait) and INT 16h (keyboard), plus the tick count.
 #pragma once
 #include <cstdint>
@@ -31,6 +31,7 @@ bool BiosKeyAvailable();
 // waiting for one when the queue is empty.
 uint16_t BiosReadKey();
 
-// The BIOS tick count at 0040:006C, read as the timer interrupt changes it:
-// one 32-bit memory read that lets due interrupts in.
+// The BIOS tick count at 0040:006C (18.2 a second), read in one piece, never
+// half-updated; a timer interrupt that is due runs before the read, so a
+// loop of reads sees the count move.
 uint32_t BiosTickCount();

@@ -24,7 +24,7 @@ void WriteVector(uint8_t vector, uint32_t value);
 void CallInterrupt(uint8_t vector);
 
 // One look at a variable that an interrupt handler may change behind the
-// program's back. Costs the time of one memory read and lets due interrupts
-// in, so a loop of looks always sees the handler's write.
+// program's back: read as memory is, with any interrupt that is due run
+// before the read, so a loop of looks always sees the handler's write.
 uint16_t LookAtWord(const volatile uint16_t* variable);
 uint8_t LookAtByte(const volatile uint8_t* variable);

@@ -1,5 +1,5 @@
-// DOS services of the emulated PC (INT 21h). Files are relative to the
-// current directory the host set; memory comes from a paragraph arena.
+// The DOS services the program calls (INT 21h): files by name in the current
+// directory, read only; memory in paragraphs from DOS's arena; printing; exit.
 #pragma once
 #include <cstdint>
 
@@ -42,6 +42,5 @@ DosResult DosResize(uint16_t segment, uint16_t paragraphs);
 
 // 09h: print up to, not including, the first '$'.
 void DosPrint(const char* text);
-// 4Ch: end the program with an exit code. Does not return: the native build
-// unwinds to the host.
+// 4Ch: end the program with an exit code. Does not return.
 [[noreturn]] void DosExit(uint8_t code);

@@ -1,8 +1,10 @@
-// The real-mode address space of the emulated PC: one 1 MiB byte array.
+// The program's view of the real-mode address space: pointers to
+// segment:offset, and where DOS loaded the program.
 #pragma once
 #include <cstdint>
 
-// Host pointer to segment:offset. The address wraps at 1 MiB as on an 8086.
+// A pointer through which the program reads and writes segment:offset (text
+// memory, the VESA window, a DOS block). The address wraps at 1 MiB as on an 8086.
 uint8_t* RealPointer(uint16_t segment, uint16_t offset);
 
 // The 20-bit physical address of segment:offset.

@@ -1,6 +1,6 @@
-// I/O port access of the emulated PC (the IN and OUT instructions).
-// Every access costs about one microsecond of virtual time, as on the ISA bus,
-// and lets due interrupts in when the interrupt flag is set.
+// I/O port access (the IN and OUT instructions). Each access takes about a
+// microsecond, as on the ISA bus, so a loop that polls a port always ends;
+// with interrupts enabled, an interrupt that is due runs after the access.
 #pragma once
 #include <cstdint>
 

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "common/files.h"
+#include "device_nodes.h"
 #include "temporary_folder.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +23,9 @@ TEST(InputFile, OnlyRegularFilesAreRead) {
     folder.Write("plain", "bytes");
     ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
     fs::create_directory(folder.path() / "sub");
+    ASSERT_TRUE(commontest::MakeSocket(folder.File("socket")));
+    const bool root =
+        commontest::MakeCharacterDevice(folder.File("null"), commontest::kMemoryMajor, commontest::kNullMinor);
     const struct {
         std::string path;
         const char* reason; // empty: readable
@@ -27,7 +33,8 @@ TEST(InputFile, OnlyRegularFilesAreRead) {
         {folder.File("plain"), ""},
         {folder.File("fifo"), "it is a FIFO (named pipe), not a file"},
         {folder.File("sub"), "it is a folder, not a file"},
-        {"/dev/null", "it is a character device, not a file"},
+        {folder.File("socket"), "it is a socket, not a file"},
+        {folder.File("null"), root ? "it is a character device, not a file" : "No such file or directory"},
         {folder.File("missing"), "No such file or directory"},
         {"", "an empty file name"},
         {folder.File("plain") + std::string("\0x", 2), "a file name with a NUL character"},
@@ -49,29 +56,42 @@ TEST(OutputFile, TargetsThatAreNotRegularFilesAreRefusedAndKept) {
     commontest::TemporaryFolder folder;
     ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
     fs::create_directory(folder.path() / "sub");
-    const struct {
+    ASSERT_TRUE(commontest::MakeSocket(folder.File("socket")));
+    // The machine's own /dev/null and /dev/full stay out of reach: the
+    // devices are made here, where only root may make them.
+    const bool root =
+        commontest::MakeCharacterDevice(folder.File("full"), commontest::kMemoryMajor, commontest::kFullMinor) &&
+        commontest::MakeCharacterDevice(folder.File("null"), commontest::kMemoryMajor, commontest::kNullMinor);
+    if (!root) std::cerr << "not root: the character devices are not made, and their cases are skipped\n";
+    struct Case {
         std::string path;
         const char* message_part;
-    } cases[] = {
-        {"/dev/full", "is a character device; an output must be a regular file"},
-        {"/dev/null", "is a character device; an output must be a regular file"},
+    };
+    std::vector<Case> cases = {
+        {folder.File("socket"), "is a socket; an output must be a regular file"},
         {folder.File("fifo"), "is a FIFO (named pipe); an output must be a regular file"},
         {folder.File("sub"), "is a folder; an output must be a regular file"},
         {folder.File("no/such/folder.png"), "cannot write: No such file or directory"},
         {"", "an empty file name"},
         {folder.File("sub") + std::string("\0x", 2), "a file name with a NUL character"},
     };
+    if (root) {
+        cases.push_back({folder.File("full"), "is a character device; an output must be a regular file"});
+        cases.push_back({folder.File("null"), "is a character device; an output must be a regular file"});
+    }
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(files::WriteWholeFile(c.path, "data", &error)) << c.path;
         EXPECT_NE(error.find(c.message_part), std::string::npos) << c.path << ": " << error;
     }
-    struct stat status;
-    ASSERT_EQ(stat("/dev/full", &status), 0);
-    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    if (root) {
+        EXPECT_TRUE(fs::is_character_file(folder.path() / "full"));
+        EXPECT_TRUE(fs::is_character_file(folder.path() / "null"));
+    }
+    EXPECT_TRUE(fs::is_socket(folder.path() / "socket"));
     EXPECT_TRUE(fs::is_fifo(folder.path() / "fifo"));
     EXPECT_TRUE(fs::is_directory(folder.path() / "sub"));
-    EXPECT_EQ(folder.Count(), 2u); // no temporary file left
+    EXPECT_EQ(folder.Count(), root ? 5u : 3u); // no temporary file left
 }
 
 TEST(OutputFile, ReplacesWholeAndKeepsTheMode) {
@@ -110,10 +130,13 @@ TEST(OutputFile, AFolderThatCannotTakeFilesIsReportedAtOpen) {
 }
 
 TEST(OutputFile, AFullDiskIsAFailureAndLeavesNothing) {
-    // Standard output on /dev/full: the write fails, and says so.
+    // Standard output on a full device: the write fails, and says so. The
+    // device is the test's own, made where only root may make it.
     commontest::TemporaryFolder folder;
+    if (!commontest::MakeCharacterDevice(folder.File("full"), commontest::kMemoryMajor, commontest::kFullMinor))
+        GTEST_SKIP() << "not root: no device can be made for a full disk";
     const int saved = dup(STDOUT_FILENO);
-    FILE* full = std::fopen("/dev/full", "w");
+    FILE* full = std::fopen(folder.File("full").c_str(), "w");
     ASSERT_NE(full, nullptr);
     dup2(fileno(full), STDOUT_FILENO);
     files::OutputFile out;

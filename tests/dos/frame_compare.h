@@ -23,7 +23,7 @@ long PictureDifferences(const image::Image& dosbox, const image::Image& native);
 //
 // status_line: the screen is an article's, whose status line is the split
 // screen from line 384 on. Our renderer starts the split on the line compare
-// line itself (a deliberate choice, src/platform/renderer.cpp); a VGA, and
+// line itself (a deliberate choice, src/pc/renderer.cpp); a VGA, and
 // DOSBox, start it on the line after, so the last row is compared one line
 // lower in DOSBox's frame.
 int TextCellDifferences(const image::Image& dosbox, const image::Image& native, bool status_line, std::string* first);

@@ -10,7 +10,7 @@
 #include "harness/headless_run.h"
 #include "harness/machine.h"
 #include "harness/trace.h"
-#include "platform/vga_defaults.h"
+#include "pc/vga_defaults.h"
 
 namespace {
 

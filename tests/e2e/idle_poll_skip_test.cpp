@@ -13,7 +13,7 @@
 #include "flow/visit.h"
 #include "harness/fixture_container.h"
 #include "harness/machine.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "screen/scan_codes.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "container/container.h"
 #include "flow/visit.h"
 #include "harness/trace.h"
-#include "platform/display.h"
-#include "platform/machine.h"
+#include "pc/display.h"
+#include "pc/machine.h"
 #include "screen/screen.h"
 #include "viewer/viewer.h"
 

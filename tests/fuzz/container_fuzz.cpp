@@ -15,7 +15,7 @@
 #include "common/files.h"
 #include "flow/visit.h"
 #include "harness/machine.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// libFuzzer target: the key-script parser of the headless host.
+// libFuzzer target: the key-script parser of the scripted run.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

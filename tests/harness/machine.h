@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/memory_files.h"
+#include "pc/machine.h"
+#include "pc/memory_files.h"
 
 namespace harness {
 

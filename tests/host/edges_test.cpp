@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "../common/device_nodes.h"
 #include "common/files.h"
 #include "common/wav.h"
 #include "host/headless/headless_host.h"
-#include "host/headless/key_script.h"
 #include "host/options.h"
+#include "host/script/key_script.h"
 #include "platform/dos.h"
 
 namespace fs = std::filesystem;
@@ -147,11 +148,16 @@ TEST_F(Edges, OptionValuesAreDecimalAndNeverEmpty) {
 TEST_F(Edges, InputsAndOutputsThatAreNotRegularFilesAreRefusedBeforeTheRun) {
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
     fs::create_directory(Path("folder"));
-    const struct {
+    ASSERT_TRUE(commontest::MakeSocket(Path("socket")));
+    // A full device of the test's own (only root may make one), never the
+    // machine's /dev/full.
+    const bool root = commontest::MakeCharacterDevice(Path("full"), commontest::kMemoryMajor, commontest::kFullMinor);
+    struct Case {
         const char* what;
         void (*set)(host::HostOptions&, const Edges&);
         const char* message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"keys from a FIFO", [](host::HostOptions& o, const Edges& t) { o.keys_file = t.Path("fifo"); },
          "is a FIFO (named pipe), not a file"},
         {"keys from a folder", [](host::HostOptions& o, const Edges& t) { o.keys_file = t.Path("folder"); },
@@ -160,14 +166,18 @@ TEST_F(Edges, InputsAndOutputsThatAreNotRegularFilesAreRefusedBeforeTheRun) {
          "is a FIFO (named pipe); an output must be a regular file"},
         {"a WAV into a folder", [](host::HostOptions& o, const Edges& t) { o.wav_file = t.Path("folder"); },
          "is a folder; an output must be a regular file"},
+        {"a WAV onto a socket", [](host::HostOptions& o, const Edges& t) { o.wav_file = t.Path("socket"); },
+         "socket is a socket; an output must be a regular file"},
         {"a WAV where no folder is", [](host::HostOptions& o, const Edges& t) { o.wav_file = t.Path("no/x.wav"); },
          "cannot write: No such file or directory"},
-        {"a screenshot onto /dev/full",
-         [](host::HostOptions& o, const Edges&) {
-             o.screenshots.push_back({1'000'000'000, "/dev/full"});
-         },
-         "/dev/full is a character device; an output must be a regular file"},
     };
+    if (root) {
+        cases.push_back({"a screenshot onto a full device",
+                         [](host::HostOptions& o, const Edges& t) {
+                             o.screenshots.push_back({1'000'000'000, t.Path("full")});
+                         },
+                         "full is a character device; an output must be a regular file"});
+    }
     for (const auto& c : cases) {
         host::HostOptions options;
         options.headless = true;
@@ -180,14 +190,15 @@ TEST_F(Edges, InputsAndOutputsThatAreNotRegularFilesAreRefusedBeforeTheRun) {
         EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
         EXPECT_EQ(err.find("ended"), std::string::npos) << c.what << ": the run started: " << err;
     }
-    struct stat status;
-    ASSERT_EQ(stat("/dev/full", &status), 0);
-    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    if (root) {
+        EXPECT_TRUE(fs::is_character_file(Path("full")));
+    }
     EXPECT_TRUE(fs::is_fifo(Path("fifo")));
+    EXPECT_TRUE(fs::is_socket(Path("socket")));
     // Nothing else was left in the folder: no temporary files.
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
-    EXPECT_EQ(entries, 4u); // NUBRO.EXE, k, fifo, folder
+    EXPECT_EQ(entries, root ? 6u : 5u); // NUBRO.EXE, k, fifo, folder, socket, full
 }
 
 TEST_F(Edges, StandardOutputTakesTheTraceOrTheWav) {

@@ -83,6 +83,21 @@ TEST_F(Headless, TimeLimitEndsWithStatusThree) {
     EXPECT_EQ(wav.substr(36, 4), "data");
 }
 
+TEST_F(Headless, AScriptOfMillionsOfKeysLeavesRoomForTheEndAndTheScreenshots) {
+    // More events than the clock's slots once held (2^20): the taps come after
+    // the end, the screenshot and --until are scheduled behind them.
+    std::string script;
+    for (int i = 0; i < 600'000; ++i) script += "50 tap A\n";
+    std::ofstream(Path("keys.txt")) << script;
+    options_.keys_file = Path("keys.txt");
+    options_.until_ns = 1'000'000'000;
+    options_.screenshots.push_back({500'000'000, Path("shot.png")});
+    EXPECT_EQ(host::RunHeadless(options_, DrawAndWait), 3);
+    image::Image shot;
+    std::string error;
+    EXPECT_TRUE(image::ReadPngRgba(Path("shot.png"), &shot, &error)) << error;
+}
+
 TEST_F(Headless, BadKeyScriptIsStatusTwo) {
     std::ofstream(Path("keys.txt")) << "1 tap Esc\n2 smash Esc\n";
     options_.keys_file = Path("keys.txt");

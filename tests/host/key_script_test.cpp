@@ -1,7 +1,7 @@
-// Key scripts of the headless host.
+// Key scripts of the scripted run.
 #include <gtest/gtest.h>
 
-#include "host/headless/key_script.h"
+#include "host/script/key_script.h"
 
 namespace {
 
@@ -15,10 +15,11 @@ TEST(KeyScript, PressReleaseTapAndRelativeTimes) {
                              "\n"
                              "+1 tap Esc\n"
                              "4 tap 0x48\n"
-                             "4 tap kpenter\n",
+                             "4 tap kpenter\n"
+                             "+0.01 tap A\n",
                              &events, &error))
         << error;
-    ASSERT_EQ(events.size(), 8u);
+    ASSERT_EQ(events.size(), 10u);
     EXPECT_EQ(events[0].at_ns, 1'500'000'000u);
     EXPECT_TRUE(events[0].press);
     EXPECT_EQ(events[0].make_code, 0x50);
@@ -33,6 +34,27 @@ TEST(KeyScript, PressReleaseTapAndRelativeTimes) {
     EXPECT_FALSE(events[4].extended);
     EXPECT_EQ(events[6].make_code, 0x1C);
     EXPECT_TRUE(events[6].extended);
+    // "+" after a tap counts from the tap's press, not from its release.
+    EXPECT_EQ(events[8].at_ns, 4'010'000'000u);
+    EXPECT_TRUE(events[8].press);
+    EXPECT_EQ(events[9].at_ns, 4'060'000'000u);
+}
+
+TEST(KeyScript, AScriptBeyondTheBoundIsRefusedAtItsLine) {
+    // Taps past the bound: the line that crosses it is named.
+    std::string script;
+    const size_t taps = host::kMostKeyEvents / 2;
+    script.reserve(taps * 8 + 16);
+    for (size_t i = 0; i < taps; ++i) script += "9 tap A\n";
+    std::vector<host::KeyEvent> events;
+    std::string error;
+    ASSERT_TRUE(host::ParseKeyScript(script, &events, &error)) << error;
+    EXPECT_EQ(events.size(), host::kMostKeyEvents);
+    script += "9 press B\n";
+    events.clear();
+    EXPECT_FALSE(host::ParseKeyScript(script, &events, &error));
+    EXPECT_EQ(error, "line " + std::to_string(taps + 1) +
+                         ": more than 8388608 key events (a tap is two), more than a script may have");
 }
 
 TEST(KeyScript, EveryNamedKeyIsKnown) {

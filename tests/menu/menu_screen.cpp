@@ -1,7 +1,7 @@
 #include "menu/menu_screen.h"
 
 #include "harness/fixture_container.h"
-#include "platform/display.h"
+#include "pc/display.h"
 #include "platform/memory.h"
 
 namespace menutest {

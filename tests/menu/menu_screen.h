@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "harness/machine.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace menutest {
 

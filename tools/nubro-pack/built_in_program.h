@@ -1,6 +1,6 @@
 // The built-in program at the start of every container made without a
 // program of its own: the reader itself, built for DOS on a 386
-// (src/platform-dos), so that a packed NUBRO.EXE runs on DOS as it is.
+// (src/host/dos), so that a packed NUBRO.EXE runs on DOS as it is.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include "layout/layout.h"
 #include "nubro-pack/error.h"
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 
 namespace tools::pack {
 namespace {

@@ -15,7 +15,7 @@
 #include "music/mod_layout.h"
 #include "music/module.h"
 #include "music/replay.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace nubro_render {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "layout/layout.h"
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 
 namespace tools::unpack {
 namespace {

@@ -14,8 +14,8 @@
 #include "nubro-pack/pack.h"
 #include "nubro-pack/png_io.h"
 #include "nubro-unpack/text_sources.h"
-#include "platform/display.h"
-#include "platform/machine.h"
+#include "pc/display.h"
+#include "pc/machine.h"
 
 namespace tools::unpack {
 namespace {

@@ -1,4 +1,4 @@
-// The headless host.
+// The headless host: the scripted run with its outputs in files.
 #include "host/headless/headless_host.h"
 
 #include <cstdio>
@@ -9,31 +9,23 @@
 #include "common/quote.h"
 #include "common/wav.h"
 #include "host/console_echo.h"
-#include "host/headless/key_script.h"
 #include "host/headless/screenshot_writer.h"
+#include "host/script/scripted_run.h"
 #include "image/png.h"
-#include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/machine.h"
+#include "pc/cp437.h"
+#include "pc/display.h"
+#include "pc/machine.h"
 
 namespace host {
 
 namespace {
 
-using files::kSilentWavRateHz;
-
 // A key script is a few lines a person writes; 16 MiB is far beyond any.
 constexpr uint64_t kLargestKeyScript = 16u << 20;
 
-std::string SecondsText(uint64_t ns) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(ns) / 1e9);
-    return text;
-}
-
-class HeadlessHost : public platform::Host {
+class HeadlessHost final : public ScriptedRun {
 public:
-    explicit HeadlessHost(const HostOptions& options) : options_(options) {}
+    HeadlessHost(const HostOptions& options, Script script) : ScriptedRun(std::move(script)), options_(options) {}
 
     // Every output is opened (as a temporary file beside it) before the run,
     // so a path that cannot be written is reported before anything runs.
@@ -68,58 +60,62 @@ public:
         std::string text = platform::Cp437ToUtf8(cp437, true);
         console_.Write(text);
     }
-    // Samples go straight to the WAV file; without --wav none is kept.
-    void OnSample(uint8_t sample, uint32_t rate_hz) override {
-        if (!wav_.IsOpen()) return;
-        if (wav_.DataBytes() == 0 && !wav_.Full()) rate_hz_ = rate_hz;
-        if (rate_hz != rate_hz_ && !rate_warned_) {
-            rate_warned_ = true;
-            OnWarning("the sound card changed its rate from " + std::to_string(rate_hz_) + " to " +
-                      std::to_string(rate_hz) + " Hz; the WAV file keeps the first");
-        }
-        wav_.Append(&sample, 1, rate_hz_);
-        if (wav_.Full() && !full_warned_) {
-            full_warned_ = true;
-            OnWarning("the WAV file reached the 4 GiB that a WAV can hold at " + SecondsText(platform::NowNs()) +
-                      " s; the sound after that is not in it");
-        }
-    }
-    void OnTrace(const std::string& line) override {
-        trace_.Write(line);
-        trace_.Write("\n", 1);
-    }
-    bool WantsTrace() const override { return trace_.IsOpen(); }
-    // The display is looked at only for screenshots.
-    bool WantsDisplay() const override { return !options_.screenshots.empty(); }
     void OnVerbose(const std::string& text) override {
         if (options_.verbose) std::fprintf(stderr, "nubro: %s\n", text.c_str());
     }
 
+private:
+    // Samples go straight to the WAV file; without --wav none is kept.
+    bool KeepsSound() const override { return wav_.IsOpen(); }
+    bool KeepSample(uint8_t sample, uint32_t rate_hz) override {
+        wav_.Append(&sample, 1, rate_hz);
+        return !wav_.Full();
+    }
+    bool KeepsTrace() const override { return trace_.IsOpen(); }
+    void KeepTraceLine(const std::string& line) override {
+        trace_.Write(line);
+        trace_.Write("\n", 1);
+    }
+    // A screenshot is encoded at its instant and its file handed to the
+    // writer's thread, so the run does not wait for the disk.
+    bool KeepScreenshot(size_t index, std::string* error) override {
+        const Screenshot& shot = script().screenshots[index];
+        const platform::IndexedFrame& frame = platform::CurrentIndexedFrame();
+        std::vector<uint8_t> encoded;
+        if (!image::WritePngScreenshotIndexedToMemory(shot.path, frame.width_px, frame.height_px, frame.indices.data(),
+                                                      frame.palette_rgb, frame.palette_entries, &encoded, error)) {
+            return false;
+        }
+        shot_files_.Write(shot.path, std::move(encoded));
+        return true;
+    }
     // Closes the program's last console line on a terminal.
-    void EndConsole() { console_.Finish(); }
-
-    bool Finish(std::string* error) {
-        bool ok = true;
+    void OnRunEnded() override {
+        console_.Finish();
+        OnVerbose("the run ended at " + SecondsText(platform::NowNs()) + " s of virtual time");
+    }
+    // The screenshot writer names a file it could not write as it happens,
+    // so its failure leaves *error empty.
+    bool FinishOutputs(uint32_t sound_rate_hz, std::string* error) override {
+        bool ok = shot_files_.Finish();
         std::string problem;
         if (trace_.IsOpen() && !trace_.Commit(&problem)) {
             *error = problem;
             ok = false;
         }
-        if (wav_.IsOpen() && !wav_.Finish(kSilentWavRateHz, &problem)) {
-            *error = ok ? problem : *error + "; " + problem;
+        if (wav_.IsOpen() && !wav_.Finish(sound_rate_hz, &problem)) {
+            *error = error->empty() ? problem : *error + "; " + problem;
             ok = false;
         }
         return ok;
     }
+    void ReportFault(const std::string& text) override { std::fprintf(stderr, "nubro: %s\n", text.c_str()); }
 
-private:
     const HostOptions& options_;
     files::OutputFile trace_;
     files::WavWriter wav_;
+    ScreenshotWriter shot_files_;
     ConsoleEcho console_;
-    uint32_t rate_hz_ = kSilentWavRateHz;
-    bool rate_warned_ = false;
-    bool full_warned_ = false;
 };
 
 std::string HexText(uint16_t value) {
@@ -144,100 +140,12 @@ bool LoadKeys(const HostOptions& options, std::vector<KeyEvent>* keys) {
     return true;
 }
 
-// A screenshot after --until could never be taken; false after a message.
-bool ScreenshotsBeforeTheEnd(const HostOptions& options) {
-    for (const Screenshot& shot : options.screenshots) {
-        if (shot.at_ns > options.until_ns) {
-            std::fprintf(stderr, "nubro: the screenshot at %s s (%s) is after the end of the run at %s s (--until)\n",
-                         SecondsText(shot.at_ns).c_str(), files::ShowPath(shot.path).c_str(),
-                         SecondsText(options.until_ns).c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string RunSummary(const HostOptions& options, const platform::Config& config, size_t key_count) {
     return "headless run in " + config.directory + ", " + std::to_string(config.memory_kb) + " KB, " +
            (config.sb_present
                 ? "sound card at " + HexText(config.sb_port) + "h on line " + std::to_string(config.sb_irq)
                 : std::string("no sound card")) +
            ", " + std::to_string(key_count) + " key events, until " + SecondsText(options.until_ns) + " s";
-}
-
-void ScheduleKeys(const std::vector<KeyEvent>& keys) {
-    for (const KeyEvent& key : keys) {
-        platform::At(key.at_ns, [key] {
-            if (key.press) {
-                platform::KeyDown(key.make_code, key.extended);
-            } else {
-                platform::KeyUp(key.make_code, key.extended);
-            }
-        });
-    }
-}
-
-// What became of the screenshots of the options, one entry each.
-struct ShotResults {
-    std::vector<bool> taken;
-    bool encoded = true; // false once one could not be encoded
-    ScreenshotWriter files;
-};
-
-// A screenshot is encoded at its instant and its file handed to the
-// writer's thread, so the run does not wait for the disk.
-void ScheduleScreenshots(const std::vector<Screenshot>& screenshots, ShotResults* results) {
-    results->taken.assign(screenshots.size(), false);
-    for (size_t i = 0; i < screenshots.size(); ++i) {
-        platform::At(screenshots[i].at_ns, [&screenshots, results, i] {
-            const Screenshot& shot = screenshots[i];
-            const platform::IndexedFrame& frame = platform::CurrentIndexedFrame();
-            std::vector<uint8_t> encoded;
-            std::string error;
-            if (image::WritePngScreenshotIndexedToMemory(shot.path, frame.width_px, frame.height_px,
-                                                         frame.indices.data(), frame.palette_rgb, frame.palette_entries,
-                                                         &encoded, &error)) {
-                results->files.Write(shot.path, std::move(encoded));
-            } else {
-                std::fprintf(stderr, "nubro: %s\n", error.c_str());
-                results->encoded = false;
-            }
-            results->taken[i] = true;
-        });
-    }
-}
-
-// A screenshot the run did not reach is a missing output; false after a
-// line for each, naming its time and the time the run ended.
-bool ReportMissedScreenshots(const std::vector<Screenshot>& screenshots, const ShotResults& results, bool stopped,
-                             uint64_t end_ns) {
-    bool all_taken = true;
-    for (size_t i = 0; i < screenshots.size(); ++i) {
-        if (results.taken[i]) continue;
-        all_taken = false;
-        std::fprintf(stderr, "nubro: no screenshot at %s s (%s): %s at %s s of virtual time\n",
-                     SecondsText(screenshots[i].at_ns).c_str(), files::ShowPath(screenshots[i].path).c_str(),
-                     stopped ? "--until stopped the run" : "the program ended", SecondsText(end_ns).c_str());
-    }
-    return all_taken;
-}
-
-// Writes what is left of the outputs and gives the exit status of the run.
-int FinishRun(const HostOptions& options, ShotResults* shots, bool stopped, int status, HeadlessHost* host) {
-    const bool shots_written = shots->files.Finish() && shots->encoded;
-    bool all_taken = ReportMissedScreenshots(options.screenshots, *shots, stopped, platform::NowNs());
-    std::string error;
-    if (!host->Finish(&error)) {
-        std::fprintf(stderr, "nubro: %s\n", error.c_str());
-        return kExitBadOptions;
-    }
-    if (!shots_written || !all_taken) return kExitBadOptions;
-    if (stopped) {
-        std::fprintf(stderr, "nubro: stopped at the time limit of %s s of virtual time (--until)\n",
-                     SecondsText(options.until_ns).c_str());
-        return kExitTimeLimit;
-    }
-    return status;
 }
 
 } // namespace
@@ -249,42 +157,19 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
         std::fprintf(stderr, "nubro: %s\n", clash.c_str());
         return kExitBadOptions;
     }
-    std::vector<KeyEvent> keys;
-    if (!LoadKeys(options, &keys) || !ScreenshotsBeforeTheEnd(options)) return kExitBadOptions;
-    HeadlessHost host(options);
+    Script script;
+    if (!LoadKeys(options, &script.keys)) return kExitBadOptions;
+    script.screenshots = options.screenshots;
+    script.until_ns = options.until_ns;
+    const platform::Config config = options.MachineConfig();
+    HeadlessHost host(options, std::move(script));
     std::string error;
     if (!host.OpenOutputs(&error)) {
         std::fprintf(stderr, "nubro: %s\n", error.c_str());
         return kExitBadOptions;
     }
-    platform::Config config = options.MachineConfig();
-    std::string problem = platform::CheckConfig(config);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "nubro: %s\n", problem.c_str());
-        return kExitBadOptions;
-    }
-    platform::Boot(config, &host);
-    host.OnVerbose(RunSummary(options, config, keys.size()));
-
-    ScheduleKeys(keys);
-    ShotResults shots;
-    ScheduleScreenshots(options.screenshots, &shots);
-    bool stopped = false;
-    platform::At(options.until_ns, [&stopped] {
-        stopped = true;
-        throw platform::Stop{kExitTimeLimit};
-    });
-    int status;
-    try {
-        status = platform::Run(entry);
-    } catch (const platform::ContractBreach& breach) {
-        std::fprintf(stderr, "nubro: strict check: %s\n", breach.what());
-        status = kExitStrictBreach;
-    }
-    host.EndConsole();
-    host.OnVerbose("the run ended at " + SecondsText(platform::NowNs()) + " s of virtual time");
-
-    return FinishRun(options, &shots, stopped, status, &host);
+    host.OnVerbose(RunSummary(options, config, host.script().keys.size()));
+    return host.Run(config, entry);
 }
 
 } // namespace host

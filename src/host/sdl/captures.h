@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/wav.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace sdlhost {
 

@@ -13,7 +13,7 @@
 #include "host/sdl/layout.h"
 #include "host/sdl/renderer_choice.h"
 #include "host/sdl/scaler.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace sdlhost {
 

@@ -20,8 +20,8 @@
 #include "host/sdl/keymap.h"
 #include "host/sdl/layout.h"
 #include "image/png.h"
-#include "platform/cp437.h"
-#include "platform/display.h"
+#include "pc/cp437.h"
+#include "pc/display.h"
 
 namespace sdlhost {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/sdl/renderer_choice.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace sdlhost {
 

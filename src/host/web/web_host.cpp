@@ -10,20 +10,21 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/wav.h"
 #include "container/container.h"
 #include "flow/visit.h"
 #include "host/audio/audio_path.h"
-#include "host/headless/key_script.h"
 #include "host/keys/pc_keys.h"
 #include "host/options.h"
+#include "host/script/scripted_run.h"
 #include "host/web/text_console.h"
-#include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/memory_files.h"
+#include "pc/cp437.h"
+#include "pc/display.h"
+#include "pc/machine.h"
+#include "pc/memory_files.h"
 
 // What the page's script provides (page/library.js).
 extern "C" {
@@ -183,11 +184,11 @@ private:
     uint64_t first_sample_ns_ = 0;
 };
 
-// The test mode: a key script on the virtual clock as fast as it goes, as
-// the headless host runs it, with its outputs kept for the page to hand back.
+// The test mode: the headless host's scripted run on the virtual clock as
+// fast as it goes, with its outputs kept for the page to hand back.
 struct ScriptResults {
     int status = 0;
-    std::string error;   // a bad key script or settings
+    std::string error;   // the run's faults, "; " between them
     std::string console; // UTF-8, as the headless host prints it
     std::string trace;   // JSON lines
     std::vector<uint8_t> wav;
@@ -197,9 +198,12 @@ struct ScriptResults {
 
 ScriptResults g_results;
 
-class ScriptHost final : public platform::Host {
+class PageScript final : public host::ScriptedRun {
 public:
-    explicit ScriptHost(bool trace) : trace_(trace) {}
+    PageScript(host::Script script, bool trace) : ScriptedRun(std::move(script)), trace_(trace) {
+        g_results.shots.resize(this->script().screenshots.size());
+        g_results.shot_taken.assign(this->script().screenshots.size(), false);
+    }
 
     void OnTime(uint64_t) override {
         const double wall = emscripten_get_now();
@@ -210,39 +214,42 @@ public:
         }
     }
     void OnConsole(const std::string& cp437) override { g_results.console += platform::Cp437ToUtf8(cp437, true); }
-    void OnSample(uint8_t sample, uint32_t rate_hz) override {
-        if (samples_.empty()) rate_hz_ = rate_hz;
-        if (rate_hz != rate_hz_ && !rate_warned_) {
-            rate_warned_ = true;
-            OnWarning("the sound card changed its rate from " + std::to_string(rate_hz_) + " to " +
-                      std::to_string(rate_hz) + " Hz; the WAV file keeps the first");
-        }
+    void OnWarning(const std::string& text) override { nubro_js_warning(text.c_str()); }
+
+private:
+    bool KeepsSound() const override { return true; }
+    bool KeepSample(uint8_t sample, uint32_t) override {
+        if (samples_.size() >= files::kWavMaxDataBytes) return false;
         samples_.push_back(sample);
+        return true;
     }
-    void OnTrace(const std::string& line) override {
+    bool KeepsTrace() const override { return trace_; }
+    void KeepTraceLine(const std::string& line) override {
         g_results.trace += line;
         g_results.trace += '\n';
     }
-    bool WantsTrace() const override { return trace_; }
-    void OnWarning(const std::string& text) override { nubro_js_warning(text.c_str()); }
-
+    bool KeepScreenshot(size_t index, std::string*) override {
+        g_results.shots[index] = platform::CurrentFrame();
+        g_results.shot_taken[index] = true;
+        return true;
+    }
     // The WAV bytes as the headless host writes them: the one header, the
     // samples, the pad byte of an odd length.
-    std::vector<uint8_t> Wav() const {
-        const std::string header = files::WavHeader(samples_.empty() ? files::kSilentWavRateHz : rate_hz_,
-                                                    static_cast<uint32_t>(samples_.size()));
-        std::vector<uint8_t> bytes(header.begin(), header.end());
-        bytes.insert(bytes.end(), samples_.begin(), samples_.end());
-        if (samples_.size() & 1) bytes.push_back(0);
-        return bytes;
+    bool FinishOutputs(uint32_t sound_rate_hz, std::string*) override {
+        const std::string header = files::WavHeader(sound_rate_hz, static_cast<uint32_t>(samples_.size()));
+        g_results.wav.assign(header.begin(), header.end());
+        g_results.wav.insert(g_results.wav.end(), samples_.begin(), samples_.end());
+        if (samples_.size() & 1) g_results.wav.push_back(0);
+        return true;
+    }
+    void ReportFault(const std::string& text) override {
+        if (!g_results.error.empty()) g_results.error += "; ";
+        g_results.error += text;
     }
 
-private:
     bool trace_;
     double last_turn_ms_ = 0;
     std::vector<uint8_t> samples_;
-    uint32_t rate_hz_ = files::kSilentWavRateHz;
-    bool rate_warned_ = false;
 };
 
 platform::Config PageConfig(const char* command_tail, int sb_present, int song) {
@@ -349,67 +356,24 @@ EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* command_tail, int sb_p
         g_results.status = host::kExitBadOptions;
         return g_results.status;
     };
-    std::vector<host::KeyEvent> keys;
+    host::Script script;
     std::string error;
-    if (!host::ParseKeyScript(key_script ? key_script : "", &keys, &error)) return fail("keys: " + error);
-    uint64_t until_ns = host::HostOptions{}.until_ns;
-    if (until_s && *until_s && !host::ParseSeconds(until_s, &until_ns)) {
+    if (!host::ParseKeyScript(key_script ? key_script : "", &script.keys, &error)) return fail("keys: " + error);
+    if (until_s && *until_s && !host::ParseSeconds(until_s, &script.until_ns)) {
         return fail(std::string("until: \"") + until_s + "\" is not a number of seconds");
     }
-    std::vector<uint64_t> shots_ns;
     std::string times = shot_times ? shot_times : "";
     for (size_t start = 0; start < times.size();) {
         size_t comma = times.find(',', start);
         if (comma == std::string::npos) comma = times.size();
-        uint64_t ns;
+        host::Screenshot shot;
         const std::string time = times.substr(start, comma - start);
-        if (!host::ParseSeconds(time, &ns)) return fail("shots: \"" + time + "\" is not a number of seconds");
-        if (ns > until_ns) return fail("shots: the screenshot at " + time + " s is after the end of the run");
-        shots_ns.push_back(ns);
+        if (!host::ParseSeconds(time, &shot.at_ns)) return fail("shots: \"" + time + "\" is not a number of seconds");
+        script.screenshots.push_back(shot);
         start = comma + 1;
     }
-    const platform::Config config = PageConfig(command_tail, sb_present, song);
-    const std::string problem = platform::CheckConfig(config);
-    if (!problem.empty()) return fail(problem);
-
-    ScriptHost script_host(trace != 0);
-    platform::Boot(config, &script_host);
-    // In the order the headless host schedules them: keys, screenshots, the end.
-    for (const host::KeyEvent& key : keys) {
-        platform::At(key.at_ns, [key] {
-            if (key.press) {
-                platform::KeyDown(key.make_code, key.extended);
-            } else {
-                platform::KeyUp(key.make_code, key.extended);
-            }
-        });
-    }
-    g_results.shots.resize(shots_ns.size());
-    g_results.shot_taken.assign(shots_ns.size(), false);
-    for (size_t i = 0; i < shots_ns.size(); ++i) {
-        platform::At(shots_ns[i], [i] {
-            g_results.shots[i] = platform::CurrentFrame();
-            g_results.shot_taken[i] = true;
-        });
-    }
-    bool stopped = false;
-    platform::At(until_ns, [&stopped] {
-        stopped = true;
-        throw platform::Stop{host::kExitTimeLimit};
-    });
-    const int status = platform::Run(NubroMain);
-    g_results.wav = script_host.Wav();
-    g_results.status = stopped ? host::kExitTimeLimit : status;
-    // As the headless host: a screenshot the run did not reach fails it.
-    for (size_t i = 0; i < shots_ns.size(); ++i) {
-        if (g_results.shot_taken[i]) continue;
-        char text[120];
-        std::snprintf(text, sizeof text, "no screenshot at %.3f s: %s", static_cast<double>(shots_ns[i]) / 1e9,
-                      stopped ? "the time limit stopped the run" : "the program ended");
-        if (!g_results.error.empty()) g_results.error += "; ";
-        g_results.error += text;
-        g_results.status = host::kExitBadOptions;
-    }
+    PageScript run(std::move(script), trace != 0);
+    g_results.status = run.Run(PageConfig(command_tail, sb_present, song), NubroMain);
     return g_results.status;
 }
 
