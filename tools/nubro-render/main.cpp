@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
                        "render exactly this long (decimal seconds, at most 3600); without it, until the song has "
                        "ended plus one second, or has jumped back --loops times, at most 20 minutes");
     auto* loops_option = app.add_option("--loops", loops_text,
-                                        "a song that jumps back to its start: stop when it does for the Nth time "
-                                        "(1 to 100, default 1: one pass)");
+                                        "a song that goes back to a position it played: stop when it has done so "
+                                        "N times (1 to 100, default 1: one pass)")
+                             ->type_name("N");
     loops_option->excludes(seconds_option);
     file_option->excludes(container_option);
     offset_option->excludes(container_option);
