@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Thin wrapper around CMake. `make run` and `make test` do all set-up.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Turns help2man's page of a program into one that reads as if written by
 # hand: no generator banner, the summary line --help starts with left out
 # (NAME says it), the arguments in a section of their own, each option as

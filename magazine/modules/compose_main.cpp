@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // nubro-compose OUTDIR: writes the four tunes of the demo issue as
 // OUTDIR/song1.mod ... song4.mod, each checked against the size of its place.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building four-channel MOD files: samples, patterns, orders, and a compact
 // note notation for writing tracks as text.
 #pragma once

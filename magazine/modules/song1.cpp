@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Song 1, the main theme: A minor, 120 beats a minute, four bars a pattern.
 // Intro, verse, chorus, fill, verse, bridge with arpeggio chords, chip solo,
 // chorus, final chorus and an outro that slows down, fades and stops.

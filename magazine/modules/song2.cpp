@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Song 2: E minor, 140 beats a minute. Bass and lead bend with portamento,
 // falls use tone portamento with a volume slide, key stabs start at sample
 // offsets, and a position jump cuts the breakdown short into the second theme.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Song 3, a nocturne in D minor at 75 beats a minute (eight ticks a row):
 // broken chords on FM keys, a soft lead that swells and fades with vibrato.
 #include "songs.h"

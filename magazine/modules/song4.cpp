@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Song 4, the ending theme under the closing text: C major, 110 beats a
 // minute, three patterns that slow down at the end, fade and stop.
 #include "songs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four tunes of the demo issue, and the small helpers they are written with.
 #pragma once
 

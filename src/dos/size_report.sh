@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Pads the DOS program to the program slot of the container, or prints its
 # sizes against that budget. Fails, with the sizes, when it does not fit.
 #   size_report.sh ELF RAW OUT    (RAW: the header and the image as linked; quiet)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VGA DAC: 256 colour entries of three 6-bit components; read index
 // 3C7h, write index 3C8h, data 3C9h, pixel mask 3C6h. The index moves on
 // by itself after the blue component of each entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio path between a card and a device whose clocks disagree,
 // simulated on one thread: the card pushes what falls due each millisecond
 // of wall time, the device pulls its buffer whenever its own clock says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // With a timebase the audio path counts as queued only the samples whose
 // time the wall clock has reached, so a host that runs the emulation ahead
 // in bursts sees a steady queue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resampler keeps a tone's pitch and level and takes exactly the input
 // its ratio says.
 #include "host/audio/resampler.h"

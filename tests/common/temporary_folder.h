@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh folder under the system's temporary folder, removed at the end.
 #pragma once
 #include <stdlib.h>

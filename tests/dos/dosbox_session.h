@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOSBox as a test machine: a virtual X screen of its own, one DOSBox with a
 // configuration file the test writes, keys through xdotool, frames through
 // ImageMagick's import, and the end of the run.

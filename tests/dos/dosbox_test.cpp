@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packed demo issue as a real DOS program: NUBRO.EXE run in DOSBox (a
 // Sound Blaster 16 at 220h, line 7, DMA 1), driven by keys, against the
 // native headless host's frames and nubro-render's output of song 1.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The size report of the DOS build against made-up programs: one that fits
 # the 42,098 bytes of the program slot passes and names its sizes, one whose
 # code and data run 2 bytes past it fails and says by how much.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks on whole runs through the headless host: the text screen's fades in
 // the trace, the command-line word, the console messages of failures.
 #include <gtest/gtest.h>

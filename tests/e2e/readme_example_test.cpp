@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key script that README.md shows as its example, taken from the README
 // itself and run on the demo issue: it does what the README says it does.
 #include <gtest/gtest.h>

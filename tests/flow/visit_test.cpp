@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and the road of a visit on the emulated PC: the command line, the
 // memory given back, the module table, the palette capture, the whole visit
 // with and without sound, and the console messages of its failures.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Every parameterised case has a name of its own: no test name carries a
 # parameter's raw bytes ("GetParam() = ...") or a bare case number, which
 # would change as a table does, so that `ctest -R NAME` carries over.

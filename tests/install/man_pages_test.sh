@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # man_pages_test.sh MAN_DIR: the four manual pages read as pages written by
 # hand: groff finds nothing to warn of, no generator banner or summary line
 # is left, the arguments have a section of their own, every option is

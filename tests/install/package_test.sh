@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # package_test.sh BUILD_DIR VERSION: builds the .deb as `make package` does,
 # into a temporary folder, and checks its control data and contents; the
 # programs, unpacked from it, run as installed ones; lintian finds no error

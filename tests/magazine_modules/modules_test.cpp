@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four modules that the build composes, read back from their files and
 // played through the reader's own replay.
 #include <gtest/gtest.h>

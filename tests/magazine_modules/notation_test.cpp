@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The composer's note notation and its MOD writer.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadModule and FreeModule through the emulated DOS: layouts, the header
 // rules, pattern and sample blocks, and where a load fails.
 #include <gtest/gtest.h>

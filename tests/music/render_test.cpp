@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // nubro-render: the render through the reader's code, its length rules, the
 // WAV it writes and how it fails.
 #include <gtest/gtest.h>

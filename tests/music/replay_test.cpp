@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay routine on a module set up by hand: rows, effects, song end.
 #include <gtest/gtest.h>
 

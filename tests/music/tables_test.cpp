@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tables the replay and the mixer work from, and the initial state.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path-finder: every place by both of its names, the keys of a path
 // worked out from the menu table, and the labels read from an issue's menu
 // screens.

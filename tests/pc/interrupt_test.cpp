@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interrupt delivery: the timer tick and its count, vectors, the
 // controller's mask and end of interrupt, the processor's flag.
 #include "harness/machine_test.h"

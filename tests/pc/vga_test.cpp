@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display timing and latching, the DAC, the video BIOS and the VESA window.
 #include <cstring>
 

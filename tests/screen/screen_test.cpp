@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen services on the emulated PC: the fades and their levels, the black
 // palette, the font switch, the cursor, the retrace wait, the tick wait
 // across midnight, and the keyboard operations.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # fullscreen_test.sh BUILD_DIR RENDERER, under an X server without a window
 # manager (xvfb-run): F11 asks for full screen, which nothing carries out, so
 # the window keeps its 720 x 540; the picture must stay whole in it (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's size and where a frame goes in it.
 #include <gtest/gtest.h>
 

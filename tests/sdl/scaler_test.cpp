@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-pass scaler against the two passes it replaces: a sharp integer
 // multiple, then a smooth scale to the place.
 #include "host/sdl/scaler.h"

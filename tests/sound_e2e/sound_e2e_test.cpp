@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound of whole visits of the demo issue, heard through the headless
 // host: the WAV of what the card played, cut into its two passes with the
 // help of the trace, against `nubro-render` of the same songs; and the two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the reader looks for each piece of an issue, named as an author
 // names it in a manifest, taken from the reader's own tables (the visit's
 // places in container/container.h and the menu table) rather than from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The article viewer on the emulated PC: positions, limits, the status line
 // and its marker, leaving, the automatic mode, refusals and short reads, and
 // the article page as the display shows it, against golden images.

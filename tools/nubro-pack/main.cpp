@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // nubro-pack: builds NUBRO.EXE from the files an issue's manifest names.
 #include <CLI/CLI.hpp>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // nubro-render: plays a module through the reader's own mixer into a WAV file.
 //   nubro-render FILE.mod -o OUT.wav [--seconds S | --loops N] [--offset N]
 //   nubro-render --container NUBRO.EXE --song N -o OUT.wav [--seconds S | --loops N]

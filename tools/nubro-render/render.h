@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays a module through the reader's own loader, replay and mixer, on a
 // freshly booted emulated PC that reads the host file as its module.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window's Ctrl+F5 and Ctrl+F6 keep: the frame on display as a PNG
 // at its native size, and what the sound card plays as a WAV, each in a
 // folder of the person's choosing under a name that no file has yet. Every

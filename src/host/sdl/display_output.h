@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture's way into the window, by the renderer that is fast on the
 // machine at hand: with a graphics processor an accelerated SDL renderer;
 // without one (no render node, or OpenGL on a software rasteriser such as

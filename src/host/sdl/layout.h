@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the emulated display goes in the window: the window's size for an
 // integer scale, and the rectangle a frame fills in a window of any size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a few small modules into a folder, as the fuzzer's starting corpus.
 #include <filesystem>
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the reader: loads the WebAssembly module and a container,
 // draws the frames it makes, takes the keyboard, plays its sound card, and
 // in its test mode (?headless) runs a key script on the virtual clock and
