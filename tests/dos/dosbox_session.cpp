@@ -227,8 +227,19 @@ bool Session::Start(const VirtualScreen& screen, const std::string& config_path,
         return false;
     }
     // No window manager runs on the screen: give the window the focus, so
-    // that the keys xdotool types reach it.
-    return Tool("xdotool windowfocus --sync " + window_, &output, error);
+    // that the keys xdotool types reach it. The window may not be mapped yet
+    // when the search finds it (the X server then refuses the focus): try
+    // again for a while, unless DOSBox has already run its commands and gone.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!RunWithTimeout("xdotool windowfocus --sync " + window_, 10, &output, display_)) {
+        if (dosbox_.Ended()) return true;
+        if (std::chrono::steady_clock::now() > until) {
+            *error = "failed: xdotool windowfocus --sync " + window_ + " for 15 s";
+            return false;
+        }
+        SleepSeconds(0.2);
+    }
+    return true;
 }
 
 bool Session::Key(const std::string& key, std::string* error) {

@@ -97,12 +97,23 @@ struct Screen {
 
 // The native host's frames of the same road: title B, title A, the
 // introductory article, the main menu, the gallery menu, gallery picture 1;
-// then back to the main menu and Esc there, at 39 s, to the closing text.
+// then back to the gallery menu, the main menu (its bar on the gallery) and
+// Esc there, at 39 s, to the closing text.
 const char kNativeKeys[] =
     "5 tap Space\n+5 tap Space\n+5 tap Esc\n"
     "+5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n"
     "+1 tap Enter\n+5 tap Enter\n+5 tap Space\n+3 tap Esc\n+3 tap Esc\n";
 constexpr double kNativeClosingStart_s = 39;
+
+// The way back after the minute of music: each key only once its screen
+// shows, so that no key lands in a fade and is taken by the next screen.
+const std::vector<Screen>& WayBack() {
+    static const std::vector<Screen> way = {
+        {"gallery menu again", "gallery_menu_again.png", false, false, {"Escape"}},
+        {"main menu with its bar on the gallery", "main_menu_on_gallery.png", false, false, {"Escape"}},
+    };
+    return way;
+}
 
 const std::vector<Screen>& Road() {
     static const std::vector<Screen> road = {
@@ -127,7 +138,10 @@ void NativeRun(const fs::path& folder, double* closing_s) {
         " --screenshot 9=" + (folder / "title_a.png").string() + " --screenshot 14=" + (folder / "intro.png").string() +
         " --screenshot 18=" + (folder / "main_menu.png").string() +
         " --screenshot 26=" + (folder / "gallery_menu.png").string() +
-        " --screenshot 31=" + (folder / "gallery_1.png").string() + " >" + (folder / "native.log").string() + " 2>&1";
+        " --screenshot 31=" + (folder / "gallery_1.png").string() +
+        " --screenshot 35.5=" + (folder / "gallery_menu_again.png").string() +
+        " --screenshot 38.5=" + (folder / "main_menu_on_gallery.png").string() + " >" +
+        (folder / "native.log").string() + " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << ReadFile(folder / "native.log");
     std::istringstream lines(ReadFile(trace));
@@ -240,14 +254,16 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
         }
     }
 
-    // A minute of the main pass's music, then back out: the gallery, the
-    // main menu, and Esc there to the closing text.
+    // A minute of the main pass's music, then back out: the gallery menu,
+    // the main menu, and Esc there to the closing text.
     constexpr int kMusicSeconds = 60;
     while (Clock::now() - started < std::chrono::seconds(kMusicSeconds + 4)) dosbox::SleepSeconds(0.5);
     ASSERT_TRUE(session_.Key("ctrl+F6", &error)) << error;
-    for (const char* key : {"space", "Escape", "Escape"}) {
-        dosbox::SleepSeconds(3);
-        ASSERT_TRUE(session_.Key(key, &error)) << error;
+    dosbox::SleepSeconds(1);
+    ASSERT_TRUE(session_.Key("space", &error)) << error;
+    for (const Screen& screen : WayBack()) {
+        ASSERT_TRUE(WaitForScreen(session_, screen, folder_));
+        for (const std::string& key : screen.then_keys) ASSERT_TRUE(session_.Key(key, &error)) << error;
     }
 
     // The closing text: a lit text screen with other text than the main
