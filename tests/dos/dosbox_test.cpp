@@ -258,8 +258,10 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
     // the main menu, and Esc there to the closing text.
     constexpr int kMusicSeconds = 60;
     while (Clock::now() - started < std::chrono::seconds(kMusicSeconds + 4)) dosbox::SleepSeconds(0.5);
-    ASSERT_TRUE(session_.Key("ctrl+F6", &error)) << error;
-    dosbox::SleepSeconds(1);
+    // The wave capture is not stopped here with Ctrl+F6: the Ctrl of it can
+    // reach the program, and a picture (which any key leaves) would be left
+    // before the Space meant for it, which then lands in the gallery menu.
+    // The capture ends, whole, when DOSBox does; only its first minute counts.
     ASSERT_TRUE(session_.Key("space", &error)) << error;
     for (const Screen& screen : WayBack()) {
         ASSERT_TRUE(WaitForScreen(session_, screen, folder_));
