@@ -27,7 +27,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS) $(QUIET_MAKE)
 
 # The reader built for DOS (build/nubro-dos.exe), with its sizes against the
-# 42,098 bytes of the container's program slot; fails when it does not fit.
+# container's program slot; fails when it does not fit.
 dos: configure
 	@cmake --build $(BUILD) --target dos -j $(JOBS) $(QUIET_MAKE)
 
@@ -51,8 +51,9 @@ test: build web web-test-deps
 	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
 	    scripts/skipped-tests $(BUILD); exit $$status
 
-# The reader in a web page: build-web/ holds index.html, the script, the
-# WebAssembly module and the demo issue. Emscripten's optimiser finds its
+# The reader in a web page: build-web/site/ holds the deployable page and
+# only it (index.html, the scripts, the WebAssembly module, icons and the
+# demo issue, with precompressed copies); the rest of build-web/ is the build's own. Emscripten's optimiser finds its
 # JavaScript parser through NODE_PATH.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 web: build
@@ -60,9 +61,9 @@ web: build
 	    -DNUBRO_NATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) $(QUIET_MAKE)
 
-# Serves build-web/ on localhost (PORT=N for another port than 8080).
+# Serves build-web/site/ on localhost (PORT=N for another port than 8080).
 serve-web:
-	@scripts/serve-web $(if $(PORT),--port $(PORT)) $(WEB_BUILD)
+	@scripts/serve-web $(if $(PORT),--port $(PORT)) $(WEB_BUILD)/site
 
 # The browser tests' packages (playwright-core, pngjs), as the lock file has them.
 web-test-deps: tests/web/node_modules/.package-lock.json
@@ -89,6 +90,7 @@ test-fuzz: deps
 	@cmake --build $(FUZZ_BUILD) --target run-fuzz $(QUIET_MAKE)
 
 bench: build web web-test-deps
+	@scripts/install-deps --bench
 	@cmake --build $(BUILD) --target run-bench
 
 # Formats every C++ file as .clang-format says (`make test` checks it).

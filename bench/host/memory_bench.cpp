@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.h"
+
 namespace {
 
 constexpr long kAllowedSpreadKb = 2 * 1024;
@@ -47,9 +49,8 @@ void HeadlessPeakMemory(benchmark::State& state) {
         state.SkipWithError("the demo issue is not built: NUBRO.EXE is missing from the build directory");
         return;
     }
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() / ("nubro-memory-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(scratch);
+    const commontest::TemporaryFolder folder;
+    const std::filesystem::path& scratch = folder.path();
     const long seconds[] = {60, 600, 6000};
     long peaks[3] = {};
     for (auto _ : state) {
@@ -57,13 +58,11 @@ void HeadlessPeakMemory(benchmark::State& state) {
             peaks[i] = PeakKb({nubro, "--headless", "--dir", issue, "--until", std::to_string(seconds[i]), "--wav",
                                (scratch / "run.wav").string(), "--trace", (scratch / "run.jsonl").string()});
             if (peaks[i] < 0) {
-                std::filesystem::remove_all(scratch);
                 state.SkipWithError("a headless run did not end at its --until");
                 return;
             }
         }
     }
-    std::filesystem::remove_all(scratch);
     state.counters["peak_kb_60s"] = static_cast<double>(peaks[0]);
     state.counters["peak_kb_600s"] = static_cast<double>(peaks[1]);
     state.counters["peak_kb_6000s"] = static_cast<double>(peaks[2]);

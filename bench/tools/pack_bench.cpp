@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "common/temporary_folder.h"
 #include "fixture.h"
 #include "nubro-pack/manifest.h"
 #include "nubro-pack/pack.h"
@@ -16,13 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& SmallIssueManifest() {
-    static tools::fixture::TemporaryFolder folder;
+    static commontest::TemporaryFolder folder;
     static const fs::path manifest = tools::fixture::WriteSmallIssue(folder.path());
     return manifest;
 }
 
 void PackWholeIssue(benchmark::State& state, const fs::path& manifest_path) {
-    tools::fixture::TemporaryFolder out;
+    commontest::TemporaryFolder out;
     fs::path output = out.path() / "NUBRO.EXE";
     for (auto _ : state) tools::pack::PackIssue(manifest_path, output, false);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(tools::layout::kContainerSize));

@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "flow/visit.h"
 #include "image/png.h"
 #include "pc/display.h"
@@ -199,23 +200,11 @@ platform::Frame MoireFrame() {
 // writes two onto one name). Removed with its files when done.
 class ShotFolder {
 public:
-    ShotFolder()
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("nubro-screenshot-bench-" + std::to_string(getpid()) + "-" + std::to_string(++made_))) {
-        std::filesystem::create_directory(folder_);
-    }
-    ~ShotFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    ShotFolder(const ShotFolder&) = delete;
-    ShotFolder& operator=(const ShotFolder&) = delete;
-    std::string Next() { return (folder_ / ("shot-" + std::to_string(++count_) + ".png")).string(); }
-    std::string Last() const { return (folder_ / ("shot-" + std::to_string(count_) + ".png")).string(); }
+    std::string Next() { return folder_.File("shot-" + std::to_string(++count_) + ".png"); }
+    std::string Last() const { return folder_.File("shot-" + std::to_string(count_) + ".png"); }
 
 private:
-    static inline int made_ = 0;
-    std::filesystem::path folder_;
+    commontest::TemporaryFolder folder_;
     int count_ = 0;
 };
 

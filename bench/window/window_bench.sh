@@ -49,7 +49,7 @@ row() { printf '  %-44s %14s   target %s\n' "$1" "$2" "$3"; }
 start() {
     local name=$1
     shift
-    env "$@" SDL_DISKAUDIOFILE=/dev/null "$build/nubro" --dir "$build" --scale 1 \
+    env "$@" SDL_DISKAUDIOFILE=/dev/null "$build/nubro" --dir "$build" --scale 1 "${extra_args[@]}" \
         >"$work/$name.out" 2>"$work/$name.err" &
     pid=$!
     pids+=("$pid")
@@ -86,6 +86,7 @@ echo "window host under Xvfb :$display (renderer auto), $(nproc) processors, loa
 # ---- exec to the first frame -------------------------------------------------------------
 # Started bare and left alone for half a second: no xdotool looking for the
 # window meanwhile, whose processes would compete with the start they time.
+extra_args=()
 firsts=()
 for i in 1 2 3 4 5 6 7 8 9; do
     begin_ns=$(date +%s%N)
@@ -141,6 +142,31 @@ row "scrolling: frames later than 1.5 frame times" "$(stat_field "$work/scroll.e
 row "scrolling: frames shown" "$(stat_field "$work/scroll.err" frames)" "(about 70 a second while it moves)"
 row "scrolling: peak resident" "$(( scroll_rss / 1024 )) MB" "(for comparison)"
 echo "  the article while it scrolled: $build/window_bench_scroll.png"
+
+# ---- the same while Ctrl+F7 records a video --------------------------------------------
+extra_args=(--recording-dir "$work/recordings")
+start recording
+to_menu
+keys 0.5 Down Down Down
+keys 3 Return Return
+focus
+xdotool key ctrl+F7
+xdotool keydown Down
+sleep 1
+t0=$(cpu_ticks "$pid")
+sleep "$half"
+xdotool keyup Down
+xdotool keydown Up
+sleep $(( scroll_s - half ))
+t1=$(cpu_ticks "$pid")
+xdotool keyup Up
+xdotool key ctrl+F7
+for _ in $(seq 100); do grep -q "of video to" "$work/recording.err" && break; sleep 0.1; done
+stop "$pid"
+extra_args=()
+row "scrolling while recording a video: processor" "$(awk "BEGIN {printf \"%.1f %%\", 100 * ($t1 - $t0) / $ticks_per_s / $scroll_s}")" "(the encoder's threads included)"
+row "  frames later than 1.5 frame times" "$(stat_field "$work/recording.err" late_frames)" "0 on a quiet machine"
+echo "  $(grep -o 'recorded .* of video to .*' "$work/recording.err" | tail -n 1)"
 
 # ---- audio: disk driver 1 % slow and 5 % fast, side by side --------------------------------
 # The disk driver takes one buffer every SDL_DISKAUDIODELAY=21 ms, plus

@@ -1,5 +1,11 @@
 #include "issue.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "layout/layout.h"
+#include "menu/menu.h"
+
 namespace magazine {
 
 int Menu::BarRow(int item) const {
@@ -13,91 +19,70 @@ int Menu::BarColumn(int item) const {
     return (firstColumn - 1) + c * kColumnOffset;
 }
 
-const std::vector<Menu>& Menus() {
-    static const std::vector<Menu> kMenus = {
-        {"main",
-         "",
+namespace {
+
+// What our issue puts on each menu's screen, in the order of the reader's
+// menu table; where the items stand (and how many there are) is the table's.
+struct MenuText {
+    std::string_view id;
+    std::string_view title;
+    std::vector<std::string_view> labels;
+};
+
+std::vector<Menu> BuildMenus() {
+    static const MenuText kTexts[kMenuCount] = {
+        {"",
          "Main menu",
-         6,
-         6,
-         12,
-         17,
-         23,
          {"Guides and how-to", "Text-mode art", "Specimen charts", "Test pages", "Credits and colophon",
           "Picture gallery"}},
-        {"section_a",
-         "A",
+        {"A",
          "Guides and how-to",
-         5,
-         5,
-         12,
-         17,
-         23,
          {"Reading the magazine", "Making an issue", "Inside the container", "Music and sound", "About this issue"}},
-        {"a1",
-         "A1",
+        {"A1",
          "Reading the magazine",
-         6,
-         6,
-         11,
-         17,
-         23,
          {"Keys at a glance", "Menus and the bar", "Scrolling articles", "Pictures and sound", "Key chart",
           "Status line marker"}},
-        {"a2",
-         "A2",
+        {"A2",
          "Making an issue",
-         5,
-         5,
-         12,
-         17,
-         23,
          {"Your own issue", "Taking one apart", "Every slot", "Text formats", "Picture format"}},
-        {"a3", "A3", "Inside the container", 2, 2, 13, 17, 23, {"Container layout", "The emulated PC"}},
-        {"a4", "A4", "Music and sound", 2, 2, 13, 17, 23, {"The module format", "The sound path"}},
-        {"a5", "A5", "About this issue", 2, 2, 13, 17, 23, {"Issue in numbers", "Glossary"}},
-        {"section_b",
-         "B",
+        {"A3", "Inside the container", {"Container layout", "The emulated PC"}},
+        {"A4", "Music and sound", {"The module format", "The sound path"}},
+        {"A5", "About this issue", {"Issue in numbers", "Glossary"}},
+        {"B",
          "Text-mode art",
-         11,
-         6,
-         12,
-         17,
-         23,
          {"Drawing with CP437", "Single and double", "Shading ramps", "Half blocks", "Text-mode plasma",
           "Text-mode fractal", "ANSI logo", "Night city", "Window mock-ups", "Patterns", "Landscape"}},
-        {"section_c",
-         "C",
+        {"C",
          "Specimen charts",
-         15,
-         8,
-         10,
-         17,
-         23,
          {"Attribute chart", "Foreground colours", "Background colours", "CP437 table", "CP437 by group", "The palette",
           "Cell format", "Numbers 0 to 255", "Box junctions", "Colour pairs", "Symbols 01h to 1Fh", "Big letters",
           "Colour gradients", "Table layouts", "Mosaic"}},
-        {"section_d",
-         "D",
+        {"D",
          "Test pages",
-         13,
-         6,
-         11,
-         17,
-         23,
          {"Ruler, 175 rows", "Row boundaries", "Marker check", "Rule 30", "Rule 90", "Game of Life", "Sine wave",
           "Colour ladder", "Maze", "Rule 110", "Countdown", "Spiral", "Diagonal stripes"}},
-        {"section_e", "E", "Credits and colophon", 2, 2, 13, 17, 23, {"Credits", "Colophon"}},
-        {"gallery",
-         "",
+        {"E", "Credits and colophon", {"Credits", "Colophon"}},
+        {"",
          "Picture gallery",
-         8,
-         4,
-         12,
-         17,
-         23,
          {"Test card", "Plasma", "Mandelbrot set", "Julia set", "Tunnel", "Starfield", "Sunset", "Rings"}},
     };
+    std::vector<Menu> menus;
+    for (uint8_t m = 0; m < kMenuCount; ++m) {
+        const MenuSpecRecord& layout = MenuTable[m].layout;
+        const MenuText& text = kTexts[m];
+        if (text.labels.size() != layout.itemCount || layout.rowStep != 1)
+            throw std::logic_error("menu " + std::string(tools::layout::kMenuKeys[m]) +
+                                   ": the labels or the row step do not fit the reader's menu table");
+        menus.push_back({tools::layout::kMenuKeys[m], text.id, text.title, layout.itemCount, layout.itemsPerColumn,
+                         layout.firstRow, layout.firstColumn, layout.barWidth, text.labels});
+    }
+    return menus;
+}
+
+} // namespace
+
+const std::vector<Menu>& Menus() {
+    static const std::vector<Menu> kMenus = BuildMenus();
     return kMenus;
 }
 

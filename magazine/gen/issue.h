@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The demo issue's menus: each menu's geometry on the screen (where the
-// reader's selection bar runs) and its item labels, shared by the generator
-// that draws the menu screens and by the tests that check them.
+// reader's selection bar runs, from the reader's menu table) and its item
+// labels, shared by the generator that draws the menu screens and by the
+// tests that check them.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace magazine {
+#include "menu/menu.h" // kColumnOffset: the right column's bar starts this far right of the left's
 
-inline constexpr int kColumnOffset = 26; // the right column's bar starts this far right
+namespace magazine {
 
 struct Menu {
     std::string_view key; // manifest key: main, section_a, a1, ...
@@ -29,7 +30,7 @@ struct Menu {
     int LabelColumn(int item) const { return BarColumn(item) + 1; }
 };
 
-// The twelve menus in container order.
+// The twelve menus in the order of the reader's menu table (container order).
 const std::vector<Menu>& Menus();
 const Menu* FindMenu(std::string_view key);
 

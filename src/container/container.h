@@ -27,7 +27,12 @@ struct MenuSpecRecord {
 
 // Places in the container that the visit itself uses.
 constexpr uint32_t kContainerBytes = 4770422;
-constexpr uint32_t kTitleAPixels = 0x00A472;
+// The program itself, its MZ header and load image, fills the first bytes of
+// the container, up to the first title picture. The one statement of the
+// program slot's size: the build reads it from here for the DOS link, its
+// size report and nubro-pack's built-in program.
+constexpr uint32_t kProgramFileBytes = 42098;
+constexpr uint32_t kTitleAPixels = kProgramFileBytes; // 00A472h
 constexpr uint32_t kTitleAPalette = 0x055472;
 constexpr uint32_t kTitleBPixels = 0x055772;
 constexpr uint32_t kTitleBPalette = 0x0A0772;

@@ -1,5 +1,6 @@
-/* The DOS program: one MZ file of exactly 42,098 bytes (the container's
-   program slot), a 512-byte header and a 41,586-byte load image, and one
+/* The DOS program: one MZ file that fills the container's program slot
+   exactly (PROGRAM_FILE_BYTES, given to the link from kProgramFileBytes in
+   src/container/container.h), a 512-byte header and the load image, and one
    segment of at most 64 KiB at run time:
 
      0            code (startup first), read-only data, initialised data
@@ -17,7 +18,6 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-PROGRAM_FILE_BYTES = 42098;
 HEADER_BYTES = 512;
 IMAGE_BYTES = PROGRAM_FILE_BYTES - HEADER_BYTES;
 DMA_AREA_BYTES = 4096;

@@ -1,12 +1,14 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Pads the DOS program to the program slot of the container, or prints its
-# sizes against that budget. Fails, with the sizes, when it does not fit.
-#   size_report.sh ELF RAW OUT    (RAW: the header and the image as linked; quiet)
-#   size_report.sh ELF            (only the report)
+# Pads the DOS program to the program slot of the container (SLOT bytes), or
+# prints its sizes against that budget. Fails, with the sizes, when it does
+# not fit.
+#   size_report.sh SLOT ELF RAW OUT    (RAW: the header and the image as linked; quiet)
+#   size_report.sh SLOT ELF            (only the report)
 set -eu
+slot=$1
+shift
 elf=$1
-slot=42098
 header=512
 
 symbol() {

@@ -14,6 +14,7 @@
 #include <toml++/toml.h>
 
 #include "common/files.h"
+#include "host/settings/settings_table.h"
 
 namespace host {
 
@@ -64,117 +65,60 @@ std::string Quoted(const std::string& text) {
     return out.str();
 }
 
-std::string HexPort(uint16_t port) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%X", port);
-    return text;
+std::string MustBeWhole(const settings::Setting& setting) {
+    return "must be a whole number from " + std::to_string(setting.min) + " to " + std::to_string(setting.max);
 }
 
-// One key of the file: its comment, how it is read and how it is written.
-struct Key {
-    const char* name;
-    const char* comment;
-    // "" when the value fits, else what it must be.
-    std::string (*read)(const toml::node& value, HostOptions* options);
-    std::string (*write)(const HostOptions& options);
-};
-
-std::string ReadWhole(const toml::node& value, int64_t low, int64_t high, int64_t* out) {
-    std::optional<int64_t> number = value.value_exact<int64_t>();
-    if (!value.is_integer() || !number || *number < low || *number > high) {
-        return "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+// Reads the value of a row's key into options; "" when it fits, else what
+// it must be. Numbers are TOML integers written in decimal, as on the
+// command line.
+std::string ReadKey(const settings::Setting& setting, const toml::node& value, HostOptions* options) {
+    using settings::Kind;
+    switch (setting.kind) {
+    case Kind::kSwitch:
+        if (!value.is_boolean()) return "must be true or false";
+        settings::SwitchOf(setting, options) = *value.value<bool>();
+        return "";
+    case Kind::kWhole: {
+        const std::optional<int64_t> number = value.value_exact<int64_t>();
+        if (!value.is_integer() || !number || *number < setting.min || *number > setting.max ||
+            value.as_integer()->flags() != toml::value_flags::none) {
+            return MustBeWhole(setting);
+        }
+        settings::SetWhole(setting, *number, options);
+        return "";
     }
-    *out = *number;
-    return "";
+    case Kind::kChoice: {
+        const std::optional<std::string> name = value.value_exact<std::string>();
+        std::string must;
+        size_t count = 0;
+        for (const char* choice : setting.choices) count += choice != nullptr;
+        for (size_t i = 0; i < count; ++i) {
+            must += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + "\"" + setting.choices[i] + "\"";
+        }
+        if (!name || settings::Read(setting, *name, options) != "") return "must be " + must;
+        return "";
+    }
+    case Kind::kPort: {
+        const std::string kMust = "must be a port in hexadecimal, in quotes, from \"0\" to \"FFFF\", e.g. \"" +
+                                  std::string(setting.fallback) + "\"";
+        if (!value.is_string() || !settings::Read(setting, *value.value<std::string>(), options).empty()) return kMust;
+        return "";
+    }
+    case Kind::kFolder:
+        if (!value.is_string() || value.value<std::string>()->empty())
+            return "must be a folder in quotes, e.g. \"~/Pictures/nubro\"";
+        settings::TextOf(setting, options) = ExpandHome(*value.value<std::string>());
+        return "";
+    default: {
+        // Any other kind is text in quotes, read as the command line reads it.
+        const std::string must = "must be text in quotes, as " + std::string(setting.option) + " takes it";
+        if (!value.is_string()) return must;
+        const std::string problem = settings::Read(setting, *value.value<std::string>(), options);
+        return problem.empty() ? "" : must + " (" + problem + ")";
+    }
+    }
 }
-
-std::string ReadBool(const toml::node& value, bool* out) {
-    if (!value.is_boolean()) return "must be true or false";
-    *out = *value.value<bool>();
-    return "";
-}
-
-std::string ReadFolder(const toml::node& value, std::string* out) {
-    if (!value.is_string() || value.value<std::string>()->empty())
-        return "must be a folder in quotes, e.g. \"~/Pictures/nubro\"";
-    *out = ExpandHome(*value.value<std::string>());
-    return "";
-}
-
-const Key kKeys[] = {
-    {"scale", "Window: whole-number scale of the picture, 1 to 16; 0 picks the largest that fits the screen.",
-     [](const toml::node& v, HostOptions* o) {
-         int64_t n;
-         std::string problem = ReadWhole(v, 0, 16, &n);
-         if (problem.empty()) o->scale = static_cast<int>(n);
-         return problem;
-     },
-     [](const HostOptions& o) { return std::to_string(o.scale); }},
-    {"aspect", "Window: true shows the picture at 4:3, as a monitor of the time did; false gives square pixels.",
-     [](const toml::node& v, HostOptions* o) { return ReadBool(v, &o->aspect); },
-     [](const HostOptions& o) { return std::string(o.aspect ? "true" : "false"); }},
-    {"fullscreen", "Window: true starts in full screen (F11 or Alt+Enter switches at any time).",
-     [](const toml::node& v, HostOptions* o) { return ReadBool(v, &o->fullscreen); },
-     [](const HostOptions& o) { return std::string(o.fullscreen ? "true" : "false"); }},
-    {"renderer",
-     "Window: how the picture is drawn: \"auto\" (a graphics processor when there is one), \"gpu\" or \"software\".",
-     [](const toml::node& v, HostOptions* o) {
-         const std::optional<std::string> name = v.value_exact<std::string>();
-         if (!name || (*name != "auto" && *name != "gpu" && *name != "software")) {
-             return std::string("must be \"auto\", \"gpu\" or \"software\"");
-         }
-         o->renderer = *name;
-         return std::string();
-     },
-     [](const HostOptions& o) { return Quoted(o.renderer); }},
-    {"audio_latency_ms",
-     "Window: how far the sound may lag its time, in milliseconds, 10 to 1000; more rides out a busy machine.",
-     [](const toml::node& v, HostOptions* o) {
-         int64_t n;
-         std::string problem = ReadWhole(v, 10, 1000, &n);
-         if (problem.empty()) o->audio_latency_ms = static_cast<uint32_t>(n);
-         return problem;
-     },
-     [](const HostOptions& o) { return std::to_string(o.audio_latency_ms); }},
-    {"sound_card", "The emulated PC has a sound card (false: none, as --no-sb).",
-     [](const toml::node& v, HostOptions* o) { return ReadBool(v, &o->sb_present); },
-     [](const HostOptions& o) { return std::string(o.sb_present ? "true" : "false"); }},
-    {"sound_port", "The sound card's I/O port, in hexadecimal and in quotes, e.g. \"220\".",
-     [](const toml::node& v, HostOptions* o) {
-         const std::string kMust = "must be a port in hexadecimal, in quotes, from \"0\" to \"FFFF\", e.g. \"220\"";
-         if (!v.is_string()) return kMust;
-         std::string text = *v.value<std::string>();
-         if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text = text.substr(2);
-         if (!text.empty() && (text.back() == 'h' || text.back() == 'H')) text.pop_back();
-         uint64_t port;
-         if (!ParseUnsigned(text, 16, 0xFFFF, &port)) return kMust;
-         o->sb_port = static_cast<uint16_t>(port);
-         return std::string();
-     },
-     [](const HostOptions& o) { return Quoted(HexPort(o.sb_port)); }},
-    {"sound_line", "The sound card's interrupt line, 0 to 15.",
-     [](const toml::node& v, HostOptions* o) {
-         int64_t n;
-         std::string problem = ReadWhole(v, 0, 15, &n);
-         if (problem.empty()) o->sb_irq = static_cast<uint8_t>(n);
-         return problem;
-     },
-     [](const HostOptions& o) { return std::to_string(o.sb_irq); }},
-    {"song", "The tune of the main pass, 1 to 4; the ending always plays 4.",
-     [](const toml::node& v, HostOptions* o) {
-         int64_t n;
-         std::string problem = ReadWhole(v, 1, 4, &n);
-         if (problem.empty()) o->main_song = static_cast<uint8_t>(n);
-         return problem;
-     },
-     [](const HostOptions& o) { return std::to_string(o.main_song); }},
-    {"screenshots", "Where Ctrl+F5 in the window saves the frame on display as a PNG (made when needed).",
-     [](const toml::node& v, HostOptions* o) { return ReadFolder(v, &o->screenshot_folder); },
-     [](const HostOptions& o) { return Quoted(o.screenshot_folder); }},
-    {"recordings", "Where Ctrl+F6 in the window records what the sound card plays as a WAV (made when needed).",
-     [](const toml::node& v, HostOptions* o) { return ReadFolder(v, &o->recording_folder); },
-     [](const HostOptions& o) { return Quoted(o.recording_folder); }},
-};
 
 std::string Where(const std::string& path, const toml::source_region& source) {
     return path + ", line " + std::to_string(source.begin.line);
@@ -217,18 +161,17 @@ bool LoadConfig(const std::string& path, bool must_exist, HostOptions* options, 
         return false;
     }
     for (auto&& [name, value] : root) {
-        const Key* key = nullptr;
-        for (const Key& k : kKeys) {
-            if (name.str() == k.name) key = &k;
-        }
+        const settings::Setting* key = settings::ByKey(std::string(name.str()));
         const std::string where = Where(path, name.source()) + ", key " + std::string(name.str());
         if (!key) {
             std::string known;
-            for (const Key& k : kKeys) known += std::string(known.empty() ? "" : ", ") + k.name;
+            for (const settings::Setting& setting : settings::Table()) {
+                if (setting.key) known += std::string(known.empty() ? "" : ", ") + setting.key;
+            }
             *error = where + ": no such setting (the settings are " + known + ")";
             return false;
         }
-        std::string problem = key->read(value, options);
+        std::string problem = ReadKey(*key, value, options);
         if (!problem.empty()) {
             *error = where + ": " + problem;
             return false;
@@ -237,13 +180,23 @@ bool LoadConfig(const std::string& path, bool must_exist, HostOptions* options, 
     return true;
 }
 
+std::string KeyValueText(const settings::Setting& setting, const HostOptions& options) {
+    using settings::Kind;
+    switch (setting.kind) {
+    case Kind::kSwitch:
+    case Kind::kWhole: return settings::TextForm(setting, options);
+    default: return Quoted(settings::TextForm(setting, options));
+    }
+}
+
 std::string ConfigText(const HostOptions& options) {
     std::string text =
         "# nubro's settings, read at every start; the command line overrides each of them.\n"
         "# `nubro --write-config` writes this file with the settings of its command line.\n";
-    for (const Key& key : kKeys) {
-        text += "\n# " + std::string(key.comment) + "\n";
-        text += std::string(key.name) + " = " + key.write(options) + "\n";
+    for (const settings::Setting& setting : settings::Table()) {
+        if (!setting.key) continue;
+        text += "\n# " + settings::Describe(setting, setting.comment) + "\n";
+        text += std::string(setting.key) + " = " + KeyValueText(setting, options) + "\n";
     }
     return text;
 }

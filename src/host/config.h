@@ -8,6 +8,10 @@
 
 namespace host {
 
+namespace settings {
+struct Setting;
+} // namespace settings
+
 // $XDG_CONFIG_HOME/nubro/nubro.toml, else ~/.config/nubro/nubro.toml; ""
 // when neither variable is set.
 std::string DefaultConfigPath();
@@ -27,6 +31,10 @@ bool LoadConfig(const std::string& path, bool must_exist, HostOptions* options, 
 // Text of a settings file that holds the settings of `options`, with a
 // comment on each key; LoadConfig reads it back to the same settings.
 std::string ConfigText(const HostOptions& options);
+
+// The value of one key of the settings table as the file writes it: 2,
+// true, 'auto'.
+std::string KeyValueText(const settings::Setting& setting, const HostOptions& options);
 
 // The command line over the settings file: the file that --config names
 // (else the default one, when it exists) is read first, then the command

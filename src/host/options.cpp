@@ -13,6 +13,8 @@
 
 #include "common/files.h"
 #include "common/quote.h"
+#include "host/paths/paths.h"
+#include "host/settings/settings_table.h"
 
 namespace host {
 
@@ -34,20 +36,6 @@ bool ParseUnsigned(const std::string& text, int base, uint64_t max, uint64_t* va
     *value = result;
     return true;
 }
-
-namespace {
-
-// PORT in hexadecimal, as sound cards are set: "220", "220h" or "0x220".
-bool ParsePort(std::string text, uint16_t* port) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text = text.substr(2);
-    if (!text.empty() && (text.back() == 'h' || text.back() == 'H')) text.pop_back();
-    uint64_t value;
-    if (!ParseUnsigned(text, 16, 0xFFFF, &value)) return false;
-    *port = static_cast<uint16_t>(value);
-    return true;
-}
-
-} // namespace
 
 bool ParseSeconds(const std::string& text, uint64_t* ns) {
     size_t dot = text.find('.');
@@ -96,145 +84,89 @@ platform::Config HostOptions::MachineConfig() const {
     config.start_ticks = start_ticks;
     config.main_song = main_song;
     if (!issue_file.empty()) config.file_aliases.push_back({"NUBRO.EXE", issue_file});
+    config.memory_files = memory_files;
     return config;
 }
 
+HostOptions::HostOptions() { settings::ApplyDefaults(this); }
+
 namespace {
 
-// What CLI11 reads as text or wide numbers, before it is checked and
-// narrowed into HostOptions.
-struct RawOptions {
-    std::string until, sb;
-    std::vector<std::string> screenshots, words;
-    // Numbers are taken as text and read by ApplyNumbers, decimal only
-    // (CLI11 itself would also take 0x100 or 1e3).
-    std::string memory_kb, granularity_kb, start_ticks, song, scale, audio_latency;
-    bool no_sb = false;
-    bool aspect = false, no_aspect = false, fullscreen = false, no_fullscreen = false;
+// What CLI11 reads for one row of the settings table, before the table
+// reads it into HostOptions: numbers as text, so that only decimal passes
+// (CLI11 itself would also take 0x100 or 1e3).
+struct RawValue {
+    std::string text;
+    std::vector<std::string> texts;
+    bool on = false, off = false;
 };
 
-// The names of the values in --help.
-void NameValues(CLI::App* app) {
-    static const char* const kNames[][2] = {
-        {"--dir", "DIR"},
-        {"--issue", "FILE"},
-        {"--keys", "FILE"},
-        {"--until", "SECONDS"},
-        {"--screenshot", "SECONDS=FILE.png"},
-        {"--wav", "FILE"},
-        {"--trace", "FILE"},
-        {"--sb", "PORT,IRQ"},
-        {"--vesa-granularity", "KB"},
-        {"--memory", "KB"},
-        {"--start-ticks", "N"},
-        {"--song", "N"},
-        {"--scale", "N"},
-        {"--screenshot-dir", "DIR"},
-        {"--recording-dir", "DIR"},
-        {"--renderer", "NAME"},
-        {"--audio-latency", "MS"},
-        {"--config", "FILE"},
-        {"ARG", "..."},
-    };
-    for (const auto& name : kNames) {
-        if (CLI::Option* option = app->get_option_no_throw(name[0])) option->option_text(name[1]);
+// One option of CLI11 for each row that has one, in the table's order.
+void Declare(CLI::App* app, std::vector<RawValue>* raw) {
+    const std::vector<settings::Setting>& table = settings::Table();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const settings::Setting& setting = table[i];
+        RawValue& value = (*raw)[i];
+        const std::string help = settings::Describe(setting, setting.help);
+        CLI::Option* option = nullptr;
+        switch (setting.kind) {
+        case settings::Kind::kSwitch: {
+            if (setting.option) option = app->add_flag(setting.option, value.on, help);
+            if (setting.negation) {
+                CLI::Option* negation =
+                    app->add_flag(setting.negation, value.off, settings::Describe(setting, setting.negation_help));
+                if (option) option->excludes(negation);
+            }
+            break;
+        }
+        case settings::Kind::kScreenshots:
+            option = app->add_option(setting.option, value.texts, help)->allow_extra_args(false)->take_all();
+            break;
+        case settings::Kind::kWords: option = app->add_option(setting.option, value.texts, help); break;
+        default:
+            if (!setting.option) break;
+            option = app->add_option(setting.option, value.text, help);
+            if (setting.kind == settings::Kind::kExistingFolder) option->check(CLI::ExistingDirectory);
+            if (setting.kind == settings::Kind::kChoice) {
+                std::vector<std::string> choices;
+                for (const char* choice : setting.choices) {
+                    if (choice) choices.push_back(choice);
+                }
+                option->check(CLI::IsMember(choices));
+            }
+            break;
+        }
+        if (option && setting.value_name) option->option_text(setting.value_name);
+    }
+    for (const settings::Setting& setting : table) {
+        if (!setting.excludes) continue;
+        app->get_option(setting.option)->excludes(app->get_option(setting.excludes));
     }
 }
 
-void DeclareRunOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
-    app->add_flag("--headless", options->headless, "run without a window: keys from a script, output to files");
-    app->add_option("--dir", options->directory, "the program's current directory (default: this one)")
-        ->check(CLI::ExistingDirectory);
-    app->add_option("--issue", options->issue_file,
-                    "the magazine to read: a container of any name, anywhere, that the program finds as NUBRO.EXE in "
-                    "its current directory (default: NUBRO.EXE there, else the installed demo issue)");
-    app->add_option("--keys", options->keys_file, "headless: key script, lines of TIME ACTION KEY");
-    app->add_option("--until", raw->until, "stop after this many seconds of virtual time (default 600)");
-    app->add_option("--screenshot", raw->screenshots, "headless: SECONDS=FILE.png, the frame on display at that time")
-        ->allow_extra_args(false)
-        ->take_all();
-    app->add_option("--wav", options->wav_file, "headless: every sample the sound card played, as a WAV file");
-    app->add_option("--trace", options->trace_file, "headless: JSON lines of what the program did on the PC");
-    app->add_flag("--verbose", options->verbose, "detail lines on stderr");
-}
-
-void DeclareMachineOptions(CLI::App* app, RawOptions* raw) {
-    auto* sb_option = app->add_option("--sb", raw->sb, "sound card at PORT (hexadecimal) on line IRQ, e.g. 220,7");
-    auto* no_sb =
-        app->add_flag("--no-sb", raw->no_sb,
-                      "no sound card in the PC (the program then says so and ends; read in silence with ARG nosb)");
-    sb_option->excludes(no_sb);
-    app->add_option("--vesa-granularity", raw->granularity_kb,
-                    "window granularity in KB that VESA reports (default 64)");
-    app->add_option("--memory", raw->memory_kb, "conventional memory in KB (default 640)");
-    app->add_option("--start-ticks", raw->start_ticks, "BIOS tick count at start (default 0)");
-    app->add_option("--song", raw->song, "the tune of the main pass, 1 to 4 (default 1); the ending always plays 4");
-}
-
-void DeclareWindowOptions(CLI::App* app, HostOptions* options, RawOptions* raw) {
-    app->add_option("--scale", raw->scale,
-                    "window: N times 720 x 540 (the 4:3 picture; 720 x 480 with --no-aspect), capped at the largest "
-                    "that fits the screen (the default)");
-    app->add_flag("--aspect", raw->aspect, "window: a 4:3 picture, as a monitor of the time showed it (the default)")
-        ->excludes(app->add_flag("--no-aspect", raw->no_aspect, "window: square pixels instead of a 4:3 picture"));
-    app->add_flag("--fullscreen", raw->fullscreen, "window: start in full screen")
-        ->excludes(app->add_flag("--no-fullscreen", raw->no_fullscreen, "window: start in a window (the default)"));
-    app->add_option("--screenshot-dir", options->screenshot_folder,
-                    "window: where Ctrl+F5 saves the frame on display as a PNG (default ~/Pictures/nubro)");
-    app->add_option("--recording-dir", options->recording_folder,
-                    "window: where Ctrl+F6 records the sound card as a WAV (default ~/Music/nubro)");
-    app->add_option("--renderer", options->renderer,
-                    "window: auto (a graphics processor when there is one), gpu or software (default auto)")
-        ->check(CLI::IsMember({"auto", "gpu", "software"}));
-    app->add_option("--audio-latency", raw->audio_latency,
-                    "window: how far the sound may lag its time, in milliseconds, 10 to 1000 (default 40; at least the "
-                    "audio device's buffer and 8 ms); "
-                    "more rides out a busy machine, less follows the picture closer");
-}
-
-void DeclareSettingsOptions(CLI::App* app, HostOptions* options) {
-    app->add_option("--config", options->config_file,
-                    "the settings file (default $XDG_CONFIG_HOME/nubro/nubro.toml or ~/.config/nubro/nubro.toml); "
-                    "the command line overrides it");
-    app->add_flag("--write-config", options->write_config,
-                  "write the settings of this command line and the settings file into that file, and end");
-}
-
-// Each Apply step returns the fault of its options, or "" when they hold.
-std::string ApplyTimes(const RawOptions& raw, HostOptions* options) {
-    if (!raw.until.empty() && !ParseSeconds(raw.until, &options->until_ns)) {
-        return "--until: " + files::Quote(raw.until) + " is not a number of seconds";
-    }
-    for (const std::string& text : raw.screenshots) {
-        Screenshot screenshot;
-        if (!ParseScreenshot(text, &screenshot))
-            return "--screenshot: " + files::Quote(text) + " is not SECONDS=FILE.png";
-        options->screenshots.push_back(screenshot);
+// The rows the command line gave, read into options in the table's order;
+// the first fault, or "".
+std::string Apply(const CLI::App& app, const std::vector<RawValue>& raw, HostOptions* options) {
+    const std::vector<settings::Setting>& table = settings::Table();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const settings::Setting& setting = table[i];
+        const RawValue& value = raw[i];
+        if (setting.kind == settings::Kind::kSwitch) {
+            if (value.on || value.off) settings::SwitchOf(setting, options) = value.on;
+            continue;
+        }
+        if (!setting.option || app.count(setting.option) == 0) continue;
+        if (setting.kind == settings::Kind::kWords) settings::TextOf(setting, options).clear();
+        std::vector<std::string> texts = value.texts;
+        if (setting.kind != settings::Kind::kScreenshots && setting.kind != settings::Kind::kWords) {
+            texts = {value.text};
+        }
+        for (const std::string& text : texts) {
+            std::string problem = settings::Read(setting, text, options);
+            if (!problem.empty()) return std::string(setting.option) + ": " + problem;
+        }
     }
     return "";
-}
-
-std::string ApplySoundCard(const RawOptions& raw, HostOptions* options) {
-    if (raw.no_sb) options->sb_present = false;
-    if (raw.sb.empty()) return "";
-    size_t comma = raw.sb.find(',');
-    uint64_t irq;
-    if (comma == std::string::npos || !ParsePort(raw.sb.substr(0, comma), &options->sb_port) ||
-        !ParseUnsigned(raw.sb.substr(comma + 1), 10, 15, &irq)) {
-        return "--sb: " + files::Quote(raw.sb) + " is not PORT,IRQ (port in hexadecimal, line 0-15), e.g. 220,7";
-    }
-    options->sb_irq = static_cast<uint8_t>(irq);
-    options->sb_present = true;
-    return "";
-}
-
-void ApplyNarrowed(const RawOptions& raw, HostOptions* options) {
-    if (raw.aspect || raw.no_aspect) options->aspect = raw.aspect;
-    if (raw.fullscreen || raw.no_fullscreen) options->fullscreen = raw.fullscreen;
-    for (size_t i = 0; i < raw.words.size(); ++i) {
-        if (i) options->command_tail += ' ';
-        options->command_tail += raw.words[i];
-    }
 }
 
 // An option given with an empty value is a mistake, not the default.
@@ -246,37 +178,6 @@ std::string CheckNoEmptyValues(const CLI::App& app) {
         }
     }
     return "";
-}
-
-// A decimal number from min to max into *target; the fault otherwise.
-template <typename T>
-std::string ApplyNumber(const char* name, const std::string& text, uint64_t min, uint64_t max, const char* unit,
-                        T* target) {
-    if (text.empty()) return "";
-    uint64_t value = 0;
-    if (!ParseUnsigned(text, 10, std::numeric_limits<uint64_t>::max() / 10, &value)) {
-        return std::string(name) + ": " + files::Quote(text) + " is not a whole number" + unit;
-    }
-    if (value < min || value > max) {
-        return std::string(name) + ": " + text + " is out of range (" + std::to_string(min) + " to " +
-               std::to_string(max) + ")";
-    }
-    *target = static_cast<T>(value);
-    return "";
-}
-
-std::string ApplyNumbers(const RawOptions& raw, HostOptions* options) {
-    std::string problem = ApplyNumber("--memory", raw.memory_kb, 0, 640, " of KB", &options->memory_kb);
-    if (problem.empty())
-        problem =
-            ApplyNumber("--vesa-granularity", raw.granularity_kb, 0, 65535, " of KB", &options->vesa_granularity_kb);
-    if (problem.empty())
-        problem = ApplyNumber("--start-ticks", raw.start_ticks, 0, 0x1800AF, " of ticks", &options->start_ticks);
-    if (problem.empty()) problem = ApplyNumber("--song", raw.song, 1, 4, "", &options->main_song);
-    if (problem.empty()) problem = ApplyNumber("--scale", raw.scale, 1, 16, "", &options->scale);
-    if (problem.empty())
-        problem = ApplyNumber("--audio-latency", raw.audio_latency, 10, 1000, " of ms", &options->audio_latency_ms);
-    return problem;
 }
 
 ParseResult Fail(const std::string& text) {
@@ -317,10 +218,14 @@ std::string CheckFileOptions(const HostOptions& options) {
     };
     std::vector<Named> outputs, inputs;
     if (!options.trace_file.empty()) outputs.push_back(named("--trace", options.trace_file));
+    if (!options.video_file.empty()) outputs.push_back(named("--video", options.video_file));
     if (!options.wav_file.empty()) outputs.push_back(named("--wav", options.wav_file));
     for (const Screenshot& shot : options.screenshots) outputs.push_back(named("--screenshot", shot.path));
     if (!options.keys_file.empty()) inputs.push_back(named("--keys", options.keys_file));
-    if (!options.issue_file.empty()) {
+    if (!options.source_manifest.empty()) {
+        inputs.push_back(named("--source", options.source_manifest));
+        for (const std::string& file : options.source_files) inputs.push_back(named("a file of --source", file));
+    } else if (!options.issue_file.empty()) {
         inputs.push_back(named("--issue", options.issue_file));
     } else {
         inputs.push_back(named("the container in --dir", ContainerPath(options.directory)));
@@ -354,14 +259,9 @@ std::string CheckFileOptions(const HostOptions& options) {
 ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options) {
     CLI::App app{"nubro: the magazine reader on its emulated PC"};
     app.name("nubro");
-    RawOptions raw;
-    DeclareRunOptions(&app, options, &raw);
-    DeclareMachineOptions(&app, &raw);
-    DeclareWindowOptions(&app, options, &raw);
-    DeclareSettingsOptions(&app, options);
-    app.add_option("ARG", raw.words, "the magazine's own command line, e.g. nosb");
+    std::vector<RawValue> raw(settings::Table().size());
+    Declare(&app, &raw);
     app.set_version_flag("--version", std::string("nubro ") + kNubroVersion, "print the version and end");
-    NameValues(&app);
     help::Use(&app);
     try {
         app.parse(argc, argv);
@@ -378,13 +278,12 @@ ParseResult ParseOptions(int argc, const char* const* argv, HostOptions* options
     }
     options->directory_given = app.count("--dir") > 0;
     std::string problem = CheckNoEmptyValues(app);
-    if (problem.empty()) problem = ApplyNumbers(raw, options);
-    if (problem.empty()) problem = ApplyTimes(raw, options);
-    if (problem.empty()) problem = ApplySoundCard(raw, options);
-    if (problem.empty()) {
-        ApplyNarrowed(raw, options);
-        problem = platform::CheckConfig(options->MachineConfig());
+    if (problem.empty()) problem = Apply(app, raw, options);
+    if (problem.empty() && !options->open_place.empty() && !paths::FindPlace(options->open_place)) {
+        problem = "--open: a visit has no place " + files::Quote(options->open_place) + "; the places are " +
+                  paths::PlaceNames();
     }
+    if (problem.empty()) problem = platform::CheckConfig(options->MachineConfig());
 
     if (!problem.empty()) return Fail(problem);
     ParseResult result;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/memory_files.h"
 
 namespace host {
 
@@ -14,34 +15,51 @@ struct Screenshot {
     std::string path;   // PNG file
 };
 
+// What a run is told. Each field that a setting fills gets its default
+// from the settings table (settings/settings_table.cpp), which also says
+// where the setting comes from: option, settings-file key, page parameter.
 struct HostOptions {
-    bool headless = false;
-    std::string directory = ".";         // --dir: the program's current directory
+    HostOptions(); // every setting at its default
+
+    bool headless{};
+    std::string directory;               // --dir: the program's current directory
     bool directory_given = false;        // --dir was on the command line
     std::string issue_file;              // --issue: the file the program opens as NUBRO.EXE
     std::string keys_file;               // --keys: key script
-    uint64_t until_ns = 600'000'000'000; // --until: end of the run in virtual time
+    uint64_t until_ns{};                 // --until: end of the run in virtual time
     std::vector<Screenshot> screenshots; // --screenshot T=FILE.png, in the order given
     std::string wav_file;                // --wav
     std::string trace_file;              // --trace
-    bool sb_present = true;              // --no-sb clears it
-    uint16_t sb_port = 0x220;            // --sb PORT,IRQ
-    uint8_t sb_irq = 7;
-    uint16_t vesa_granularity_kb = 64; // --vesa-granularity
-    uint32_t memory_kb = 640;          // --memory
-    uint32_t start_ticks = 0;          // --start-ticks
-    bool verbose = false;              // --verbose
-    uint8_t main_song = 1;             // --song: the main pass's tune, 1 to 4
-    int scale = 0;                     // --scale: window scale factor; 0: the largest that fits the screen
-    bool aspect = true;                // --no-aspect clears it: square pixels instead of a 4:3 picture
-    bool fullscreen = false;           // --fullscreen: the window starts in full screen
-    std::string screenshot_folder;     // --screenshot-dir: where Ctrl+F5 saves PNGs
-    std::string recording_folder;      // --recording-dir: where Ctrl+F6 records WAVs
-    std::string config_file;           // --config: the settings file (see config.h)
-    bool write_config = false;         // --write-config: write the settings and end
-    std::string renderer = "auto";     // --renderer auto|gpu|software
-    uint32_t audio_latency_ms = 40;    // --audio-latency: the queue of card sound before the audio device
-    std::string command_tail;          // ARG: the magazine's own command line
+    std::string video_file;              // --video: the run as a video (.mkv or .mp4)
+    std::string video_codec;             // --video-codec ffv1|h264|h264-lossless ("": the container's own)
+    std::string video_size;              // --video-size WIDTHxHEIGHT
+    uint32_t video_fps{};                // --video-fps: an .mp4's constant grid, 60 or 70 (0: 60)
+    uint32_t video_quality{};            // --video-quality: H.264's rate factor, 0 (best) to 51
+    bool video_audio{};                  // --no-audio clears it: a video without a sound track
+    bool sb_present{};                   // --no-sb clears it
+    uint16_t sb_port{};                  // --sb PORT,IRQ
+    uint8_t sb_irq{};
+    uint16_t vesa_granularity_kb{}; // --vesa-granularity
+    uint32_t memory_kb{};           // --memory
+    uint32_t start_ticks{};         // --start-ticks
+    bool verbose{};                 // --verbose
+    uint8_t main_song{};            // --song: the main pass's tune
+    int scale{};                    // --scale: window scale factor; 0: the largest that fits the screen
+    bool aspect{};                  // --no-aspect clears it: square pixels instead of a 4:3 picture
+    bool fullscreen{};              // --fullscreen: the window starts in full screen
+    std::string screenshot_folder;  // --screenshot-dir: where Ctrl+F5 saves PNGs
+    std::string recording_folder;   // --recording-dir: where Ctrl+F6 records WAVs
+    std::string config_file;        // --config: the settings file (see config.h)
+    bool write_config{};            // --write-config: write the settings and end
+    std::string renderer;           // --renderer auto|gpu|software
+    uint32_t audio_latency_ms{};    // --audio-latency: the queue of card sound before the audio device
+    std::string command_tail;       // ARG: the magazine's own command line
+    std::string open_place;         // --open: the place the visit goes straight to (host/paths)
+    std::string source_manifest;    // --source: the manifest of an issue packed in memory
+    // With --source: the container packed from it, which the program opens
+    // as NUBRO.EXE, and every file it was packed from (inputs no output may replace).
+    const platform::MemoryFiles* memory_files = nullptr;
+    std::vector<std::string> source_files;
 
     platform::Config MachineConfig() const;
 };

@@ -3,6 +3,7 @@
 // boots, so that a missing file is named by the host and not only by the
 // program's first failing read.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace host {
@@ -20,7 +21,14 @@ struct ProgramLookup {
     std::string issue_file; // the file the program opens as NUBRO.EXE there; "": the folder's own
     std::string note;       // one line for stderr, "" when there is nothing to say
     std::string error;      // a bad --issue; the run does not start
+    // One line for stderr when the file is shorter than the container's
+    // layout (the visit goes on; what lies beyond the end reads as nothing).
+    std::string size_warning;
 };
+
+// The warning for a container of size_bytes, or "" when it holds the whole
+// layout; shown names the file.
+std::string ContainerSizeWarning(const std::string& shown, uint64_t size_bytes);
 
 // The demo issue of an installed reader, PREFIX/share/nubro/NUBRO.EXE beside
 // a program in PREFIX/bin; "" when there is none.

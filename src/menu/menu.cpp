@@ -16,7 +16,6 @@ uint8_t MenuPhase;
 
 namespace {
 
-constexpr uint8_t kColumnOffset = 26;   // cells from the left column's bar to the right column's
 constexpr uint16_t kScreenBytes = 4000; // 25 rows of 80 (character, attribute) cells
 constexpr uint16_t kRowBytes = 160;
 

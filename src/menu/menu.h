@@ -27,6 +27,8 @@ struct MenuAction {
 };
 
 constexpr uint8_t kMenuCount = 12;
+// Cells from the left column's bar to the right column's, in every menu.
+constexpr uint8_t kColumnOffset = 26;
 constexpr uint8_t kMaxMenuItems = 15;
 constexpr uint8_t kMaxMenuDepth = 3;
 

@@ -52,6 +52,57 @@ void InitPlayer() {
     BuildVolumeTable();
 }
 
+namespace {
+
+// Adds `count` samples read at positions (position << 8 | fraction) + j x
+// step, j = 0, 1, ..., all of which lie inside the sample's loaded bytes and
+// below its end: no end test and no wrap inside. The position is carried as
+// one 24-bit number, so each sample costs an addition, a fetch, a lookup and
+// an 8-bit addition, with no chain through the fraction's carry.
+uint32_t AddRun(uint8_t* place, uint16_t count, const int8_t* data, const int8_t* volume_row, uint32_t at,
+                uint16_t step) {
+#if defined(__i386__)
+    // The 386 build: the compiler keeps too few of the loop's values in
+    // registers, so the loop is written out. The sample pointer (the sample's
+    // start plus the whole position) advances by the step's whole part plus
+    // the carry out of the 8-bit fraction (CH) when the step's fraction (CL)
+    // is added: no multiply, no shift, no memory operand but the sample byte,
+    // the table and the output byte. The same additions as below, so the
+    // same samples.
+    if (count == 0) return at;
+    const uint8_t* sample = reinterpret_cast<const uint8_t*>(data) + (at >> 8);
+    uint32_t fractions = (at & 0xFF) << 8 | (step & 0xFF); // CH: position fraction, CL: step fraction
+    uint32_t left = count;
+    __asm__ volatile(
+        "pushl %%ebp\n\t"
+        "movl %%eax, %%ebp\n"
+        "1:\n\t"
+        "movzbl (%%esi), %%eax\n\t"
+        "movb (%%ebx,%%eax), %%al\n\t"
+        "addb %%al, (%%edi)\n\t"
+        "incl %%edi\n\t"
+        "addb %%cl, %%ch\n\t"
+        "adcl %%edx, %%esi\n\t"
+        "decw %%bp\n\t"
+        "jnz 1b\n\t"
+        "popl %%ebp"
+        : "+S"(sample), "+c"(fractions), "+D"(place), "+a"(left)
+        : "b"(volume_row), "d"(uint32_t{step} >> 8)
+        : "memory", "cc");
+    const uint32_t whole = static_cast<uint32_t>(sample - reinterpret_cast<const uint8_t*>(data));
+    return whole << 8 | ((fractions >> 8) & 0xFF);
+#else
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint8_t byte = static_cast<uint8_t>(data[at >> 8]);
+        place[i] = static_cast<uint8_t>(place[i] + static_cast<uint8_t>(volume_row[byte]));
+        at += step;
+    }
+    return at;
+#endif
+}
+
+} // namespace
+
 void MixChannel(Channel* channel, uint8_t* place, uint16_t count) {
     const bool looped = channel->repeatLength > 2;
     const uint16_t end =
@@ -61,12 +112,39 @@ void MixChannel(Channel* channel, uint8_t* place, uint16_t count) {
     // them for a sample without a block) read as 0; nothing outside a block is read.
     const uint16_t loaded = data != nullptr ? channel->loadedLength : 0;
     const int8_t* volume_row = VolumeTable[channel->volume];
-    const uint8_t step_whole = static_cast<uint8_t>(channel->step >> 8);
-    const uint8_t step_fraction = static_cast<uint8_t>(channel->step);
+    const uint16_t step = channel->step;
+    const uint8_t step_whole = static_cast<uint8_t>(step >> 8);
+    const uint8_t step_fraction = static_cast<uint8_t>(step);
+    // Positions below `fast_end` need neither the end test nor the loaded test.
+    const uint16_t fast_end = end < loaded ? end : loaded;
     uint16_t position = channel->position;
     uint8_t fraction = channel->positionFraction;
 
-    for (uint16_t i = 0; i < count; ++i) {
+    uint16_t i = 0;
+    while (i < count) {
+        if (position < fast_end) {
+            // How many samples, from this one on, start below fast_end: the
+            // run of positions p x 256 + f, p x 256 + f + step, ... below
+            // fast_end x 256. Each position stays below 65536, so the 16-bit
+            // position never wraps inside it.
+            const uint32_t at = uint32_t{position} << 8 | fraction;
+            const uint32_t room = (uint32_t{fast_end} << 8) - at;
+            const uint16_t left = static_cast<uint16_t>(count - i);
+            uint16_t run = left;
+            if (step != 0) {
+                const uint32_t fits = (room + step - 1) / step;
+                if (fits < run) run = static_cast<uint16_t>(fits);
+            }
+            const uint32_t after = AddRun(place + i, run, data, volume_row, at, step);
+            // The last advance may carry the position past 65535: it wraps
+            // there, as the 16-bit position does.
+            position = static_cast<uint16_t>(after >> 8);
+            fraction = static_cast<uint8_t>(after);
+            i = static_cast<uint16_t>(i + run);
+            continue;
+        }
+        // At or beyond fast_end: one sample the long way (the end test, the
+        // loop back, bytes not loaded).
         if (position >= end) {
             if (!looped) break;
             position = static_cast<uint16_t>(position - channel->repeatLength);
@@ -76,6 +154,7 @@ void MixChannel(Channel* channel, uint8_t* place, uint16_t count) {
         const uint16_t sum = static_cast<uint16_t>(fraction + step_fraction);
         fraction = static_cast<uint8_t>(sum);
         position = static_cast<uint16_t>(position + step_whole + (sum >> 8));
+        ++i;
     }
     channel->position = position;
     channel->positionFraction = fraction;

@@ -102,6 +102,9 @@ void BiosLoadRomFont8x14(uint8_t block) {
     platform::CheckService("INT 10h function 1101h");
     Spend(kServiceCallNs);
     if (g_tracing) TraceEvent("font", "");
-    // The shapes fill the top 14 lines; the character height stays as it is.
-    LoadFont(block, kFont8x14, 14);
+    // The shapes fill the top 14 lines of each glyph, as a VGA BIOS writes
+    // them: lines 14-15 keep what the mode set's 8 x 16 shapes left there,
+    // so that vertical lines and blocks join from row to row. The character
+    // height stays as it is.
+    LoadFontLines(block, kFont8x14, 14);
 }

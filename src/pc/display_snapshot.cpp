@@ -70,7 +70,9 @@ bool DisplayWanted() { return g_wanted; }
 void TakeDisplaySnapshot() {
     if (!g_wanted) return;
     bool changed = false;
-    if (Update(g_snapshot.text.data(), RealPointer(kTextSegment, 0), kTextMemoryBytes)) {
+    // Text memory is looked at in text mode only: a picture shows none of
+    // it, and the first retrace back in text mode brings the copy up to date.
+    if (!GraphicsMode() && Update(g_snapshot.text.data(), RealPointer(kTextSegment, 0), kTextMemoryBytes)) {
         g_snapshot.text_blinks = AnyBlinkAttribute(g_snapshot.text.data());
         changed = true;
     }

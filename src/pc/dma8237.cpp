@@ -6,6 +6,7 @@
 #include "pc/dma8237.h"
 
 #include <array>
+#include <cstring>
 
 #include "pc/device.h"
 #include "pc/private/address_space.h"
@@ -157,6 +158,18 @@ uint32_t DmaReadForDevice(int channel, uint8_t* bytes, uint32_t count) {
     uint16_t remaining = ch.current_count;
     uint32_t got = 0;
     while (got < count) {
+        if (!down && remaining != 0) {
+            // Upwards, the bytes before the terminal count and below the end
+            // of the 64 KiB page come in one copy.
+            uint32_t run = count - got;
+            if (run > remaining) run = remaining;
+            if (run > 0x10000u - address) run = 0x10000u - address;
+            std::memcpy(bytes + got, &g_memory[page | address], run);
+            got += run;
+            address = static_cast<uint16_t>(address + run);
+            remaining = static_cast<uint16_t>(remaining - run);
+            continue;
+        }
         bytes[got++] = g_memory[page | address]; // a 20-bit address: inside the 1 MiB
         address = static_cast<uint16_t>(down ? address - 1 : address + 1);
         if (remaining-- == 0) {

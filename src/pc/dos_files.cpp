@@ -210,6 +210,7 @@ DosResult DosRead(uint16_t handle, void* destination, uint16_t count) {
             const size_t size = file->bytes->size();
             if (count > 0 && file->position < size) {
                 got = std::min<size_t>(count, size - file->position);
+                if (g_files.memory) g_files.memory->BeforeRead(*file->bytes, file->position, got);
                 std::memcpy(destination, file->bytes->data() + file->position, got);
             }
         } else if (count > 0 && std::fseek(file->file, static_cast<long>(file->position), SEEK_SET) == 0) {

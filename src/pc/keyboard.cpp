@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The keyboard and its controller: data port 60h (the last byte stays
-// readable), status port 64h, interrupt line 1. Keys send set 1 make and
+// readable; a read empties the output buffer), status port 64h, interrupt line 1. Keys send set 1 make and
 // break codes, the grey keys with an E0h prefix, and the last key pressed
 // repeats while it is held.
 #include <deque>
@@ -100,11 +100,11 @@ void StopRepeat() {
     g_keyboard.repeat_event = 0;
 }
 
-// Deliberate: reading port 60h changes nothing, as the reader relies on; on
-// a real controller it empties the output buffer. Here only the BIOS's
-// keyboard interrupt empties it when it takes the byte (KeyboardTakeByte),
-// so the busy bit of port 64h means exactly "the BIOS has not read it yet".
-uint8_t ReadData(uint16_t) { return g_keyboard.output_buffer; }
+// Reading port 60h empties the output buffer, as on a real controller: the
+// busy bit of port 64h clears, interrupt line 1 drops and the keyboard may
+// send its next byte. The byte itself stays latched and reads again and
+// again until the next one arrives.
+uint8_t ReadData(uint16_t) { return KeyboardTakeByte(); }
 
 // Commands to the keyboard through port 60h; it answers each byte with FAh.
 void WriteData(uint16_t, uint8_t value) {

@@ -167,10 +167,12 @@ void DrawText(const DisplayState& display, const Canvas<Pixel>& canvas, const Pi
     uint32_t address = start;
     int scan = preset;
     for (int y = 0; y < visible_lines; ++y) {
-        // Deliberate: the split begins on line `line_compare` itself, not on
-        // the line after it as on a VGA, so that line compare 384 leaves 24
-        // whole rows above a whole 16-line row 0.
-        if (y == line_compare) {
+        // Line compare: the line counter is compared at the end of each
+        // line, so the line it names still shows the top part, and the
+        // display starts again at memory cell 0, scan line 0, on the line
+        // after it (line compare 384 shows 385 lines of the window and the
+        // first 15 lines of memory row 0 below them).
+        if (y == line_compare + 1) {
             address = 0;
             scan = 0;
         }
@@ -237,12 +239,16 @@ void RenderGraphics(const DisplayState& display, IndexedFrame* out) {
     out->palette_entries = 256;
 }
 
-// Font block 0 as the BIOS fills it with the 8 x 14 shapes: 14 lines used
-// of each 32-byte glyph, the rest blank.
-struct Font14Block {
+// Font block 0 as the mode set and the BIOS's 8 x 14 load leave it: the
+// 8 x 14 shapes in the top 14 lines of each 32-byte glyph, lines 14-15 those
+// of the mode's 8 x 16 shapes.
+struct TextModeFontBlock {
     uint8_t bytes[256 * kFontBytesPerGlyph] = {};
-    Font14Block() {
-        for (int g = 0; g < 256; ++g) std::memcpy(bytes + g * kFontBytesPerGlyph, kFont8x14 + g * 14, 14);
+    TextModeFontBlock() {
+        for (int g = 0; g < 256; ++g) {
+            std::memcpy(bytes + g * kFontBytesPerGlyph, kFont8x16 + g * 16, 16);
+            std::memcpy(bytes + g * kFontBytesPerGlyph, kFont8x14 + g * 14, 14);
+        }
     }
 };
 
@@ -267,7 +273,7 @@ void RenderIndexedFrame(const DisplayState& display, IndexedFrame* out) {
 void RenderTextPage(const uint8_t* cells, int row_count, Frame* out) {
     if (row_count < 0) row_count = 0;
     const Canvas<uint32_t> canvas = Resize(out, kTextWidthPx, 16 * row_count);
-    static const Font14Block font;
+    static const TextModeFontBlock font;
     TextLook<uint32_t> look;
     for (int c = 0; c < 16; ++c) look.colours[c] = DacPixel(kDefaultTextDac, kDefaultAttributePalette[c] & 0x3F);
     look.font = font.bytes;

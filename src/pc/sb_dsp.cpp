@@ -121,9 +121,12 @@ void PlaySamples(uint64_t before_ns) {
         const uint32_t got = DmaReadForDevice(kDmaChannel, bytes, want);
         if (!g_dsp.speaker_on) std::fill(bytes, bytes + got, 0x80);
         uint64_t at_ns = g_dsp.next_sample_ns;
+        // Each byte to the host at its own instant (EmitSample, without a
+        // call of its own per byte).
+        Host* const host = g_host;
         for (uint32_t i = 0; i < got; ++i) {
             g_now_ns = std::max(at_ns, start_ns);
-            EmitSample(bytes[i], rate_hz);
+            if (host) host->OnSample(bytes[i], rate_hz);
             at_ns += period_ns;
         }
         g_dsp.next_sample_ns = at_ns;

@@ -36,6 +36,14 @@ void LoadFont(uint8_t block, const uint8_t* glyphs, int height_px) {
     }
 }
 
+void LoadFontLines(uint8_t block, const uint8_t* glyphs, int height_px) {
+    ++g_writes;
+    uint8_t* target = FontBlock(block);
+    for (int glyph = 0; glyph < 256; ++glyph) {
+        std::memcpy(target + glyph * kGlyphBytes, glyphs + glyph * height_px, static_cast<size_t>(height_px));
+    }
+}
+
 void ResetVgaFont(const Config&) {
     std::memset(g_plane2, 0, sizeof g_plane2);
     ++g_writes;

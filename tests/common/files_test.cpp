@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "device_nodes.h"
-#include "temporary_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "common/wav.h"
-#include "temporary_folder.h"
 
 namespace {
 

@@ -60,18 +60,18 @@ void WriteFile(const fs::path& path, const std::string& text) {
     out << text;
 }
 
-// DOSBox as the test machine: an S3 with VESA, a Sound Blaster 16 at 220h
+// DOSBox as the test machine: an S3 with VESA (or the machine named), a Sound Blaster 16 at 220h
 // on line 7 with DMA 1, nothing else that makes sound, the folder `drive` as
 // C:, and the commands to run.
 // NUBRO_DOSBOX_CORE picks DOSBox's processor core (auto unless set).
 std::string Config(const fs::path& drive, const fs::path& captures, const std::vector<std::string>& commands,
-                   const std::string& core = "") {
+                   const std::string& core = "", const std::string& machine = "svga_s3") {
     const char* chosen = std::getenv("NUBRO_DOSBOX_CORE");
     const std::string cpu_core = !core.empty() ? core : chosen != nullptr ? chosen : "auto";
     std::string text =
         "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nwaitonerror=false\n"
-        "[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=" +
-        captures.string() +
+        "[dosbox]\nmachine=" +
+        machine + "\nmemsize=16\ncaptures=" + captures.string() +
         "\n"
         "[render]\nframeskip=0\naspect=false\nscaler=none\n"
         "[cpu]\ncore=" +
@@ -91,7 +91,6 @@ struct Screen {
     std::string name;
     std::string native_shot; // file of the native run
     bool picture;            // mode 101h; else a text screen
-    bool status_line;        // an article's, below the split
     std::vector<std::string> then_keys;
 };
 
@@ -117,12 +116,12 @@ const std::vector<Screen>& WayBack() {
 
 const std::vector<Screen>& Road() {
     static const std::vector<Screen> road = {
-        {"title picture B", "title_b.png", true, false, {"space"}},
-        {"title picture A", "title_a.png", true, false, {"space"}},
-        {"introductory article", "intro.png", false, true, {"Escape"}},
-        {"main menu", "main_menu.png", false, false, {"Down", "Down", "Down", "Down", "Down", "Return"}},
-        {"gallery menu", "gallery_menu.png", false, false, {"Return"}},
-        {"gallery picture 1", "gallery_1.png", true, false, {}},
+        {"title picture B", "title_b.png", true, {"space"}},
+        {"title picture A", "title_a.png", true, {"space"}},
+        {"introductory article", "intro.png", false, {"Escape"}},
+        {"main menu", "main_menu.png", false, {"Down", "Down", "Down", "Down", "Down", "Return"}},
+        {"gallery menu", "gallery_menu.png", false, {"Return"}},
+        {"gallery picture 1", "gallery_1.png", true, {}},
     };
     return road;
 }
@@ -180,7 +179,7 @@ long LitPixels(const image::Image& frame) {
                                      : std::to_string(differences) + " pixels differ by more than the tolerance";
         } else {
             std::string first;
-            const int differences = dosbox::TextCellDifferences(frame, native, screen.status_line, &first);
+            const int differences = dosbox::TextCellDifferences(frame, native, &first);
             if (differences == 0) return ::testing::AssertionSuccess();
             detail = differences < 0 ? "the display is not an 80 x 25 text screen"
                                      : std::to_string(differences) + " cells differ, first at " + first;
@@ -213,9 +212,10 @@ protected:
 
     // Starts DOSBox on the commands; false, with the reason in skipped_,
     // when DOSBox itself cannot open its window, before the program has run.
-    bool StartDosBox(const std::vector<std::string>& commands, const std::string& core = "") {
+    bool StartDosBox(const std::vector<std::string>& commands, const std::string& core = "",
+                     const std::string& machine = "svga_s3") {
         fs::create_directories(folder_ / "captures");
-        WriteFile(folder_ / "dosbox.conf", Config(drive_, folder_ / "captures", commands, core));
+        WriteFile(folder_ / "dosbox.conf", Config(drive_, folder_ / "captures", commands, core, machine));
         std::string error;
         if (session_.Start(screen_, (folder_ / "dosbox.conf").string(), folder_.string(), &error)) return true;
         skipped_ = "DOSBox cannot run on this machine: " + error + " (see " + (folder_ / "dosbox.log").string() + ")";
@@ -312,6 +312,40 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
                 match.start_s, match.median, match.seconds, match.poor);
     EXPECT_GE(match.median, 0.85) << "capture " << capture << ", rendered " << song;
     EXPECT_LE(match.poor, kMusicSeconds / 10) << "capture " << capture << ", rendered " << song;
+}
+
+// A VGA without a VESA BIOS: the program says so in one line, before
+// anything else, and DOS's prompt comes back (the batch file goes on).
+TEST_F(DosBox, WithoutVesaSaysSoInOneLineAndEnds) {
+    // PAUSE keeps DOSBox's window open until the session has found it.
+    if (!StartDosBox({"pause", "NUBRO.EXE nosb > C:\\VESA.TXT", "echo back > C:\\BACK.TXT", "exit"}, "", "vgaonly"))
+        DOSBOX_UNAVAILABLE(skipped_);
+    std::string error;
+    dosbox::SleepSeconds(2);
+    ASSERT_TRUE(session_.Key("space", &error)) << error;
+    ASSERT_TRUE(session_.WaitForEnd(60)) << "DOSBox did not come back to the prompt";
+    EXPECT_EQ(ReadFile(drive_ / "VESA.TXT"), "NUBRO needs a VESA BIOS with mode 101h (640 x 480, 256 colours).\r\n");
+    EXPECT_TRUE(fs::exists(drive_ / "BACK.TXT"));
+}
+
+// A NUBRO.EXE cut short: one warning line with both sizes, then the visit
+// goes on to its end (empty screens where the content is missing).
+TEST_F(DosBox, ShortContainerWarnsWithBothSizesAndTheVisitGoesOn) {
+    const std::string whole = ReadFile(drive_ / "NUBRO.EXE");
+    WriteFile(drive_ / "NUBRO.EXE", whole.substr(0, 300'000));
+    if (!StartDosBox({"NUBRO.EXE nosb > C:\\SHORT.TXT", "if errorlevel 1 goto failed", "echo 0 > C:\\EXIT.TXT",
+                      ":failed", "exit"}))
+        DOSBOX_UNAVAILABLE(skipped_);
+    // Title B, title A, the introduction, the main menu, the closing text.
+    std::string error;
+    for (const char* key : {"space", "space", "Escape", "Escape", "Escape"}) {
+        dosbox::SleepSeconds(4);
+        if (!session_.Running()) break;
+        ASSERT_TRUE(session_.Key(key, &error)) << error;
+    }
+    ASSERT_TRUE(session_.WaitForEnd(90)) << "DOSBox did not come back from the visit";
+    EXPECT_EQ(ReadFile(drive_ / "SHORT.TXT"), "Warning: NUBRO.EXE has 300,000 bytes; its layout needs 4,770,422.\r\n");
+    EXPECT_EQ(ReadFile(drive_ / "EXIT.TXT"), "0\r\n") << "the program's exit code";
 }
 
 // On each of DOSBox's processor cores: the start-up (the processor checks,

@@ -74,21 +74,14 @@ long PictureDifferences(const image::Image& dosbox, const image::Image& native) 
     return differences;
 }
 
-int TextCellDifferences(const image::Image& dosbox, const image::Image& native, bool status_line, std::string* first) {
+int TextCellDifferences(const image::Image& dosbox, const image::Image& native, std::string* first) {
     if (dosbox.width_px != kColumns * kDosboxCellWidthPx || dosbox.height_px != kRows * kCellHeightPx) return -1;
     if (native.width_px != kColumns * kNativeCellWidthPx || native.height_px != kRows * kCellHeightPx) return -1;
     int differences = 0;
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            // The glyph lines only: the reader loads 8 x 14 shapes into 16-line
-            // cells, and below them DOSBox, like a VGA BIOS, leaves the
-            // bottom lines of the mode's 8 x 16 shapes, where our BIOS
-            // leaves them blank.
-            const int top = row * kCellHeightPx, bottom = top + kGlyphHeightPx;
-            // The split screen starts one line later in DOSBox, as on a VGA.
-            const int late = status_line && row == kRows - 1 ? 1 : 0;
-            const std::vector<Colour> theirs =
-                CellColours(dosbox, column, top + late, bottom + late, kDosboxCellWidthPx);
+            const int top = row * kCellHeightPx, bottom = top + kCellHeightPx;
+            const std::vector<Colour> theirs = CellColours(dosbox, column, top, bottom, kDosboxCellWidthPx);
             const std::vector<Colour> ours = CellColours(native, column, top, bottom, kNativeCellWidthPx);
             if (Covers(theirs, ours) && Covers(ours, theirs)) continue;
             if (differences++ == 0 && first != nullptr)

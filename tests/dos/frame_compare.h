@@ -17,17 +17,13 @@ long PictureDifferences(const image::Image& dosbox, const image::Image& native);
 
 // Text screens: 80 x 25 cells, 16 lines high, 8 dots wide in DOSBox's frame
 // (640 x 400) and 9 in ours (720 x 400). DOSBox draws with its own font, so
-// cells are compared by the colours their top 14 lines show (background,
-// and foreground where the character has dots), within the tolerance. Returns the number of
-// cells that differ (-1 when a frame is not a text screen) and describes the
-// first in *first.
-//
-// status_line: the screen is an article's, whose status line is the split
-// screen from line 384 on. Our renderer starts the split on the line compare
-// line itself (a deliberate choice, src/pc/renderer.cpp); a VGA, and
-// DOSBox, start it on the line after, so the last row is compared one line
-// lower in DOSBox's frame.
-int TextCellDifferences(const image::Image& dosbox, const image::Image& native, bool status_line, std::string* first);
+// cells are compared by the colours their 16 lines show (background, and
+// foreground where the character has dots), within the tolerance: both load
+// the 8 x 14 shapes over the mode's 8 x 16 ones and both split an article's
+// screen after line 384, so the same cell covers the same lines. Returns the
+// number of cells that differ (-1 when a frame is not a text screen) and
+// describes the first in *first.
+int TextCellDifferences(const image::Image& dosbox, const image::Image& native, std::string* first);
 
 // Cells that show a character in one frame (more than one colour in their
 // top 14 lines) and none in the other: a measure of different text that

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-# The size report of the DOS build against made-up programs: one that fits
-# the 42,098 bytes of the program slot passes and names its sizes, one whose
-# code and data run 2 bytes past it fails and says by how much.
+# The size report of the DOS build against made-up programs and a made-up
+# slot of 45,000 bytes: one that fills the slot exactly passes and names its
+# sizes, one whose code and data run 2 bytes past it fails and says by how much.
 #   cmake -DREPORT=size_report.sh -DAS=as -DLD=ld -DWORK=folder -P size_report_check.cmake
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/empty.s "")
@@ -20,7 +20,7 @@ function(program name image_end expect_ok expect_text)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "ld failed for ${name}")
     endif()
-    execute_process(COMMAND sh ${REPORT} ${WORK}/${name}.elf RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    execute_process(COMMAND sh ${REPORT} 45000 ${WORK}/${name}.elf RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(expect_ok AND NOT result EQUAL 0)
         message(FATAL_ERROR "${name}: the report failed a program that fits:\n${out}${err}")
     endif()
@@ -32,6 +32,6 @@ function(program name image_end expect_ok expect_text)
     endif()
 endfunction()
 
-# 512 + 41,586 = 42,098: exactly the slot.
-program(fits 41586 TRUE "42,098 bytes of the 42,098-byte program slot")
-program(too_large 41588 FALSE "does not fit: 42,100 bytes, 2 over the 42,098")
+# 512 + 44,488 = 45,000: exactly the slot.
+program(fits 44488 TRUE "45,000 bytes of the 45,000-byte program slot")
+program(too_large 44490 FALSE "does not fit: 45,002 bytes, 2 over the 45,000")

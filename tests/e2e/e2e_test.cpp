@@ -3,6 +3,7 @@
 // the trace, the command-line word, the console messages of failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,5 +137,50 @@ TEST(Console, MissingContainerMessageIsUtf8OnTheTerminal) {
               "ERROR \u2500\u2500 File \"NUBRO.EXE\" Not Found... Please run\r\n"
               " from the directory that it is currently in.");
 }
+
+// A container shorter than the layout gets one warning line naming both
+// sizes; the visit goes on (what lies beyond the end reads as nothing) and
+// ends as usual. A whole container gets no such line.
+struct ShortCase {
+    const char* name;
+    size_t size_bytes;
+    const char* warning; // "" for none
+};
+
+class ShortContainer : public ::testing::TestWithParam<ShortCase> {};
+
+TEST_P(ShortContainer, WarnsOnceWithBothSizesAndTheVisitGoesOn) {
+    std::vector<uint8_t> bytes = harness::fixture::Container();
+    bytes.resize(std::min(bytes.size(), GetParam().size_bytes));
+    harness::HeadlessRun run;
+    run.directory = harness::DirectoryWithContainer(bytes);
+    run.words = {"nosb"};
+    run.keys = "1.5 tap Space\n3.5 tap Space\n6.5 tap Esc\n9.5 tap Esc\n12 tap Esc\n";
+    const harness::HeadlessOutcome outcome = harness::RunHeadless(run);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string warning = GetParam().warning;
+    size_t lines = 0;
+    for (size_t at = outcome.err.find("its layout needs"); at != std::string::npos;
+         at = outcome.err.find("its layout needs", at + 1))
+        ++lines;
+    if (warning.empty()) {
+        EXPECT_EQ(lines, 0u) << outcome.err;
+    } else {
+        EXPECT_EQ(lines, 1u) << outcome.err;
+        EXPECT_NE(outcome.err.find(warning), std::string::npos) << outcome.err;
+    }
+    // The visit ran to its end: both passes, then the exit.
+    bool exited = false;
+    for (const std::string& line : outcome.trace) exited = exited || line.find("\"ev\":\"exit\"") != std::string::npos;
+    EXPECT_TRUE(exited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ShortContainer,
+    ::testing::Values(ShortCase{"program_only", 42'098, " has 42,098 bytes; its layout needs 4,770,422 "},
+                      ShortCase{"part_of_the_pictures", 300'000, " has 300,000 bytes; its layout needs 4,770,422 "},
+                      ShortCase{"one_byte_short", 4'770'421, " has 4,770,421 bytes; its layout needs 4,770,422 "},
+                      ShortCase{"whole", 4'770'422, ""}),
+    [](const ::testing::TestParamInfo<ShortCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,8 +1,5 @@
 #include "harness/machine.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <fstream>
 #include <stdexcept>
 
@@ -15,15 +12,6 @@ namespace {
 
 constexpr uint64_t kKeyHold_ns = 50'000'000;     // how long a settled key stays down
 constexpr uint64_t kSettleCheck_ns = 10'000'000; // how often the settled-key driver looks
-
-std::filesystem::path FreshPath(const std::string& kind) {
-    static std::atomic<int> counter{0};
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("nubro-" + kind + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
-}
 
 void WriteBytes(const std::filesystem::path& path, const char* data, size_t size) {
     std::ofstream out(path, std::ios::binary);
@@ -52,7 +40,6 @@ Machine::~Machine() {
         RetainedFiles() = std::move(memory_files_);
         g_last_booted = nullptr;
     }
-    if (!own_directory_.empty()) std::filesystem::remove_all(own_directory_);
 }
 
 void Machine::AddFile(const std::string& name, std::vector<uint8_t> bytes) {
@@ -61,17 +48,17 @@ void Machine::AddFile(const std::string& name, std::vector<uint8_t> bytes) {
 }
 
 const std::string& Machine::OwnDirectory() {
-    if (own_directory_.empty()) {
+    if (!own_directory_) {
         if (booted_) throw std::logic_error("the machine's own directory is made before Boot");
-        own_directory_ = FreshPath("machine");
-        config.machine.directory = own_directory_.string();
+        own_directory_ = std::make_unique<commontest::TemporaryFolder>();
+        config.machine.directory = own_directory_->string();
     }
     return config.machine.directory;
 }
 
 void Machine::WriteFile(const std::string& name, const std::string& bytes) {
     OwnDirectory();
-    WriteBytes(own_directory_ / name, bytes.data(), bytes.size());
+    WriteBytes(own_directory_->path() / name, bytes.data(), bytes.size());
 }
 
 void Machine::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -184,20 +171,10 @@ void Machine::OnTrace(const std::string& json_line) {
     if (config.trace) trace.push_back(json_line);
 }
 
-TempDirectory::TempDirectory() : path_(FreshPath("test")) {}
-TempDirectory::~TempDirectory() { std::filesystem::remove_all(path_); }
-
-void TempDirectory::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    WriteBytes(path_ / name, reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-void TempDirectory::Write(const std::string& name, const std::string& bytes) const {
-    WriteBytes(path_ / name, bytes.data(), bytes.size());
-}
-
 namespace {
 // The directories go away when the test program ends.
 struct KeptDirectories {
-    std::vector<std::unique_ptr<TempDirectory>> kept;
+    std::vector<std::unique_ptr<commontest::TemporaryFolder>> kept;
 };
 KeptDirectories& Kept() {
     static KeptDirectories directories;
@@ -212,7 +189,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 std::string KeptDirectory() {
-    auto directory = std::make_unique<TempDirectory>();
+    auto directory = std::make_unique<commontest::TemporaryFolder>();
     const std::string path = directory->string();
     Kept().kept.push_back(std::move(directory));
     return path;

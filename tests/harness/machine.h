@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.h"
 #include "pc/machine.h"
 #include "pc/memory_files.h"
 
@@ -131,28 +132,12 @@ private:
     std::vector<std::function<void(uint8_t, uint32_t)>> sample_hooks_;
     std::vector<std::function<void(const std::string&)>> line_hooks_;
     std::unique_ptr<platform::MemoryFiles> memory_files_;
-    std::filesystem::path own_directory_;
+    std::unique_ptr<commontest::TemporaryFolder> own_directory_;
 
     std::vector<Key> settled_keys_;
     uint64_t settle_ns_ = 0;
     std::function<void()> before_settled_key_;
     uint64_t last_palette_ns_ = 0;
-};
-
-// A fresh, empty directory of its own, removed with the object.
-class TempDirectory {
-public:
-    TempDirectory();
-    ~TempDirectory();
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string string() const { return path_.string(); }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-    void Write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::filesystem::path path_;
 };
 
 // A whole file's bytes; "" when it cannot be read (a run that left no output).

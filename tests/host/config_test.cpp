@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "host/config.h"
+#include "host/settings/settings_table.h"
 
 namespace fs = std::filesystem;
 
@@ -20,10 +22,6 @@ namespace {
 class Config : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nubro-config-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
-        fs::create_directories(dir_);
         for (const char* name : {"XDG_CONFIG_HOME", "HOME", "XDG_PICTURES_DIR", "XDG_MUSIC_DIR"}) {
             const char* value = getenv(name);
             saved_.push_back({name, value ? std::string(value) : std::string(), value != nullptr});
@@ -38,7 +36,6 @@ protected:
             if (s.set) setenv(s.name, s.value.c_str(), 1);
             else unsetenv(s.name);
         }
-        fs::remove_all(dir_);
     }
     std::string Write(const std::string& name, const std::string& text) {
         const fs::path path = dir_ / name;
@@ -56,7 +53,8 @@ protected:
         std::string value;
         bool set;
     };
-    fs::path dir_;
+    commontest::TemporaryFolder folder_;
+    const fs::path dir_ = folder_.path();
     std::vector<Saved> saved_;
 };
 
@@ -106,6 +104,7 @@ TEST_F(Config, FaultsNameTheFileTheLineAndTheKey) {
         {"scale = 17\n", ", line 1, key scale: ", "whole number from 0 to 16"},
         {"\n\nscale = \"big\"\n", ", line 3, key scale: ", "whole number from 0 to 16"},
         {"scale = 2.5\n", ", line 1, key scale: ", "whole number"},
+        {"scale = 0x10\n", ", line 1, key scale: ", "whole number"}, // decimal, as on the command line
         {"aspect = \"yes\"\n", ", line 1, key aspect: ", "true or false"},
         {"fullscreen = 1\n", ", line 1, key fullscreen: ", "true or false"},
         {"sound_port = 220\n", ", line 1, key sound_port: ", "in quotes"},
@@ -219,7 +218,10 @@ TEST_F(Config, WrittenSettingsReadBackTheSame) {
         }
         previous = line;
     }
-    EXPECT_EQ(keys, 11);
+    int keyed_rows = 0;
+    for (const host::settings::Setting& setting : host::settings::Table()) keyed_rows += setting.key != nullptr;
+    EXPECT_EQ(keys, keyed_rows);
+    EXPECT_GE(keys, 11);
 
     host::HostOptions back;
     ASSERT_TRUE(host::LoadConfig(path, true, &back, &error)) << error;

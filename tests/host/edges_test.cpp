@@ -12,6 +12,7 @@
 
 #include "../common/device_nodes.h"
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "common/wav.h"
 #include "host/headless/headless_host.h"
 #include "host/options.h"
@@ -27,12 +28,9 @@ void EndAtOnce() { DosExit(0); }
 class Edges : public ::testing::Test {
 public:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "nubro-edges-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
         Write("NUBRO.EXE", "the magazine");
         Write("k", "1 tap Esc\n");
     }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     void Write(const std::string& name, const std::string& bytes) const {
         std::string error;
@@ -55,7 +53,8 @@ public:
         return host::ParseOptions(static_cast<int>(argv.size()), argv.data(), options);
     }
 
-    fs::path dir_;
+    commontest::TemporaryFolder folder_;
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(Edges, AnOutputNeverLandsOnAnInputOrAnotherOutput) {

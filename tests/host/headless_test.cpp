@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The headless host end to end, with small programs of the tests' own.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "host/headless/headless_host.h"
 #include "image/png.h"
 #include "platform/bios.h"
@@ -22,17 +22,13 @@ std::string ReadFile(const std::filesystem::path& path) { return files::Contents
 class Headless : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("nubro-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
         options_.headless = true;
         options_.directory = dir_.string();
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string Path(const char* name) { return (dir_ / name).string(); }
 
-    std::filesystem::path dir_;
+    commontest::TemporaryFolder folder_;
+    const std::filesystem::path dir_ = folder_.path();
     host::HostOptions options_;
 };
 

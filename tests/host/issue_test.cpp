@@ -2,7 +2,6 @@
 // --issue and the installed demo issue: which container the program reads
 // when the folder it runs in has none of its own.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <iterator>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "host/headless/headless_host.h"
 #include "host/program_lookup.h"
 #include "platform/dos.h"
@@ -21,21 +21,18 @@ namespace {
 class Issue : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nubro-issue-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
         fs::create_directories(dir_ / "here");
         fs::create_directories(dir_ / "prefix" / "bin");
         here_ = (dir_ / "here").string();
         bin_ = (dir_ / "prefix" / "bin").string();
     }
-    void TearDown() override { fs::remove_all(dir_); }
     void Write(const fs::path& path, const char* text) {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << text;
     }
 
-    fs::path dir_;
+    commontest::TemporaryFolder folder_;
+    const fs::path dir_ = folder_.path();
     std::string here_, bin_;
 };
 

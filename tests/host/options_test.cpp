@@ -121,6 +121,18 @@ TEST(Options, BadOptionsEndWithStatusTwo) {
     }
 }
 
+TEST(Options, ScaleZeroIsTheLargestThatFitsAsInTheSettingsFile) {
+    host::HostOptions options;
+    ASSERT_TRUE(Parse({"--scale", "7"}, &options).run);
+    EXPECT_EQ(options.scale, 7);
+    host::ParseResult zero = Parse({"--scale", "0"}, &options);
+    ASSERT_TRUE(zero.run) << zero.message;
+    EXPECT_EQ(options.scale, 0);
+    host::ParseResult big = Parse({"--scale", "17"}, &options);
+    EXPECT_FALSE(big.run);
+    EXPECT_EQ(big.message, "nubro: --scale: 17 is out of range (0 to 16)");
+}
+
 TEST(Options, HelpEndsWithStatusZero) {
     host::HostOptions options;
     host::ParseResult result = Parse({"--help"}, &options);

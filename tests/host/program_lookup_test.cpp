@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Where the host looks for NUBRO.EXE before the machine boots.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "common/temporary_folder.h"
 #include "host/program_lookup.h"
 
 namespace {
@@ -15,22 +15,18 @@ namespace fs = std::filesystem;
 class ProgramLookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("nubro-lookup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                 std::to_string(::getpid()));
         fs::create_directories(root_ / "here");
         fs::create_directories(root_ / "here" / "build");
         saved_ = fs::current_path();
         fs::current_path(root_ / "here");
     }
-    void TearDown() override {
-        fs::current_path(saved_);
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::current_path(saved_); }
     void Put(const fs::path& path) { std::ofstream(path) << "MZ"; }
     std::string Build() const { return (root_ / "here" / "build").string(); }
 
-    fs::path root_, saved_;
+    commontest::TemporaryFolder folder_;
+    const fs::path root_ = folder_.path();
+    fs::path saved_;
 };
 
 TEST_F(ProgramLookup, CurrentFolderWithTheFileIsUsedSilently) {

@@ -4,13 +4,13 @@
 // waiting; a file that cannot be written is said and fails Finish without
 // keeping the others from being written.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "host/headless/screenshot_writer.h"
 
 namespace {
@@ -19,19 +19,13 @@ namespace fs = std::filesystem;
 
 class ScreenshotWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nubro-shot-writer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     static std::vector<uint8_t> Bytes(int n) {
         std::vector<uint8_t> bytes(100'000 + n);
         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + n);
         return bytes;
     }
-    fs::path dir_;
+    commontest::TemporaryFolder folder_;
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(ScreenshotWriterTest, EveryFileTakenIsWholeOnceFinished) {

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "image/png.h"
 
 namespace image {
@@ -18,13 +18,8 @@ namespace {
 
 class Png : public testing::Test {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("nubro_png_" + std::to_string(::getpid()) + "_" +
-                                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    commontest::TemporaryFolder folder;
+    const std::filesystem::path dir = folder.path();
     std::string Path(const char* name) const { return (dir / name).string(); }
 
     // A PNG of any colour type and depth written by libpng directly.

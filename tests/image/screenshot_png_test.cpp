@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "image/png.h"
 
 namespace {
@@ -28,13 +29,6 @@ std::vector<uint8_t> Frame(int width, int height, int colours, uint8_t alpha = 2
     return rgba;
 }
 
-std::string TempPng(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::string("nubro-shot-") + name + "-" +
-             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png"))
-        .string();
-}
-
 struct Case {
     const char* name;
     int colours;
@@ -48,7 +42,8 @@ TEST_P(ScreenshotPng, ReadsBackAsTheFrame) {
     const Case c = GetParam();
     const int width = 640, height = 480;
     const std::vector<uint8_t> rgba = Frame(width, height, c.colours, c.alpha);
-    const std::string path = TempPng(c.name);
+    const commontest::TemporaryFolder shots;
+    const std::string path = shots.File(std::string(c.name) + ".png");
     std::string error;
     ASSERT_TRUE(image::WritePngScreenshot(path, width, height, rgba.data(), &error)) << error;
     image::Image stored, back;
@@ -61,7 +56,6 @@ TEST_P(ScreenshotPng, ReadsBackAsTheFrame) {
     EXPECT_EQ(back.width_px, width);
     EXPECT_EQ(back.height_px, height);
     EXPECT_TRUE(back.pixels == rgba) << "the pixels differ";
-    std::filesystem::remove(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScreenshotPng,
@@ -90,7 +84,8 @@ TEST_P(ScreenshotShapes, ReadBackAsTheFrame) {
     if (c.odd_pixel >= 0) {
         for (int b = 0; b < 4; ++b) rgba[c.odd_pixel * 4 + b] = static_cast<uint8_t>(c.odd_rgba >> (8 * b));
     }
-    const std::string path = TempPng(c.name);
+    const commontest::TemporaryFolder shots;
+    const std::string path = shots.File(std::string(c.name) + ".png");
     std::string error;
     ASSERT_TRUE(image::WritePngScreenshot(path, c.width, c.height, rgba.data(), &error)) << error;
     std::string file;
@@ -107,7 +102,6 @@ TEST_P(ScreenshotShapes, ReadBackAsTheFrame) {
     EXPECT_EQ(back.width_px, c.width);
     EXPECT_EQ(back.height_px, c.height);
     EXPECT_TRUE(back.pixels == rgba) << "the pixels differ";
-    std::filesystem::remove(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +128,8 @@ TEST(ScreenshotPngSequence, FramesOfOtherSizesInTurnReadBackAsThemselves) {
     };
     const Step steps[] = {{640, 480, 256, 255}, {2100, 2100, 16, 255}, {720, 400, 16, 255},
                           {33, 17, 3, 128},     {1, 1, 1, 255},        {640, 480, 200, 255}};
-    const std::string path = TempPng("sequence");
+    const commontest::TemporaryFolder shots;
+    const std::string path = shots.File("sequence.png");
     for (const Step& step : steps) {
         SCOPED_TRACE(std::to_string(step.width) + " x " + std::to_string(step.height));
         const std::vector<uint8_t> rgba = Frame(step.width, step.height, step.colours, step.alpha);
@@ -153,7 +148,6 @@ TEST(ScreenshotPngSequence, FramesOfOtherSizesInTurnReadBackAsThemselves) {
         EXPECT_TRUE(std::string(in_memory.begin(), in_memory.end()) == file)
             << "the file is not the encoding in memory";
     }
-    std::filesystem::remove(path);
 }
 
 // Frames given as palette indices, as the display renders them: a DAC's
@@ -186,7 +180,8 @@ TEST_P(ScreenshotIndexed, ReadsBackAsTheColoursOfItsIndices) {
         std::memcpy(&expected[i * 4], &palette[indices[i] * 3], 3);
         expected[i * 4 + 3] = 255;
     }
-    const std::string path = TempPng(c.name);
+    const commontest::TemporaryFolder shots;
+    const std::string path = shots.File(std::string(c.name) + ".png");
     std::string error;
     ASSERT_TRUE(
         image::WritePngScreenshotIndexed(path, width, height, indices.data(), palette.data(), c.entries, &error))
@@ -208,7 +203,6 @@ TEST_P(ScreenshotIndexed, ReadsBackAsTheColoursOfItsIndices) {
     }
     ASSERT_TRUE(image::ReadPngRgba(path, &back, &error)) << error;
     EXPECT_TRUE(back.pixels == expected) << "the pixels differ";
-    std::filesystem::remove(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScreenshotIndexed,
@@ -232,7 +226,8 @@ TEST(ScreenshotPngFaults, IndicesBeyondThePaletteAreRefusedAndNothingIsWritten) 
     for (const Fault& f : {Fault{20, "pixel (0, 5) uses colour 20 of a palette of 20 entries"},
                            Fault{0, "1 to 256 entries, not 0"}, Fault{257, "1 to 256 entries, not 257"}}) {
         SCOPED_TRACE(f.entries);
-        const std::string path = TempPng("beyond");
+        const commontest::TemporaryFolder shots;
+        const std::string path = shots.File("beyond.png");
         std::string error;
         EXPECT_FALSE(image::WritePngScreenshotIndexed(path, 8, 8, indices.data(), palette.data(), f.entries, &error));
         EXPECT_NE(error.find(path), std::string::npos) << error;
@@ -249,14 +244,14 @@ TEST(ScreenshotPngFaults, SizeOutsideTheLimitsIsRefusedByName) {
 }
 
 TEST(ScreenshotPngFaults, AFolderInThePlaceIsLeftAlone) {
-    const std::filesystem::path folder = TempPng("folder");
+    const commontest::TemporaryFolder shots;
+    const std::filesystem::path folder = shots.File("folder");
     std::filesystem::create_directory(folder);
     const std::vector<uint8_t> rgba = Frame(8, 8, 3);
     std::string error;
     EXPECT_FALSE(image::WritePngScreenshot(folder.string(), 8, 8, rgba.data(), &error));
     EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    std::filesystem::remove(folder);
 }
 
 } // namespace

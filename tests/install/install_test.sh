@@ -49,6 +49,11 @@ for option in headless dir issue keys screenshot version; do
     grep -q -- "-\\\\-$option" "$work/nubro.1" || fail "the manual page of nubro lacks --$option"
 done
 grep -q "Ctrl+F5" "$work/nubro.1" || fail "the manual page of nubro lacks the window's keys"
+# Its section on the settings file comes from the settings table: every key.
+grep -q '^\.SH "SETTINGS FILE"' "$work/nubro.1" || fail "the manual page of nubro lacks the settings file's keys"
+for key in scale aspect renderer audio_latency_ms sound_card sound_port sound_line song screenshots recordings; do
+    grep -qF "\\fB$key\\fR" "$work/nubro.1" || fail "the manual page of nubro lacks the key $key"
+done
 if command -v man >/dev/null 2>&1; then
     warnings=$(MANWIDTH=80 man --warnings -l "$work/nubro.1" 2>&1 >/dev/null || true)
     [ -z "$warnings" ] || fail "man finds fault with nubro.1: $warnings"

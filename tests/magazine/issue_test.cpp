@@ -4,8 +4,6 @@
 // its bar on a black background, and the pictures' own palettes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "issue.h"
 #include "layout/layout.h"
 #include "menu/menu.h"
@@ -55,8 +54,8 @@ int RunCommand(const std::string& command) { return std::system(command.c_str())
 TEST(DemoIssue, HasTheExactSize) { EXPECT_EQ(Container().size(), tools::layout::kContainerSize); }
 
 TEST(DemoIssue, ASecondBuildGivesTheSameBytes) {
-    fs::path dir = fs::temp_directory_path() / ("nubro-issue-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const commontest::TemporaryFolder folder;
+    const fs::path dir = folder.path();
     fs::create_directories(dir / "modules");
     for (int k = 1; k <= 4; ++k) {
         std::string name = "song" + std::to_string(k) + ".mod";
@@ -72,7 +71,6 @@ TEST(DemoIssue, ASecondBuildGivesTheSameBytes) {
     std::string again = ReadAll(dir / "NUBRO.EXE");
     EXPECT_EQ(again.size(), Container().size());
     EXPECT_TRUE(again == Container()) << "the second build differs";
-    fs::remove_all(dir);
 }
 
 TEST(DemoIssue, EveryTextsFirstRowNamesWhereItIsReachedFrom) {
@@ -87,20 +85,14 @@ TEST(DemoIssue, EveryTextsFirstRowNamesWhereItIsReachedFrom) {
 }
 
 TEST(DemoIssue, TheReadersCatalogueOpensTheArticlesItsMenusName) {
-    // The reader's menu table, in container order, against our screens' table.
+    // Our screens' table takes its geometry from the reader's menu table, in
+    // the same order; every article an item opens is the one its label names.
     const auto& menus = magazine::Menus();
     ASSERT_EQ(menus.size(), static_cast<size_t>(kMenuCount));
     for (size_t i = 0; i < menus.size(); ++i) {
         const MenuEntry& entry = MenuTable[i];
         const Menu& m = menus[i];
         SCOPED_TRACE(std::string(m.key));
-        EXPECT_EQ(entry.layout.screenOffset, tools::layout::Find("menus", m.key)->offset);
-        EXPECT_EQ(entry.layout.itemCount, m.itemCount);
-        EXPECT_EQ(entry.layout.itemsPerColumn, m.itemsPerColumn);
-        EXPECT_EQ(entry.layout.firstRow, m.firstRow);
-        EXPECT_EQ(entry.layout.firstColumn, m.firstColumn);
-        EXPECT_EQ(entry.layout.barWidth, m.barWidth);
-        EXPECT_EQ(entry.layout.rowStep, 1);
         for (int item = 1; item <= m.itemCount; ++item) {
             const MenuAction& action = entry.actions[item - 1];
             if (action.kind != ActionArticle) continue;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "flow/visit.h"
 #include "harness/machine.h"
 #include "module_builder.h"
@@ -37,7 +38,7 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 TEST(Render, RunsUntilTheSongHasEndedPlusOneSecond) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     dir.Write("one.mod", OnePattern().Bytes());
     const nubro_render::Outcome out = nubro_render::Render({dir.path() / "one.mod", 0, {}});
     ASSERT_TRUE(out.loaded) << out.failure;
@@ -51,7 +52,7 @@ TEST(Render, RunsUntilTheSongHasEndedPlusOneSecond) {
 }
 
 TEST(Render, SecondsGiveExactlyThatManySamples) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     dir.Write("ONE.MOD", OnePattern().Bytes());
     for (uint32_t count : {0u, 1u, 1023u, 1024u, 40000u, 200000u}) {
         const nubro_render::Outcome out = nubro_render::Render({dir.path() / "ONE.MOD", 0, count});
@@ -64,7 +65,7 @@ TEST(Render, SecondsGiveExactlyThatManySamples) {
 // for: each ends where the next starts, at row tick 384 x pass + 5, while the
 // piece that holds that tick's first sample is filled.
 TEST(Render, ASongThatLoopsPlaysThePassesAskedFor) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     ModuleBuilder b = OnePattern();
     b.restart = 0;
     dir.Write("LOOP.MOD", b.Bytes());
@@ -83,7 +84,7 @@ TEST(Render, ASongThatLoopsPlaysThePassesAskedFor) {
 // A jump back to the first position (from the second pattern's last row)
 // is a loop too; with a length given, the song plays on through it.
 TEST(Render, AJumpBackEndsAPassAndALengthPlaysOnThroughIt) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     ModuleBuilder b = OnePattern();
     b.song_length = 2;
     b.orders[1] = 1;
@@ -104,7 +105,7 @@ TEST(Render, ReadsTheSongsOfAContainerAtTheirOffsets) {
     EXPECT_EQ(ModuleOffsetForSong(2), 0x1C85C2u);
     EXPECT_EQ(ModuleOffsetForSong(3), 0x1E7922u);
     EXPECT_EQ(ModuleOffsetForSong(4), 0x20352Eu);
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     ModuleBuilder b = OnePattern();
     const std::vector<uint8_t> module = b.Bytes();
     std::vector<uint8_t> container(ModuleOffsetForSong(3), 0x55);
@@ -116,7 +117,7 @@ TEST(Render, ReadsTheSongsOfAContainerAtTheirOffsets) {
 }
 
 TEST(Render, AShortModuleLoadsWithAWarning) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     std::vector<uint8_t> bytes = OnePattern().Bytes();
     bytes.resize(bytes.size() - 100);
     dir.Write("CUT.MOD", bytes);
@@ -128,7 +129,7 @@ TEST(Render, AShortModuleLoadsWithAWarning) {
 }
 
 TEST(Render, AFileFarTooShortLoadsWithWarnings) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     dir.Write("TINY.MOD", std::vector<uint8_t>{1, 2, 3});
     const auto out = nubro_render::Render({dir.path() / "TINY.MOD", 0, 100u});
     ASSERT_TRUE(out.loaded); // a short read is no failure
@@ -139,7 +140,7 @@ TEST(Render, AFileFarTooShortLoadsWithWarnings) {
 }
 
 TEST(Render, FailureSaysWhereTheLoadStopped) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     const auto missing = nubro_render::Render({dir.path() / "NONE.MOD", 0, {}});
     EXPECT_FALSE(missing.loaded);
     EXPECT_EQ(missing.failure, "cannot open: No such file or directory");
@@ -160,7 +161,7 @@ std::string Text(const std::filesystem::path& path) {
 }
 
 TEST(Tool, WritesTheWavOfAModuleGivenWithADirectory) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     std::filesystem::create_directories(dir.path() / "sub");
     dir.Write("sub/song.mod", OnePattern().Bytes());
     const auto wav = dir.path() / "out.wav";
@@ -175,7 +176,7 @@ TEST(Tool, WritesTheWavOfAModuleGivenWithADirectory) {
 }
 
 TEST(Tool, ReadsASongOfAContainerAndAModuleAtAnOffset) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     const std::vector<uint8_t> module = OnePattern().Bytes();
     std::vector<uint8_t> container(ModuleOffsetForSong(4), 0);
     container.insert(container.end(), module.begin(), module.end());
@@ -198,7 +199,7 @@ TEST(Tool, ReadsASongOfAContainerAndAModuleAtAnOffset) {
 }
 
 TEST(Tool, LoopsGivesTheNumberOfPassesOfASongThatGoesBack) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     ModuleBuilder b = OnePattern();
     b.restart = 0;
     dir.Write("loop.mod", b.Bytes());
@@ -215,7 +216,7 @@ TEST(Tool, LoopsGivesTheNumberOfPassesOfASongThatGoesBack) {
 }
 
 TEST(Tool, ALoadFailureWritesNothingAndExitsWith1) {
-    harness::TempDirectory dir;
+    commontest::TemporaryFolder dir;
     const auto wav = dir.path() / "out.wav";
     const auto err = dir.path() / "err.txt";
     EXPECT_EQ(RunTool("'" + (dir.path() / "missing.mod").string() + "' -o '" + wav.string() + "'", err), 1);

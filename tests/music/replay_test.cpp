@@ -38,24 +38,35 @@ TEST_F(Replay, FirstFiveTicksChangeNothingAndTheSixthReadsRowZero) {
     EXPECT_EQ(RowPointer, PatternData + 16);
 }
 
-TEST_F(Replay, SetVolumeComesAfterTheSamplesOwnVolume) {
-    m.SetCell(0, 0, 1, {428, 1, 0xC, 0x20});
+// A note of a sample with its stored volume, with or without a set-volume
+// command (Cxx) on the same row: the volume the channel plays at.
+struct VolumeCase {
+    const char* what;
+    uint8_t stored_volume;
+    uint8_t command;   // 0: none, 0xC: set volume
+    uint8_t parameter; // of the command
+    uint8_t volume;    // the channel's after the row
+};
+
+// Named by what it shows, in the test's name and in messages.
+void PrintTo(const VolumeCase& c, std::ostream* out) { *out << c.what; }
+
+class NoteVolume : public ::testing::TestWithParam<VolumeCase> {};
+
+TEST_P(NoteVolume, IsTheSamplesOrTheCommandsLimitedTo64) {
+    const VolumeCase& c = GetParam();
+    HandModule m;
+    m.SetSample(1, std::vector<uint8_t>(20000, 0x10), c.stored_volume);
+    m.SetCell(0, 0, 1, {428, 1, c.command, c.parameter});
     m.NextRow();
-    EXPECT_EQ(C1().volume, 32);
+    EXPECT_EQ(C1().volume, c.volume) << c.what;
 }
 
-TEST_F(Replay, SetVolumeIsLimitedTo64) {
-    m.SetCell(0, 0, 1, {428, 1, 0xC, 0x41});
-    m.NextRow();
-    EXPECT_EQ(C1().volume, 64);
-}
-
-TEST_F(Replay, StoredVolumeAbove64PlaysAt64) {
-    m.SetSample(3, std::vector<uint8_t>(100, 1), 0x7F);
-    m.SetCell(0, 0, 1, {428, 3, 0, 0});
-    m.NextRow();
-    EXPECT_EQ(C1().volume, 64);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, NoteVolume,
+                         ::testing::Values(VolumeCase{"set volume comes after the sample's own", 50, 0xC, 0x20, 32},
+                                           VolumeCase{"set volume is limited to 64", 50, 0xC, 0x41, 64},
+                                           VolumeCase{"a stored volume above 64 plays at 64", 0x7F, 0, 0, 64},
+                                           VolumeCase{"the stored volume without a command", 50, 0, 0, 50}));
 
 TEST_F(Replay, SampleOffsetComesAfterTheNoteAndIsRemembered) {
     m.SetCell(0, 0, 1, {428, 1, 0x9, 0x10});

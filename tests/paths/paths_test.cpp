@@ -4,6 +4,8 @@
 // screens.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -166,6 +168,33 @@ TEST(Labels, AContainerTooShortGivesThePlainNames) {
     const std::vector<std::string> labels = host::paths::Labels(nothing.data(), nothing.size());
     EXPECT_EQ(labels[6], "a1-1");
     EXPECT_EQ(labels[2], "Introduction");
+}
+
+TEST(Contents, TheTableOfContentsAsJsonForThePage) {
+    std::string container, error;
+    ASSERT_TRUE(files::ReadWholeFile(NUBRO_BINARY_DIR "/NUBRO.EXE", 8u << 20, &container, &error)) << error;
+    const nlohmann::json contents = nlohmann::json::parse(
+        host::paths::ContentsJson(reinterpret_cast<const uint8_t*>(container.data()), container.size()));
+    ASSERT_TRUE(contents.is_array());
+    ASSERT_EQ(contents.size(), Places().size());
+    const std::vector<std::string> labels =
+        host::paths::Labels(reinterpret_cast<const uint8_t*>(container.data()), container.size());
+    for (size_t i = 0; i < Places().size(); ++i) {
+        const Place& place = Places()[i];
+        const nlohmann::json& entry = contents[i];
+        EXPECT_EQ(entry["name"], place.name);
+        EXPECT_EQ(entry["slot"], place.slot);
+        EXPECT_EQ(entry["depth"], place.depth);
+        EXPECT_EQ(entry["parent"], place.parent);
+        EXPECT_EQ(entry["label"], labels[i]);
+        const host::paths::KeyPath path = host::paths::PathTo(place);
+        EXPECT_EQ(entry["keys"], host::paths::KeyScript(path));
+        EXPECT_NEAR(entry["open_s"].get<double>(), static_cast<double>(path.open_ns) / 1e9, 0.001);
+    }
+    EXPECT_EQ(contents[0]["kind"], "picture");
+    EXPECT_EQ(contents[2]["kind"], "article");
+    EXPECT_EQ(contents[3]["kind"], "menu");
+    EXPECT_EQ(contents.back()["kind"], "closing");
 }
 
 } // namespace

@@ -131,31 +131,41 @@ TEST_F(Interrupts, MaskedLineWaitsUntilUnmasked) {
     EXPECT_EQ(BiosTickCount(), 1u);
 }
 
-TEST_F(Interrupts, MissingEndOfInterruptBlocksTheLine) {
-    Boot();
-    g_hook_calls = 0;
-    DisableInterrupts(); // vectors change with interrupts disabled
-    WriteVector(0x08, HandlerAddress(HookWithoutEoi));
-    EnableInterrupts();
-    WaitNs(kTickNs * 4);
-    EXPECT_EQ(g_hook_calls, 1);
-    // Line 0 is still in service.
-    PortOut(0x20, 0x0B);
-    EXPECT_EQ(PortIn(0x20) & 0x01, 0x01);
-    PortOut(0x20, 0x0A);
-    PortOut(0x20, 0x20); // end it: the waiting request comes at once
-    EXPECT_EQ(g_hook_calls, 2);
-}
+// A timer handler with or without its end of interrupt, over four ticks;
+// then an end of interrupt sent by the program.
+struct EoiCase {
+    const char* what;
+    InterruptHandler hook;
+    uint16_t calls_in_four_ticks;
+    bool line_left_in_service;
+    uint16_t calls_after_a_late_eoi; // the waiting request comes at once, or nothing
+};
 
-TEST_F(Interrupts, EndOfInterruptLetsTheNextTickIn) {
+// Named by what it shows, in the test's name and in messages.
+void PrintTo(const EoiCase& c, std::ostream* out) { *out << c.what; }
+
+class EndOfInterrupt : public MachineTest, public ::testing::WithParamInterface<EoiCase> {};
+
+TEST_P(EndOfInterrupt, DecidesWhetherTheNextTickComesIn) {
+    const EoiCase& c = GetParam();
     Boot();
     g_hook_calls = 0;
     DisableInterrupts(); // vectors change with interrupts disabled
-    WriteVector(0x08, HandlerAddress(HookWithEoi));
+    WriteVector(0x08, HandlerAddress(c.hook));
     EnableInterrupts();
     WaitNs(kTickNs * 4 + 1000);
-    EXPECT_EQ(g_hook_calls, 4);
+    EXPECT_EQ(g_hook_calls, c.calls_in_four_ticks) << c.what;
+    PortOut(0x20, 0x0B); // read the in-service register
+    EXPECT_EQ((PortIn(0x20) & 0x01) != 0, c.line_left_in_service) << c.what;
+    PortOut(0x20, 0x0A);
+    PortOut(0x20, 0x20);
+    EXPECT_EQ(g_hook_calls, c.calls_after_a_late_eoi) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, EndOfInterrupt,
+    ::testing::Values(EoiCase{"a missing end of interrupt blocks the line", HookWithoutEoi, 1, true, 2},
+                      EoiCase{"an end of interrupt lets every tick in", HookWithEoi, 4, false, 4}));
 
 TEST_F(Interrupts, InterruptFlagHoldsDeliveryBack) {
     Boot();

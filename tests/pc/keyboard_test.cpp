@@ -37,21 +37,43 @@ int QueuedKeys() {
 
 using Keyboard = MachineTest;
 
-// A byte the BIOS has not taken yet (interrupts held off) stays in the
-// controller however often the program reads port 60h: the busy bit of 64h
-// stays set, and the keystroke still reaches the queue once the BIOS runs.
-TEST_F(Keyboard, ReadingPort60ChangesNothingBeforeTheBiosTakesTheByte) {
+// Reading port 60h empties the controller's output buffer, as on a real
+// controller: the busy bit of 64h clears and the byte is the program's, not
+// the BIOS's (interrupts held off meanwhile). The byte itself reads again
+// and again.
+TEST_F(Keyboard, ReadingPort60EmptiesTheOutputBufferAndKeepsTheByte) {
     Boot();
     DisableInterrupts();
     platform::KeyDown(0x1E, false);
     WaitNs(2'000'000);
     EXPECT_EQ(PortIn(0x64) & 0x01, 0x01);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(PortIn(0x60), 0x1E);
-    EXPECT_EQ(PortIn(0x64) & 0x01, 0x01) << "still the BIOS's to take";
+    EXPECT_EQ(PortIn(0x64) & 0x01, 0) << "the read emptied the output buffer";
     EnableInterrupts();
-    EXPECT_EQ(PortIn(0x64) & 0x01, 0);
-    ASSERT_TRUE(BiosKeyAvailable());
-    EXPECT_EQ(BiosReadKey(), 0x1E61);
+    WaitNs(2'000'000);
+    EXPECT_FALSE(BiosKeyAvailable()) << "the program took the byte before the BIOS";
+    EXPECT_EQ(PortIn(0x60), 0x1E);
+}
+
+// A program that masks interrupt line 1 and polls the controller itself
+// sees each byte once the one before it has been read: the press, then the
+// release.
+TEST_F(Keyboard, PollingWithLineOneMaskedSeesPressThenRelease) {
+    Boot();
+    PortOut(0x21, static_cast<uint8_t>(PortIn(0x21) | 0x02));
+    platform::KeyDown(0x1E, false);
+    platform::At(platform::NowNs() + 50'000'000, [] { platform::KeyUp(0x1E, false); });
+    std::vector<int> bytes;
+    constexpr int kMaxPolls = 10'000'000;
+    for (int polls = 0; polls < kMaxPolls && bytes.size() < 2; ++polls) {
+        if (PortIn(0x64) & 0x01) {
+            bytes.push_back(PortIn(0x60));
+            EXPECT_EQ(PortIn(0x64) & 0x01, 0);
+        }
+    }
+    EXPECT_EQ(bytes, (std::vector<int>{0x1E, 0x9E}));
+    EXPECT_EQ(PortIn(0x60), 0x9E); // the last byte stays readable
+    EXPECT_FALSE(BiosKeyAvailable());
 }
 
 TEST_F(Keyboard, MakeAndBreakStayReadableAtPort60) {
@@ -59,8 +81,8 @@ TEST_F(Keyboard, MakeAndBreakStayReadableAtPort60) {
     platform::KeyDown(0x1E, false);
     WaitNs(2'000'000);
     EXPECT_EQ(PortIn(0x60), 0x1E);
-    EXPECT_EQ(PortIn(0x60), 0x1E);     // reading changes nothing
     EXPECT_EQ(PortIn(0x64) & 0x01, 0); // the BIOS has taken it
+    EXPECT_EQ(PortIn(0x60), 0x1E);     // and the byte stays readable
     ASSERT_TRUE(BiosKeyAvailable());
     EXPECT_EQ(BiosReadKey(), 0x1E61); // 'a'
     platform::KeyUp(0x1E, false);

@@ -48,8 +48,12 @@ struct TextScreen {
     Frame frame;
 
     TextScreen() {
-        // Font block 0 with the 8 x 14 shapes, as the BIOS loads them.
-        for (int g = 0; g < 256; ++g) std::memcpy(&font[g * 32], &kFont8x14[g * 14], 14);
+        // Font block 0 as the mode set and the BIOS's 8 x 14 load leave it:
+        // the 8 x 14 shapes over the mode's 8 x 16 ones.
+        for (int g = 0; g < 256; ++g) {
+            std::memcpy(&font[g * 32], &kFont8x16[g * 16], 16);
+            std::memcpy(&font[g * 32], &kFont8x14[g * 14], 14);
+        }
         state.graphics = false;
         state.text_memory = memory.data();
         state.dac = kDefaultTextDac;
@@ -69,12 +73,15 @@ struct TextScreen {
 
 // A screen whose every line tells where it came from: glyph 01h has dot 0 lit
 // on every scan line and the scan line's number in dots 1-5; memory row r
-// holds 01h in colour 1 + r % 15 on background (r / 15) % 8.
+// holds 01h on background b = (r / 15) % 8 in the (r % 15)th of the 15
+// colours other than b.
 struct ProbeScreen : TextScreen {
     ProbeScreen() {
         for (int s = 0; s < 32; ++s) font[0x01 * 32 + s] = static_cast<uint8_t>(0x80 | (s << 2));
         for (int row = 0; row < 120; ++row) {
-            const uint8_t attribute = static_cast<uint8_t>(((row / 15) % 8) << 4 | (1 + row % 15));
+            const int background = (row / 15) % 8, k = row % 15;
+            const int foreground = k < background ? k : k + 1;
+            const uint8_t attribute = static_cast<uint8_t>(background << 4 | foreground);
             for (int column = 0; column < 80; ++column) Put(row * 80 + column, 0x01, attribute);
         }
     }
@@ -89,7 +96,7 @@ struct ProbeScreen : TextScreen {
             if (Rgba(frame, 1 + bit, y) == Rgba(frame, 0, y)) scan |= 16 >> bit;
         }
         const int background = ColourIndex(Rgba(frame, 8, y));
-        return {background * 15 + foreground - 1, scan};
+        return {background * 15 + (foreground < background ? foreground : foreground - 1), scan};
     }
 };
 
@@ -135,18 +142,58 @@ INSTANTIATE_TEST_SUITE_P(Renderer, Scroll,
                              ScrollCase{"preset_row_end", 80, 2, 0xFF, 1, 1, 13, {1, 15}},
                              ScrollCase{"preset_next_row", 80, 2, 0xFF, 1, 1, 14, {2, 0}},
                              ScrollCase{"preset_15", 80, 15, 0xFF, 1, 1, 1, {2, 0}},
-                             // Line compare 384 (18h = 80h, 07h bit 4 = bit 8): 24 rows of the
-                             // window, then memory row 0 from its first scan line, unscrolled.
+                             // Line compare 384 (18h = 80h, 07h bit 4 = bit 8): line 384 is the
+                             // window's last, memory row 0 starts on line 385 from its first scan
+                             // line, unscrolled, and its last scan line is cut off.
                              ScrollCase{"split_above", 80, 2, 0x80, 1, 0, 383, {25, 1}},
-                             ScrollCase{"split_first", 80, 2, 0x80, 1, 0, 384, {0, 0}},
-                             ScrollCase{"split_last", 80, 2, 0x80, 1, 0, 399, {0, 15}},
-                             ScrollCase{"split_at_start", 1600, 0, 0x80, 1, 0, 384, {0, 0}},
+                             ScrollCase{"split_line_itself", 80, 2, 0x80, 1, 0, 384, {25, 2}},
+                             ScrollCase{"split_first", 80, 2, 0x80, 1, 0, 385, {0, 0}},
+                             ScrollCase{"split_last", 80, 2, 0x80, 1, 0, 399, {0, 14}},
+                             ScrollCase{"split_at_start", 1600, 0, 0x80, 1, 0, 385, {0, 0}},
                              // Bit 9 of line compare in 09h bit 6 moves the split out of sight.
-                             ScrollCase{"split_bit9", 80, 2, 0x80, 1, 1, 384, {25, 2}},
-                             // Without bit 8 the split comes at line 128.
-                             ScrollCase{"split_low", 0, 0, 0x80, 0, 0, 127, {7, 15}},
-                             ScrollCase{"split_low_after", 0, 0, 0x80, 0, 0, 129, {0, 1}}),
+                             ScrollCase{"split_bit9", 80, 2, 0x80, 1, 1, 385, {25, 3}},
+                             // Without bit 8 the split comes after line 128.
+                             ScrollCase{"split_low", 0, 0, 0x80, 0, 0, 128, {8, 0}},
+                             ScrollCase{"split_low_after", 0, 0, 0x80, 0, 0, 130, {0, 1}}),
                          [](const testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+
+// Every value of line compare against the lines it gives: the named line
+// still shows the top part (here memory row 1 on), and the display starts
+// again at memory row 0, scan line 0, on the line after it; values from 399
+// on never split the 400 lines.
+struct LineCompareCase {
+    int line_compare;
+    int first_split_line; // -1: no split on screen
+};
+
+class LineCompare : public testing::TestWithParam<LineCompareCase> {};
+
+TEST_P(LineCompare, SplitStartsOnTheLineAfterTheValue) {
+    const LineCompareCase& c = GetParam();
+    ProbeScreen screen;
+    screen.crtc[0x0D] = 80; // the top part from memory row 1
+    screen.crtc[0x18] = static_cast<uint8_t>(c.line_compare);
+    screen.crtc[0x07] = static_cast<uint8_t>((kMode3Crtc[0x07] & ~0x10) | ((c.line_compare >> 8) & 1) << 4);
+    screen.crtc[0x09] = static_cast<uint8_t>((kMode3Crtc[0x09] & ~0x40) | ((c.line_compare >> 9) & 1) << 6);
+    screen.Render();
+    const int split = c.first_split_line < 0 ? 400 : c.first_split_line;
+    for (int y = 0; y < 400; ++y) {
+        const ProbeScreen::Where expected =
+            y < split ? ProbeScreen::Where{1 + y / 16, y % 16} : ProbeScreen::Where{(y - split) / 16, (y - split) % 16};
+        ASSERT_EQ(screen.At(y), expected) << "line " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, LineCompare,
+                         testing::Values(LineCompareCase{0, 1}, LineCompareCase{1, 2}, LineCompareCase{15, 16},
+                                         LineCompareCase{16, 17}, LineCompareCase{127, 128}, LineCompareCase{255, 256},
+                                         LineCompareCase{256, 257}, LineCompareCase{383, 384},
+                                         LineCompareCase{384, 385}, LineCompareCase{397, 398},
+                                         LineCompareCase{398, 399}, LineCompareCase{399, -1}, LineCompareCase{400, -1},
+                                         LineCompareCase{511, -1}, LineCompareCase{512, -1}, LineCompareCase{1023, -1}),
+                         [](const testing::TestParamInfo<LineCompareCase>& info) {
+                             return "value_" + std::to_string(info.param.line_compare);
+                         });
 
 TEST(Renderer, NinthColumnRepeatsTheEighthForLineGraphicsOnly) {
     TextScreen screen;
@@ -172,9 +219,10 @@ TEST(Renderer, NinthColumnRepeatsTheEighthForLineGraphicsOnly) {
         EXPECT_EQ(Rgba(screen.frame, 18 + 8, y), bg) << "y " << y;
     }
     EXPECT_GT(lit_eighth, 0);
-    // Lines 14 and 15 of a 16-line row lie below the 14-line shapes.
-    EXPECT_EQ(Rgba(screen.frame, 9 + 8, 14), bg);
-    EXPECT_EQ(Rgba(screen.frame, 9 + 8, 15), bg);
+    // Lines 14 and 15 of a 16-line row show the 8 x 16 shapes' bottom
+    // lines, which the 8 x 14 load leaves: the full block goes on down.
+    EXPECT_EQ(Rgba(screen.frame, 9 + 8, 14), fg);
+    EXPECT_EQ(Rgba(screen.frame, 9 + 8, 15), fg);
 }
 
 TEST(Renderer, BlinkHidesForegroundForSixteenOfThirtyTwoFrames) {
@@ -346,10 +394,11 @@ TEST(RenderTextPage, DrawsTheGlyphsInSixteenLineRows) {
             EXPECT_EQ(Rgba(frame, x, y), lit ? ColourOf(15) : ColourOf(1)) << x << "," << y;
         }
     }
-    // The cross: its vertical stroke on every line of the 14, its bar through
-    // all nine columns.
+    // The cross: its vertical stroke on every line of the 16 (lines 14-15
+    // from the mode's 8 x 16 shapes, as the BIOS's 8 x 14 load leaves them),
+    // its bar through all nine columns.
     int full_lines = 0;
-    for (int y = 0; y < 14; ++y) {
+    for (int y = 0; y < 16; ++y) {
         if (Rgba(frame, 0, 16 + y) == ColourOf(10)) {
             ++full_lines;
             for (int x = 0; x < 9; ++x) EXPECT_EQ(Rgba(frame, x, 16 + y), ColourOf(10));
@@ -357,7 +406,6 @@ TEST(RenderTextPage, DrawsTheGlyphsInSixteenLineRows) {
         EXPECT_EQ(Rgba(frame, 4, 16 + y), ColourOf(10)) << "y " << y;
     }
     EXPECT_EQ(full_lines, 1);
-    EXPECT_EQ(Rgba(frame, 4, 16 + 14), ColourOf(0));
 }
 
 TEST(RenderTextPage, EmptyPageIsEmpty) {

@@ -202,15 +202,26 @@ TEST_F(Vga, ModeThreeClearsTextAndShowsTheCursor) {
     EXPECT_FALSE(platform::CurrentDisplay().cursor_visible);
 }
 
-TEST_F(Vga, RomFontGoesIntoTheTopFourteenLines) {
+// As a VGA BIOS does it: 14 lines written per glyph; lines 14-15 keep the
+// mode's 8 x 16 shapes, so that the vertical frame lines and the blocks go
+// on through the two lines below the glyph.
+TEST_F(Vga, RomFontGoesIntoTheTopFourteenLinesAndLeavesTheModesBottomLines) {
     Boot();
+    BiosSetVideoMode(0x03);
     BiosLoadRomFont8x14(0);
     NextRetraceStart();
     platform::DisplayState display = platform::CurrentDisplay();
-    for (int glyph : {0x41, 0xC4, 0xDB}) {
+    for (int glyph : {0x41, 0xB3, 0xBA, 0xC4, 0xDB}) {
         EXPECT_EQ(std::memcmp(display.font + glyph * 32, platform::kFont8x14 + glyph * 14, 14), 0) << glyph;
-        EXPECT_EQ(display.font[glyph * 32 + 14], 0) << glyph;
-        EXPECT_EQ(display.font[glyph * 32 + 15], 0) << glyph;
+        EXPECT_EQ(display.font[glyph * 32 + 14], platform::kFont8x16[glyph * 16 + 14]) << glyph;
+        EXPECT_EQ(display.font[glyph * 32 + 15], platform::kFont8x16[glyph * 16 + 15]) << glyph;
+    }
+    // The vertical lines and the full block join: the line below the 8 x 14
+    // shape's last continues it.
+    for (int glyph : {0xB3, 0xBA, 0xDB}) {
+        EXPECT_NE(platform::kFont8x14[glyph * 14 + 13], 0) << glyph;
+        EXPECT_EQ(display.font[glyph * 32 + 14], platform::kFont8x14[glyph * 14 + 13]) << glyph;
+        EXPECT_EQ(display.font[glyph * 32 + 15], platform::kFont8x14[glyph * 14 + 13]) << glyph;
     }
     EXPECT_EQ(display.crtc[0x09] & 0x1F, 15); // the row height stays
 }

@@ -224,8 +224,9 @@ TEST_P(FontSwitchCase, OnlyOneLoadsThe8x14ShapesIntoSixteenLineRows) {
     const bool fourteen = GetParam() == 1;
     for (int glyph = 0; glyph < 256; ++glyph) {
         for (int line = 0; line < 16; ++line) {
-            const uint8_t expected = fourteen ? (line < 14 ? platform::kFont8x14[glyph * 14 + line] : 0)
-                                              : platform::kFont8x16[glyph * 16 + line];
+            // The 8 x 14 load leaves lines 14-15 as the mode's 8 x 16 shapes had them.
+            const uint8_t expected =
+                fourteen && line < 14 ? platform::kFont8x14[glyph * 14 + line] : platform::kFont8x16[glyph * 16 + line];
             ASSERT_EQ(seen.font[glyph * 32 + line], expected) << "glyph " << glyph << " line " << line;
         }
     }

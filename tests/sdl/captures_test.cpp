@@ -2,7 +2,6 @@
 // Ctrl+F5 and Ctrl+F6 of the window without a window: the files the
 // captures write, their names, and the notes that say where they went.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "common/wav.h"
 #include "host/sdl/captures.h"
 #include "image/png.h"
@@ -20,13 +20,6 @@ namespace {
 
 class CapturesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nubro-captures-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::vector<fs::path> Files(const fs::path& folder) {
         std::vector<fs::path> found;
         std::error_code error;
@@ -35,7 +28,8 @@ protected:
     }
     static std::string Read(const fs::path& path) { return files::Contents(path.string()); }
 
-    fs::path dir_;
+    commontest::TemporaryFolder folder_;
+    const fs::path dir_ = folder_.path();
 };
 
 // A text screen's size in 17 colours, and its pixels as RGBA.
@@ -104,7 +98,7 @@ TEST_F(CapturesTest, NoFrameOrNoFolderGivesANoteAndNoFile) {
 
 TEST_F(CapturesTest, ARecordingHoldsWhatTheCardPlayedWhileItRan) {
     sdlhost::Captures captures((dir_ / "shots").string(), (dir_ / "sound").string());
-    for (int i = 0; i < 100; ++i) captures.OnSample(1, 16129); // before: not recorded
+    for (int i = 0; i < 100; ++i) captures.OnSample(1, 16129, 0); // before: not recorded
     const std::string start = captures.ToggleRecording();
     ASSERT_TRUE(captures.recording()) << start;
     EXPECT_NE(captures.Title(sdlhost::Captures::Clock::now() + std::chrono::seconds(60))
@@ -113,14 +107,14 @@ TEST_F(CapturesTest, ARecordingHoldsWhatTheCardPlayedWhileItRan) {
     std::string played;
     for (int i = 0; i < 16129 * 2 + 1; ++i) {
         const auto sample = static_cast<uint8_t>(128 + (i % 50));
-        captures.OnSample(sample, 16129);
+        captures.OnSample(sample, 16129, 0);
         played.push_back(static_cast<char>(sample));
     }
     const std::string path = captures.recording_path();
     EXPECT_TRUE(Files(dir_ / "sound").size() <= 1u);
     const std::string stop = captures.ToggleRecording();
     EXPECT_FALSE(captures.recording());
-    for (int i = 0; i < 100; ++i) captures.OnSample(2, 16129); // after: not recorded
+    for (int i = 0; i < 100; ++i) captures.OnSample(2, 16129, 0); // after: not recorded
     EXPECT_EQ(stop, "recorded 2.0 s of sound to " + path);
     ASSERT_EQ(Files(dir_ / "sound").size(), 1u);
     files::Wav wav;
@@ -137,7 +131,7 @@ TEST_F(CapturesTest, ARecordingHoldsWhatTheCardPlayedWhileItRan) {
 
 TEST_F(CapturesTest, ARecordingOfSilenceKeepsTheCardsRateAndEndsWhole) {
     sdlhost::Captures captures((dir_ / "shots").string(), (dir_ / "sound").string());
-    captures.OnSample(128, 16129);
+    captures.OnSample(128, 16129, 0);
     captures.ToggleRecording();
     const std::string path = captures.recording_path();
     EXPECT_EQ(captures.StopRecording(), "recorded 0.0 s of sound to " + path);

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # hotkeys_test.sh BUILD_DIR, under an X server (xvfb-run): the reader in its
 # window on the demo issue, with a settings file that names the screenshot
-# and recording folders; xdotool presses Ctrl+F5 and Ctrl+F6 as a person
-# would, and the PNG and the WAV must appear there, whole and of the right
+# and recording folders; xdotool presses Ctrl+F5, Ctrl+F6 and Ctrl+F7 as
+# a person would, and the PNG, the WAV and the video must appear there, whole and of the right
 # size and length, with the window's title and stderr saying where they went.
 set -eu
 build=$1
@@ -20,6 +20,7 @@ fail() {
     exit 1
 }
 command -v xdotool >/dev/null 2>&1 || fail "xdotool is missing (scripts/install-deps installs it)"
+command -v ffprobe >/dev/null 2>&1 || fail "ffprobe is missing (scripts/install-deps installs ffmpeg)"
 
 mkdir -p "$work/home" "$work/config/nubro"
 cat >"$work/config/nubro/nubro.toml" <<TOML
@@ -93,6 +94,26 @@ awk -v d="$data" -v r="$rate" -v a="$started" -v b="$stopped" 'BEGIN {
 seconds=$(awk -v d="$data" -v r="$rate" 'BEGIN { printf "%.1f", d / r }')
 wait_for 'grep -q "recorded $seconds s of sound to $wav" "$work/err.txt"' 20 || fail "no note of $seconds s recorded to $wav"
 
+# Ctrl+F7 twice: a video of picture and sound between the two presses,
+# which FFmpeg's own reader takes: a 4:3 picture and the sound at 48 kHz.
+xdotool key ctrl+F7
+started=$(now)
+wait_for 'xdotool getwindowname "$window" | grep -q "recording a video to $work/sound/nubro-.*mkv"' 20 ||
+    fail "the title does not say that a video is being recorded"
+sleep 2
+xdotool key ctrl+F7
+stopped=$(now)
+wait_for 'grep -q "s of video to $work/sound/nubro-" "$work/err.txt"' 100 || fail "no note of the video recorded"
+video=$(ls "$work/sound"/*.mkv)
+probe() { ffprobe -v error -select_streams "$1" -show_entries "$2" -of default=noprint_wrappers=1:nokey=1 "$video"; }
+[ "$(probe v stream=display_aspect_ratio)" = "4:3" ] || fail "$video does not show at 4:3"
+[ "$(probe a stream=sample_rate)" = 48000 ] || fail "$video has no sound track at 48 kHz"
+awk -v d="$(probe v format=duration)" -v a="$started" -v b="$stopped" 'BEGIN {
+    want = b - a
+    printf "recorded a video of %.2f s between presses %.2f s apart\n", d, want
+    exit !(d > 0.4 * want && d < want + 0.5)
+}' || fail "the video's length does not match the time between the presses"
+
 # None of these keys reached the PC: the title picture, which leaves at any
 # key, is still on display, pixel for pixel as the headless host shows it
 # once faded in. Space, any other key, does reach it.
@@ -102,7 +123,7 @@ shots_before=$(ls "$work/shots" | wc -l)
 xdotool key ctrl+F5
 wait_for '[ "$(ls "$work/shots" | wc -l)" -gt "$shots_before" ]' 50 || fail "the second Ctrl+F5 saved nothing"
 again=$(ls "$work/shots"/*.png | sort | tail -n 1)
-cmp -s "$work/title.png" "$again" || fail "the title picture is gone: Ctrl+F5 or Ctrl+F6 reached the PC"
+cmp -s "$work/title.png" "$again" || fail "the title picture is gone: Ctrl+F5, Ctrl+F6 or Ctrl+F7 reached the PC"
 xdotool key space
 sleep 2
 xdotool key ctrl+F5
@@ -120,6 +141,6 @@ pid=""
 [ "$(ls "$work/sound"/*.wav | wc -l)" = 2 ] || fail "the recording running at the close was not kept"
 last=$(ls "$work/sound"/*.wav | sort | tail -n 1)
 [ $((44 + $(le32 "$last" 40) + $(le32 "$last" 40) % 2)) = "$(stat -c %s "$last")" ] || fail "$last is not whole"
-leftover=$(find "$work/shots" "$work/sound" -type f ! -name 'nubro-*.png' ! -name 'nubro-*.wav')
+leftover=$(find "$work/shots" "$work/sound" -type f ! -name 'nubro-*.png' ! -name 'nubro-*.wav' ! -name 'nubro-*.mkv')
 [ -z "$leftover" ] || fail "files other than the screenshot and the recordings were left: $leftover"
 echo "hotkeys: $shot ($size) and $wav (${seconds} s) as they should be"

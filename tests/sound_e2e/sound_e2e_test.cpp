@@ -5,7 +5,6 @@
 // ways of running without sound.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +20,7 @@
 
 #include "common/files.h"
 #include "common/quote.h"
+#include "common/temporary_folder.h"
 #include "common/wav.h"
 #include "container/container.h"
 #include "harness/headless_run.h"
@@ -232,15 +232,9 @@ size_t FirstMismatch(const std::vector<uint8_t>& played, size_t from, size_t cou
 class SoundE2e : public ::testing::Test {
 protected:
     void SetUp() override {
-        work_ = fs::temp_directory_path() /
-                ("nubro-sound-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "-" + std::to_string(::getpid()));
-        fs::remove_all(work_);
-        fs::create_directories(work_);
         ASSERT_TRUE(fs::exists(fs::path(DEMO_ISSUE_DIR) / "NUBRO.EXE"))
             << "the demo issue is not built: " << DEMO_ISSUE_DIR << "/NUBRO.EXE";
     }
-    void TearDown() override { fs::remove_all(work_); }
 
     int Shell(const std::string& command) const {
         const int raw = std::system(command.c_str());
@@ -285,7 +279,8 @@ protected:
         return wav.samples;
     }
 
-    fs::path work_;
+    commontest::TemporaryFolder folder_;
+    const fs::path work_ = folder_.path();
 };
 
 size_t Find(const std::vector<nlohmann::json>& trace, const char* ev, size_t from = 0) {

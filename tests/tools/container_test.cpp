@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/temporary_folder.h"
 #include "fixture.h"
 #include "layout/layout.h"
 #include "nubro-pack/built_in_program.h"
 #include "nubro-pack/manifest.h"
 #include "nubro-pack/pack.h"
-#include "reader_places.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using tools::layout::Find;
 class PackedIssue : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tools::fixture::TemporaryFolder folder;
+        commontest::TemporaryFolder folder;
         auto manifest = tools::pack::ReadManifest(tools::fixture::WriteSmallIssue(folder.path()));
         container_ = new std::vector<uint8_t>(tools::pack::BuildContainer(manifest));
     }
@@ -42,30 +42,33 @@ std::vector<uint8_t>* PackedIssue::container_ = nullptr;
 TEST_F(PackedIssue, HasTheExactSize) { EXPECT_EQ(container().size(), 4'770'422u); }
 
 TEST_F(PackedIssue, StartsWithTheBuiltInDosProgram) {
+    // The slot's size is pinned by tests/golden/reader_places.txt.
+    const uint32_t program_bytes = tools::layout::kProgramSize;
+    const uint32_t image_bytes = program_bytes - tools::layout::kHeaderSize;
     EXPECT_EQ(container()[0], 'M');
     EXPECT_EQ(container()[1], 'Z');
     uint32_t pages = Word(0x04), last_page = Word(0x02);
-    EXPECT_EQ((pages - 1) * 512 + last_page, 42'098u); // the load image with its header
-    EXPECT_EQ(Word(0x06), 0);                          // no relocations
-    EXPECT_EQ(Word(0x08), 32);                         // 512-byte header
-    EXPECT_EQ(Word(0x0A), Word(0x0C));                 // exactly the memory it needs beyond the image
+    EXPECT_EQ((pages - 1) * 512 + last_page, program_bytes); // the load image with its header
+    EXPECT_EQ(Word(0x06), 0);                                // no relocations
+    EXPECT_EQ(Word(0x08), 32);                               // 512-byte header
+    EXPECT_EQ(Word(0x0A), Word(0x0C));                       // exactly the memory it needs beyond the image
     // One segment: the stack's top lies in the memory the header asks for,
     // and the segment stays within 64 KiB.
     uint32_t stack_top = Word(0x0E) * 16u + Word(0x10);
     EXPECT_EQ(Word(0x0E), 0);
-    EXPECT_LE(stack_top, 41'586u + Word(0x0A) * 16u);
-    EXPECT_GT(stack_top, 41'586u);
-    EXPECT_EQ(Word(0x16), 0);       // CS
-    EXPECT_LT(Word(0x14), 41'586u); // IP
+    EXPECT_LE(stack_top, image_bytes + Word(0x0A) * 16u);
+    EXPECT_GT(stack_top, image_bytes);
+    EXPECT_EQ(Word(0x16), 0);           // CS
+    EXPECT_LT(Word(0x14), image_bytes); // IP
     std::vector<uint8_t> program = tools::pack::BuiltInProgram();
-    ASSERT_EQ(program.size(), 42'098u);
+    ASSERT_EQ(program.size(), program_bytes);
     EXPECT_TRUE(std::equal(program.begin(), program.end(), container().begin()));
     // The reader's own messages are in the program, and its image ends in zeros.
     std::string_view missing = "Not Found... Please run";
     EXPECT_NE(std::search(program.begin(), program.end(), missing.begin(), missing.end(),
                           [](uint8_t a, char b) { return a == uint8_t(b); }),
               program.end());
-    EXPECT_TRUE(std::all_of(container().begin() + 42'098 - 1024, container().begin() + 42'098,
+    EXPECT_TRUE(std::all_of(container().begin() + program_bytes - 1024, container().begin() + program_bytes,
                             [](uint8_t b) { return b == 0; }));
 }
 
@@ -99,19 +102,15 @@ TEST_F(PackedIssue, PalettesLieWhereTheViewerReadsThem) {
 
 TEST_F(PackedIssue, EveryTextStartsAtItsCatalogueOffset) {
     int checked = 0;
-    auto check = [&](const tools::places::Place& p) {
-        const tools::layout::Slot* slot = Find(p.table, p.key, p.item);
-        ASSERT_NE(slot, nullptr);
-        std::string marker = tools::fixture::FixtureMarker(*slot);
-        EXPECT_EQ(Characters(p.offset, marker.size()), marker) << slot->Name();
+    for (const tools::layout::Slot& slot : tools::layout::Slots()) {
+        if (slot.kind != tools::layout::Kind::Text && slot.kind != tools::layout::Kind::Menu) continue;
+        std::string marker = tools::fixture::FixtureMarker(slot);
+        EXPECT_EQ(Characters(slot.offset, marker.size()), marker) << slot.Name();
         // Filled up to the slot's end with blank rows.
-        EXPECT_EQ(container()[p.offset + p.size - 2], 0x20) << slot->Name();
-        EXPECT_EQ(container()[p.offset + p.size - 1], 0x07) << slot->Name();
+        EXPECT_EQ(container()[slot.offset + slot.size - 2], 0x20) << slot.Name();
+        EXPECT_EQ(container()[slot.offset + slot.size - 1], 0x07) << slot.Name();
         ++checked;
-    };
-    for (const auto& p : tools::places::ArticlePlaces()) check(p);
-    for (const auto& p : tools::places::FixedPlaces())
-        if (p.table == "texts" || p.table == "menus") check(p);
+    }
     EXPECT_EQ(checked, 58 + 2 + 12);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/files.h"
+#include "common/temporary_folder.h"
 #include "fixture.h"
 #include "layout/layout.h"
 #include "layout/module_check.h"
@@ -47,7 +48,7 @@ std::string PackError(const fs::path& manifest, const fs::path& output) {
 }
 
 TEST(ToolEdges, ManifestPathsStayInsideTheManifestsFolder) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     const fs::path issue = folder.path() / "issue";
     fs::create_directories(issue);
     const fs::path manifest = tools::fixture::WriteSmallIssue(issue);
@@ -82,7 +83,7 @@ TEST(ToolEdges, ManifestPathsStayInsideTheManifestsFolder) {
 }
 
 TEST(ToolEdges, InputsAndOutputsThatAreNotRegularFiles) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     const fs::path manifest = tools::fixture::WriteSmallIssue(folder.path());
     const std::string text = ReadFile(manifest);
     ASSERT_EQ(mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
@@ -119,7 +120,7 @@ TEST(ToolEdges, InputsAndOutputsThatAreNotRegularFiles) {
 }
 
 TEST(ToolEdges, AReplacedContainerKeepsItsMode) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     const fs::path manifest = tools::fixture::WriteSmallIssue(folder.path());
     const fs::path output = folder.path() / "NUBRO.EXE";
     WriteFile(output, "old");
@@ -129,43 +130,54 @@ TEST(ToolEdges, AReplacedContainerKeepsItsMode) {
     EXPECT_EQ(fs::status(output).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST(ToolEdges, APictureDeclaringAHugeSizeIsRefusedBeforeDecoding) {
-    // Signature and an IHDR of 16,384 x 16,384 pixels, 8-bit RGB; no pixel data.
+// A picture declaring 16,384 x 16,384 pixels, 8-bit RGB: signature and
+// IHDR, no pixel data (the CRC is never reached).
+std::string HugePicture() {
     std::string png = "\x89PNG\r\n\x1a\n";
     png += std::string("\0\0\0\x0dIHDR", 8);
     png += std::string("\0\0\x40\0\0\0\x40\0\x08\x02\0\0\0", 13);
-    png += std::string(4, '\0'); // the CRC is never reached
-    const tools::layout::Slot* title = nullptr;
-    for (const auto& slot : tools::layout::Slots())
-        if (slot.table == "pictures" && slot.key == "title_a") title = &slot;
-    ASSERT_NE(title, nullptr);
-    try {
-        tools::pack::ConvertSlot(*title, "t.png", png, {});
-        ADD_FAILURE() << "accepted";
-    } catch (const tools::Error& e) {
-        EXPECT_STREQ(e.what(), "the picture is 16384 x 16384 pixels; a picture must be exactly 640 x 480");
-    }
+    png += std::string(4, '\0');
+    return png;
 }
 
-TEST(ToolEdges, SampleLengthsAreSummedIn32Bits) {
-    // One sample claims 32,768 words: 65,536 bytes.
+// A module whose one sample claims 32,768 words: 65,536 bytes.
+std::string ModuleWithA65536ByteSample() {
     std::string module = MakeModule("M.K.", 1, 0, 1);
     const size_t length = mod_layout::kFirstSampleHeader + mod_layout::kSampleLengthWord;
     module[length] = char(0x80);
     module[length + 1] = 0;
-    const tools::ModuleInfo info = tools::InspectModule(module);
+    return module;
+}
+
+TEST(ToolEdges, SampleLengthsAreSummedIn32Bits) {
+    const tools::ModuleInfo info = tools::InspectModule(ModuleWithA65536ByteSample());
     EXPECT_EQ(info.sample_bytes, 65'536u);
     EXPECT_EQ(info.length, mod_layout::kHeaderBytes + mod_layout::kPatternBytes + 65'536u);
-    const tools::layout::Slot* song = nullptr;
-    for (const auto& slot : tools::layout::Slots())
-        if (slot.table == "modules" && slot.key == "song1") song = &slot;
-    ASSERT_NE(song, nullptr);
-    try {
-        tools::pack::ConvertSlot(*song, "s.mod", module, {});
-        ADD_FAILURE() << "a module without its 65,536 sample bytes was accepted";
-    } catch (const tools::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("cut short: its header gives a length of 67644 bytes"), std::string::npos)
-            << e.what();
+}
+
+TEST(ToolEdges, InputsThatClaimMoreThanTheyHoldAreRefused) {
+    const struct {
+        const char* what;
+        const char* table;
+        const char* key;
+        const char* file_name;
+        std::string bytes;
+        const char* message; // a part of the error
+    } cases[] = {
+        {"a picture declaring a huge size, refused before decoding", "pictures", "title_a", "t.png", HugePicture(),
+         "the picture is 16384 x 16384 pixels; a picture must be exactly 640 x 480"},
+        {"a module without its 65,536 sample bytes", "modules", "song1", "s.mod", ModuleWithA65536ByteSample(),
+         "cut short: its header gives a length of 67644 bytes"},
+    };
+    for (const auto& c : cases) {
+        const tools::layout::Slot* slot = tools::layout::Find(c.table, c.key);
+        ASSERT_NE(slot, nullptr) << c.what;
+        try {
+            tools::pack::ConvertSlot(*slot, c.file_name, c.bytes, {});
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const tools::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
     }
 }
 
@@ -191,7 +203,7 @@ TEST(ToolEdges, MessagesShowControlCharactersVisibly) {
 }
 
 TEST(ToolEdges, AnUnpackThatFailsHalfWayLeavesNothing) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     const fs::path manifest = tools::fixture::WriteSmallIssue(folder.path() / "issue");
     const std::vector<uint8_t> container = tools::pack::BuildContainer(tools::pack::ReadManifest(manifest));
     std::vector<std::string> notes;
@@ -225,7 +237,7 @@ namespace {
 
 // nubro-render as a person runs it: status and standard error.
 int Render(const std::string& arguments, std::string* err) {
-    tools::fixture::TemporaryFolder scratch;
+    commontest::TemporaryFolder scratch;
     const fs::path err_file = scratch.path() / "err.txt";
     const std::string command = std::string("'") + NUBRO_BINARY_DIR + "/nubro-render' " + arguments + " 2>'" +
                                 err_file.string() + "' >/dev/null";
@@ -235,7 +247,7 @@ int Render(const std::string& arguments, std::string* err) {
 }
 
 TEST(ToolEdges, RenderTakesAnyHostFileAndChecksItsOptions) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     const std::string module = MakeModule("M.K.", 1, 100, 1);
     const fs::path dotted = folder.path() / "my..song.mod";
     const fs::path long_name = folder.path() / (std::string(130, 'x') + ".mod");
@@ -279,11 +291,9 @@ TEST(ToolEdges, RenderTakesAnyHostFileAndChecksItsOptions) {
 }
 
 TEST(ToolEdges, PackerAndRenderAgreeOnA65536ByteSample) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     // The 65,536-byte sample is missing from the file: both tools say so.
-    std::string module = MakeModule("M.K.", 1, 0, 1);
-    module[mod_layout::kFirstSampleHeader + mod_layout::kSampleLengthWord] = char(0x80);
-    WriteFile(folder.path() / "big.mod", module);
+    WriteFile(folder.path() / "big.mod", ModuleWithA65536ByteSample());
     std::string err;
     EXPECT_EQ(Render("'" + (folder.path() / "big.mod").string() + "' -o '" + (folder.path() / "o.wav").string() +
                          "' --seconds 1",

@@ -2,8 +2,6 @@
 
 #include "music/mod_layout.h"
 
-#include <stdlib.h>
-
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -15,17 +13,6 @@
 
 namespace tools::fixture {
 namespace fs = std::filesystem;
-
-TemporaryFolder::TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "nubro-tools-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-}
 
 std::string RgbPng(uint32_t colours) {
     std::vector<uint8_t> rgba(size_t(640) * 480 * 4);

@@ -11,20 +11,6 @@
 
 namespace tools::fixture {
 
-// A fresh empty folder under the system's temporary folder, removed again
-// when the object goes.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // A MOD file: `patterns` patterns (order table 0, 1, ...), one sample of
 // sample_bytes bytes, the given tag at byte 1080 (empty: a 15-sample module).
 std::string MakeModule(const std::string& tag, int patterns, uint32_t sample_bytes, uint8_t seed);

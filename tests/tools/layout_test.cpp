@@ -9,7 +9,6 @@
 
 #include "harness/golden.h"
 #include "layout/layout.h"
-#include "reader_places.h"
 
 namespace {
 
@@ -39,43 +38,31 @@ TEST(Layout, NamesAreUniqueAndFindable) {
     EXPECT_EQ(Find("menus", "section_f"), nullptr);
 }
 
-using tools::places::Place;
-
-// Every place the reader looks at, one line each: name, offset and size.
-std::string PlacesDump() {
+// Every slot, one line each: name, offset and size; the articles by menu
+// and item, everything else by offset. The golden file pins where the
+// reader's tables put each piece.
+std::string SlotsDump() {
     std::string dump;
     char line[96];
-    for (const auto* places : {&tools::places::FixedPlaces(), &tools::places::ArticlePlaces()}) {
-        for (const Place& p : *places) {
-            const std::string name = p.table + "." + p.key + (p.item ? "[" + std::to_string(p.item) + "]" : "");
-            std::snprintf(line, sizeof line, "%-24s %06X %7u\n", name.c_str(), p.offset, p.size);
-            dump += line;
-        }
-    }
+    auto add = [&](const Slot& slot) {
+        std::snprintf(line, sizeof line, "%-24s %06X %7u\n", slot.Name().c_str(), slot.offset, slot.size);
+        dump += line;
+    };
+    for (const Slot& slot : tools::layout::SlotsByOffset())
+        if (slot.table != "articles") add(slot);
+    for (const Slot& slot : tools::layout::Slots())
+        if (slot.table == "articles") add(slot);
     return dump;
 }
 
-TEST(Layout, TheReaderLooksAtTheGoldenPlaces) { harness::ExpectGoldenText("reader_places.txt", PlacesDump()); }
+TEST(Layout, TheReaderLooksAtTheGoldenPlaces) { harness::ExpectGoldenText("reader_places.txt", SlotsDump()); }
 
-TEST(Layout, FixedPlacesMatchTheReader) {
-    EXPECT_EQ(tools::places::FixedPlaces().size(), 1u + 2u + 2u + 12u + 4u + 8u);
-    for (const Place& p : tools::places::FixedPlaces()) {
-        const Slot* slot = Find(p.table, p.key, p.item);
-        ASSERT_NE(slot, nullptr) << p.table << "." << p.key;
-        EXPECT_EQ(slot->offset, p.offset) << slot->Name();
-        EXPECT_EQ(slot->size, p.size) << slot->Name();
-    }
-}
-
-TEST(Layout, ArticlesMatchTheCatalogue) {
+TEST(Layout, ArticlesAreWholeRowsOfText) {
     int count = 0;
-    for (const Place& p : tools::places::ArticlePlaces()) {
-        const Slot* slot = Find(p.table, p.key, p.item);
-        ASSERT_NE(slot, nullptr) << p.key << "[" << p.item << "]";
-        EXPECT_EQ(slot->offset, p.offset) << slot->Name();
-        EXPECT_EQ(slot->size, p.size) << slot->Name();
-        EXPECT_EQ(slot->kind, Kind::Text);
-        EXPECT_EQ(slot->size % 160, 0u);
+    for (const Slot& slot : tools::layout::Slots()) {
+        if (slot.table != "articles") continue;
+        EXPECT_EQ(slot.kind, Kind::Text) << slot.Name();
+        EXPECT_EQ(slot.size % 160, 0u) << slot.Name();
         ++count;
     }
     EXPECT_EQ(count, 58);

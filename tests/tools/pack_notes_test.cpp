@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.h"
 #include "fixture.h"
 #include "layout/layout.h"
 #include "nubro-pack/error.h"
@@ -78,7 +79,7 @@ TEST(PackNotes, OneLineWhereThePackerChangedTheFileNoneElse) {
 // A list of the wrong length is one mistake and gets one message, naming the
 // count expected; it is not reported as a missing slot as well.
 TEST(PackNotes, AGalleryOfSevenPicturesIsOneError) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     std::filesystem::path manifest_path = tools::fixture::WriteSmallIssue(folder.path());
     std::string text = tools::fixture::ReadFile(manifest_path);
     size_t list = text.find("gallery = [");

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 
+#include "common/temporary_folder.h"
 #include "fixture.h"
 #include "layout/layout.h"
 #include "music/mod_layout.h"
@@ -118,7 +119,7 @@ TEST(Packer, EveryCheckRefusesItsBadInput) {
          "p.bin",
          std::string(42'000, '\0'),
          {},
-         "exactly 42098 bytes"},
+         "exactly " + std::to_string(tools::layout::kProgramSize) + " bytes"},
     };
     for (const BadInput& c : cases) {
         try {
@@ -274,7 +275,7 @@ TEST(Manifest, BadManifestsNameWhatIsWrong) {
 // ---- the whole issue ----------------------------------------------------------
 
 TEST(Packer, ErrorsNameTheSlotAndTheFile) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     fs::path manifest_path = tools::fixture::WriteSmallIssue(folder.path());
     tools::pack::Manifest manifest = tools::pack::ReadManifest(manifest_path);
     // The first article of section C written as UTF-8 text.
@@ -303,7 +304,7 @@ TEST(Packer, ErrorsNameTheSlotAndTheFile) {
 }
 
 TEST(Packer, AnErrorLeavesTheOutputAsItWas) {
-    tools::fixture::TemporaryFolder folder;
+    commontest::TemporaryFolder folder;
     fs::path manifest_path = tools::fixture::WriteSmallIssue(folder.path());
     fs::path out_folder = folder.path() / "out";
     fs::create_directories(out_folder);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "common/temporary_folder.h"
 #include "fixture.h"
 #include "layout/layout.h"
 #include "nubro-pack/error.h"
@@ -15,7 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tools::fixture::TemporaryFolder;
+using commontest::TemporaryFolder;
 using tools::layout::Find;
 
 std::string AsString(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }

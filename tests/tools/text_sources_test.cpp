@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/temporary_folder.h"
 #include "fixture.h"
 #include "layout/layout.h"
 #include "nubro-pack/manifest.h"
@@ -16,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tools::fixture::TemporaryFolder;
+using commontest::TemporaryFolder;
 using tools::layout::kRowBytes;
 
 constexpr uint32_t kRows = 6;

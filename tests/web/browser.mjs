@@ -20,7 +20,9 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH: run scripts/install-deps (or set NUBRO_CHROMIUM)');
 }
 
-export async function launch() {
+// options: what playwright's persistent context takes (viewport,
+// deviceScaleFactor, hasTouch, isMobile), over a 1000 x 800 window.
+export async function launch(options = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nubro-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -32,6 +34,7 @@ export async function launch() {
     headless: true,
     args,
     viewport: { width: 1000, height: 800 },
+    ...options,
   });
   const close = async () => {
     await context.close();

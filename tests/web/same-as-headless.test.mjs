@@ -100,3 +100,54 @@ for (const run of kRuns) {
     }
   });
 }
+
+// Runs that fail: the page's status and its error (the messages without the
+// screenshots' paths, which the page has none of) as the native host's.
+const kFailures = [
+  { name: 'a screenshot after the time limit', until: '2', shot: '5', query: '',
+    says: 'the screenshot at 5.000 s is after the end of the run at 2.000 s (--until)' },
+  { name: 'a screenshot after the program ended', until: '150', shot: '100', query: '&issue=NONE.EXE',
+    directory: 'empty', says: 'no screenshot at 100.000 s: the program ended at ' },
+];
+
+for (const run of kFailures) {
+  test(`${run.name}: status and message as the native headless host's`, async () => {
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'nubro-web-fault-'));
+    const shotPath = path.join(work, 'shot.png');
+    let directory = nativeBuild;
+    if (run.directory) {
+      directory = path.join(work, run.directory);
+      fs.mkdirSync(directory);
+    }
+    const server = await startServer();
+    try {
+      let status = 0, stderr = '';
+      try {
+        await execute(nubro, ['--headless', '--dir', directory, '--until', run.until,
+          '--screenshot', `${run.shot}=${shotPath}`], { encoding: 'utf8' });
+      } catch (error) {
+        status = error.code;
+        stderr = error.stderr;
+      }
+      const { context, close } = await launch();
+      let got;
+      try {
+        const page = context.pages()[0] || await context.newPage();
+        await page.goto(`${server.address}index.html?headless&until=${run.until}&shots=${run.shot}${run.query}`);
+        await page.waitForFunction(() => window.nubroResult !== undefined, null, { timeout: 60000, polling: 100 });
+        got = await page.evaluate(() => window.nubroResult);
+      } finally {
+        await close();
+      }
+      assert.equal(status, 2);
+      assert.equal(got.status, status);
+      // The last line: before it the native host may say where it looked for NUBRO.EXE.
+      const said = stderr.trimEnd().split('\n').pop().replace('nubro: ', '').replace(` (${shotPath})`, '');
+      assert.ok(said.includes(run.says), said);
+      assert.equal(got.error, said);
+    } finally {
+      server.stop();
+      fs.rmSync(work, { recursive: true, force: true });
+    }
+  });
+}

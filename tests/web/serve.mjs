@@ -8,8 +8,9 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, '../..');
 
+// The deployable page that `make web` leaves in build-web/site/.
 export function webBuild() {
-  return process.env.NUBRO_WEB_BUILD || path.join(sourceDir, 'build-web');
+  return path.join(process.env.NUBRO_WEB_BUILD || path.join(sourceDir, 'build-web'), 'site');
 }
 
 export function startServer(directory = webBuild()) {

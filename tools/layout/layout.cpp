@@ -10,22 +10,27 @@ namespace {
 
 static_assert(kContainerSize == kContainerBytes);
 
-// The menus' manifest keys, in the order of the reader's menu table.
-constexpr std::string_view kMenus[kMenuCount] = {
-    "main", "section_a", "a1", "a2", "a3", "a4", "a5", "section_b", "section_c", "section_d", "section_e", "gallery",
-};
-
 struct ModulePlace {
     std::string_view key;
     uint32_t offset;
-    uint32_t size;
 };
 constexpr ModulePlace kModules[] = {
-    {"song1", kModule1Offset, 208'336},
-    {"song2", kModule2Offset, 127'840},
-    {"song3", kModule3Offset, 113'676},
-    {"song4", kModule4Offset, 195'912},
+    {"song1", kModule1Offset},
+    {"song2", kModule2Offset},
+    {"song3", kModule3Offset},
+    {"song4", kModule4Offset},
 };
+
+// A module's slot reaches to the next piece of the file: the next module,
+// and after the last one the gallery's first picture.
+uint32_t ModuleSlotSize(const std::vector<Slot>& others, uint32_t offset) {
+    uint32_t end = kContainerSize;
+    for (const Slot& slot : others)
+        if (slot.offset > offset && slot.offset < end) end = slot.offset;
+    for (const ModulePlace& m : kModules)
+        if (m.offset > offset && m.offset < end) end = m.offset;
+    return end - offset;
+}
 
 // Every menu item whose action is `action_kind`, as a slot: item numbers
 // count from 1 within the menu. A picture's palette follows its pixels.
@@ -36,7 +41,7 @@ void AddMenuItems(std::vector<Slot>& slots, uint8_t action_kind, std::string_vie
             const MenuAction& action = menu.actions[i];
             if (action.kind != action_kind) continue;
             uint32_t size = kind == Kind::Picture ? kPictureSize : action.extra;
-            slots.push_back({table, kMenus[m], i + 1, kind, action.target, size});
+            slots.push_back({table, kMenuKeys[m], i + 1, kind, action.target, size});
         }
     }
 }
@@ -52,9 +57,11 @@ std::vector<Slot> BuildSlots() {
     slots.push_back({"texts", "intro", 0, Kind::Text, kIntroArticleOffset, kIntroArticleBytes});
     slots.push_back({"texts", "closing", 0, Kind::Text, kClosingTextOffset, kClosingTextBytes});
     for (uint8_t m = 0; m < kMenuCount; ++m)
-        slots.push_back({"menus", kMenus[m], 0, Kind::Menu, MenuTable[m].layout.screenOffset, kMenuSize});
+        slots.push_back({"menus", kMenuKeys[m], 0, Kind::Menu, MenuTable[m].layout.screenOffset, kMenuSize});
     AddMenuItems(slots, ActionArticle, "articles", Kind::Text);
-    for (const ModulePlace& m : kModules) slots.push_back({"modules", m.key, 0, Kind::Module, m.offset, m.size});
+    const std::vector<Slot> others = slots;
+    for (const ModulePlace& m : kModules)
+        slots.push_back({"modules", m.key, 0, Kind::Module, m.offset, ModuleSlotSize(others, m.offset)});
     return slots;
 }
 

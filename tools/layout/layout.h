@@ -8,10 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "container/container.h"
+#include "host/paths/paths.h"
+#include "menu/menu.h"
+
 namespace tools::layout {
 
 inline constexpr uint32_t kContainerSize = 4'770'422;
-inline constexpr uint32_t kProgramSize = 42'098; // 512-byte header + 41,586-byte image
+inline constexpr uint32_t kProgramSize = kProgramFileBytes; // the 512-byte MZ header and the image
 inline constexpr uint32_t kHeaderSize = 512;
 inline constexpr uint32_t kPictureWidthPx = 640;
 inline constexpr uint32_t kPictureHeightPx = 480;
@@ -22,6 +26,10 @@ inline constexpr uint32_t kColumns = 80;
 inline constexpr uint32_t kRowBytes = 160; // 80 cells of (character, attribute)
 inline constexpr uint32_t kMenuRows = 25;
 inline constexpr uint32_t kMenuSize = kMenuRows * kRowBytes; // 4,000
+
+// The menus' manifest keys, in the order of the reader's menu table: the
+// path-finder's, which names the places of a visit by them.
+using host::paths::kMenuKeys;
 
 enum class Kind { Program, Picture, Text, Menu, Module };
 

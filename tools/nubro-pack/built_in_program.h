@@ -8,7 +8,7 @@
 
 namespace tools::pack {
 
-// Exactly 42,098 bytes: the 512-byte MZ header and the 41,586-byte image.
+// Exactly layout::kProgramSize bytes: the 512-byte MZ header and the image.
 std::vector<uint8_t> BuiltInProgram();
 
 } // namespace tools::pack

@@ -29,7 +29,7 @@ std::string KeyName(std::string_view table, std::string_view key) {
 } // namespace
 
 Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& folder,
-                       const std::string& name_for_messages) {
+                       const std::string& name_for_messages, bool keep_going) {
     toml::table root;
     try {
         root = toml::parse(toml_text, std::string_view(name_for_messages));
@@ -125,6 +125,11 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
         manifest.files.push_back(slot.item == 0 ? found->second.at(0) : found->second.at(size_t(slot.item - 1)));
     }
 
+    if (keep_going) {
+        for (const std::string& problem : problems)
+            manifest.problems.push_back(files::ShowPath(name_for_messages) + ": " + problem);
+        return manifest;
+    }
     if (!problems.empty()) {
         std::string message = files::ShowPath(name_for_messages) + ":";
         for (const std::string& problem : problems) message += "\n  " + problem;
@@ -133,13 +138,13 @@ Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& 
     return manifest;
 }
 
-Manifest ReadManifest(const std::filesystem::path& path) {
+Manifest ReadManifest(const std::filesystem::path& path, bool keep_going) {
     std::string text, reason;
     if (!files::ReadWholeFile(path.string(), kLargestManifest, &text, &reason))
         throw Error(files::ShowPath(path.string()) + ": cannot read the manifest: " + reason);
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
-    return ParseManifest(text, folder, path.string());
+    return ParseManifest(text, folder, path.string(), keep_going);
 }
 
 std::string CheckManifestPath(const std::filesystem::path& folder, const std::string& file) {

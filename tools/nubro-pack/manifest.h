@@ -18,13 +18,19 @@ struct Manifest {
     // program is used.
     std::vector<std::string> files;
     PictureOptions pictures;
+    // Read with `keep_going`: every fault of the manifest itself (an unknown
+    // key, a missing slot, a list of the wrong length), a line each naming the
+    // manifest; its slots' files are empty. BuildContainer reports them first.
+    std::vector<std::string> problems;
 };
 
 // Reads a manifest; unknown keys, missing slots and wrong types are errors
-// that name every one of them.
-Manifest ReadManifest(const std::filesystem::path& path);
+// that name every one of them (one Error), or, with `keep_going`, kept in
+// Manifest::problems so that the slots it does name are checked too. Text
+// that is no TOML at all is an Error either way.
+Manifest ReadManifest(const std::filesystem::path& path, bool keep_going = false);
 Manifest ParseManifest(std::string_view toml_text, const std::filesystem::path& folder,
-                       const std::string& name_for_messages);
+                       const std::string& name_for_messages, bool keep_going = false);
 
 // Empty when a file named in the manifest may be packed: relative, without
 // "..", and (links followed) inside the manifest's folder; else why not.

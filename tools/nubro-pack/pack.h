@@ -22,14 +22,35 @@ namespace tools::pack {
 std::vector<uint8_t> ConvertSlot(const layout::Slot& slot, std::string_view file_name, std::string_view contents,
                                  const PictureOptions& pictures, std::string* note = nullptr);
 
-// The whole container, 4,770,422 bytes. Errors name the slot and the file;
-// so does each line of `notes`, when given.
-std::vector<uint8_t> BuildContainer(const Manifest& manifest, std::vector<std::string>* notes = nullptr);
+// What a slot's file gave at the last pack, so that packing again converts
+// only what changed (the live preview of `nubro --source`).
+struct SlotCache {
+    struct Entry {
+        std::string file;
+        std::string contents;
+        PictureOptions pictures;
+        std::vector<uint8_t> bytes;
+        std::string note;
+    };
+    std::vector<Entry> entries; // one per slot of layout::Slots(), filled as they are converted
+};
+
+// The whole container, 4,770,422 bytes. Every slot is checked; the faults
+// of all of them come in one Error, a line each that names the slot and the
+// file. Each line of `notes`, when given, names them too.
+std::vector<uint8_t> BuildContainer(const Manifest& manifest, std::vector<std::string>* notes = nullptr,
+                                    SlotCache* cache = nullptr);
+
+struct PackSummary {
+    uint64_t bytes = 0;            // the container's size
+    size_t slots_filled = 0;       // from the manifest's files
+    bool built_in_program = false; // the program slot took the built-in program
+};
 
 // What the tool does: reads the manifest, builds the container (dithering
 // every true-colour picture when `dither`), and writes it to `output`.
-void PackIssue(const std::filesystem::path& manifest_path, const std::filesystem::path& output, bool dither,
-               std::vector<std::string>* notes = nullptr);
+PackSummary PackIssue(const std::filesystem::path& manifest_path, const std::filesystem::path& output, bool dither,
+                      std::vector<std::string>* notes = nullptr);
 
 // Reads a whole file (at most 64 MiB).
 std::string ReadWholeFile(const std::filesystem::path& path);

@@ -160,7 +160,8 @@ std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<
     return files;
 }
 
-void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputFile>& files, bool force) {
+void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputFile>& files, bool force,
+                  std::string_view when_refused) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::file_status status = fs::status(folder, error);
@@ -187,7 +188,7 @@ void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputF
     if (!existing.empty() && !force) {
         std::string message = existing.front() + " already exists";
         if (existing.size() > 1) message += " (and " + std::to_string(existing.size() - 1) + " more files)";
-        throw Error(message + "; nothing was written. Give --force to overwrite, or choose another folder.");
+        throw Error(message + "; nothing was written. " + std::string(when_refused));
     }
     // Every file is written in full beside its place first; only when all of
     // them are complete are they renamed into place. A failure on the way

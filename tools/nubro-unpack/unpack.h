@@ -21,7 +21,9 @@ std::vector<OutputFile> UnpackContainer(std::string_view container, std::vector<
 
 // Writes the files into `folder` (created if needed), nowhere else. Without
 // `force` an existing file is an error and nothing is written.
-void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputFile>& files, bool force);
+// `when_refused` ends the message that names an existing file.
+void WriteOutputs(const std::filesystem::path& folder, const std::vector<OutputFile>& files, bool force,
+                  std::string_view when_refused = "Give --force to overwrite, or choose another folder.");
 
 // Reads a container file, refusing any whose size is not 4,770,422 bytes
 // before reading it.

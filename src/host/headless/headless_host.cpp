@@ -3,6 +3,7 @@
 #include "host/headless/headless_host.h"
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "common/wav.h"
 #include "host/console_echo.h"
 #include "host/headless/screenshot_writer.h"
+#include "host/paths/paths.h"
 #include "host/script/scripted_run.h"
+#include "host/video/encoder.h"
 #include "image/png.h"
 #include "pc/cp437.h"
 #include "pc/display.h"
@@ -52,9 +55,51 @@ public:
                 return false;
             }
         }
+        if (!options_.video_file.empty() && !OpenVideo(error)) return false;
         // The program's own console text keeps out of a trace or WAV on standard output.
         console_.SetStream(trace_.ToStandardOutput() || options_.wav_file == files::kStandardOutput ? stderr : stdout);
         return true;
+    }
+
+    // The video's settings from the options; false with the reason.
+    bool OpenVideo(std::string* error) {
+        video::VideoSettings settings;
+        settings.path = options_.video_file;
+        if (!options_.video_codec.empty()) video::ParseVideoCodec(options_.video_codec, &settings.codec);
+        if (!video::ParseVideoSize(options_.video_size, &settings.width_px, &settings.height_px)) {
+            *error = "--video-size: " + files::Quote(options_.video_size) +
+                     " is not WIDTHxHEIGHT with even sides from 16 x 16 to 7680 x 4320, e.g. 1440x1080";
+            return false;
+        }
+        // A constant frame grid is MP4's; Matroska keeps each frame's own time.
+        video::Container container = video::Container::kMatroska;
+        video::ContainerOf(settings.path, &container);
+        settings.grid_fps = container == video::Container::kMp4 ? static_cast<int>(options_.video_fps) : 0;
+        settings.quality_crf = static_cast<int>(options_.video_quality);
+        // Without a card the track is silence; --no-audio leaves it out.
+        settings.audio = options_.video_audio ? video::AudioTrack::kCardSound : video::AudioTrack::kNone;
+        std::string problem;
+        video_ = video::MakeEncoder(&problem);
+        if (!video_ || !video_->Open(settings, &problem)) {
+            video_.reset();
+            *error = "--video: " + problem;
+            return false;
+        }
+        return true;
+    }
+
+    // Each retrace is a frame of the video: the picture anew when anything
+    // on display changed, else the same one on.
+    void OnRetrace() override {
+        if (!video_) return;
+        const uint64_t change_count = platform::CurrentDisplay().change_count;
+        if (!video_started_ || change_count != video_change_count_) {
+            video_->AddFrame(platform::CurrentIndexedFrame(), platform::NowNs());
+            video_change_count_ = change_count;
+            video_started_ = true;
+        } else {
+            video_->RepeatFrame(platform::NowNs());
+        }
     }
 
     void OnConsole(const std::string& cp437) override {
@@ -66,6 +111,10 @@ public:
     }
 
 private:
+    bool WatchesEveryFrame() const override { return video_ != nullptr; }
+    void OnCardSample(uint8_t sample, uint32_t rate_hz) override {
+        if (video_) video_->AddSample(sample, rate_hz, platform::NowNs());
+    }
     // Samples go straight to the WAV file; without --wav none is kept.
     bool KeepsSound() const override { return wav_.IsOpen(); }
     bool KeepSample(uint8_t sample, uint32_t rate_hz) override {
@@ -108,6 +157,10 @@ private:
             *error = error->empty() ? problem : *error + "; " + problem;
             ok = false;
         }
+        if (video_ && !video_->Commit(platform::NowNs(), &problem)) {
+            *error = error->empty() ? problem : *error + "; " + problem;
+            ok = false;
+        }
         return ok;
     }
     void ReportFault(const std::string& text) override { std::fprintf(stderr, "nubro: %s\n", text.c_str()); }
@@ -117,6 +170,9 @@ private:
     files::WavWriter wav_;
     ScreenshotWriter shot_files_;
     ConsoleEcho console_;
+    std::unique_ptr<video::Encoder> video_;
+    uint64_t video_change_count_ = 0;
+    bool video_started_ = false;
 };
 
 std::string HexText(uint16_t value) {
@@ -149,6 +205,25 @@ std::string RunSummary(const HostOptions& options, const platform::Config& confi
            ", " + std::to_string(key_count) + " key events, until " + SecondsText(options.until_ns) + " s";
 }
 
+// With --open, the path's taps come first, and every time of the script
+// (keys, screenshots, --until) counts from the moment the place stands on
+// screen, as an author who names a place means them. The run's messages
+// and the trace keep the PC's own clock.
+void OpenAt(const std::string& place_name, Script* script) {
+    const paths::Place* place = paths::FindPlace(place_name);
+    if (!place) return;
+    const paths::KeyPath path = paths::PathTo(*place);
+    for (KeyEvent& key : script->keys) key.at_ns += path.open_ns;
+    for (Screenshot& shot : script->screenshots) shot.at_ns += path.open_ns;
+    script->until_ns += path.open_ns;
+    std::vector<KeyEvent> taps;
+    for (const paths::PathKey& key : path.keys) {
+        taps.push_back({key.at_ns, true, key.make_code, key.extended});
+        taps.push_back({key.at_ns + kTapHoldNs, false, key.make_code, key.extended});
+    }
+    script->keys.insert(script->keys.begin(), taps.begin(), taps.end());
+}
+
 } // namespace
 
 int RunHeadless(const HostOptions& options, void (*entry)()) {
@@ -162,6 +237,7 @@ int RunHeadless(const HostOptions& options, void (*entry)()) {
     if (!LoadKeys(options, &script.keys)) return kExitBadOptions;
     script.screenshots = options.screenshots;
     script.until_ns = options.until_ns;
+    OpenAt(options.open_place, &script);
     const platform::Config config = options.MachineConfig();
     HeadlessHost host(options, std::move(script));
     std::string error;

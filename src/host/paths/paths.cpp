@@ -9,12 +9,6 @@
 namespace host::paths {
 namespace {
 
-// The menus' names, in the order of the reader's menu table (as the
-// manifest's [menus] table names them).
-constexpr std::string_view kMenuKeys[kMenuCount] = {
-    "main", "section_a", "a1", "a2", "a3", "a4", "a5", "section_b", "section_c", "section_d", "section_e", "gallery",
-};
-
 // How long the reader takes, after the key that leaves one screen, until the
 // next stands faded in and takes keys: the fades (64 steps of 3 or 6 ms),
 // the 16-tick pauses and the loads, as the reader paces them on the emulated
@@ -165,6 +159,8 @@ const Place* FindPlace(std::string_view name) {
     return nullptr;
 }
 
+std::string_view MenuKey(uint8_t menu) { return menu < kMenuCount ? kMenuKeys[menu] : std::string_view(); }
+
 std::string PlaceNames() {
     std::string names;
     for (const Place& place : Places()) names += (names.empty() ? "" : ", ") + place.name;
@@ -231,6 +227,68 @@ std::vector<std::string> Labels(const uint8_t* container, size_t size) {
         labels.push_back(label);
     }
     return labels;
+}
+
+namespace {
+
+void AppendJsonString(std::string_view text, std::string* out) {
+    *out += '"';
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            *out += '\\';
+            *out += c;
+        } else if (c == '\n') {
+            *out += "\\n";
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            *out += escaped;
+        } else {
+            *out += c; // UTF-8 passes as it is
+        }
+    }
+    *out += '"';
+}
+
+const char* KindName(PlaceKind kind) {
+    switch (kind) {
+    case PlaceKind::kPicture: return "picture";
+    case PlaceKind::kArticle: return "article";
+    case PlaceKind::kMenu: return "menu";
+    case PlaceKind::kClosing: return "closing";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string ContentsJson(const uint8_t* container, size_t size) {
+    const std::vector<Place>& places = Places();
+    const std::vector<std::string> labels = Labels(container, size);
+    std::string json = "[";
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Place& place = places[i];
+        const KeyPath path = PathTo(place);
+        char numbers[96];
+        json += i ? ",{\"name\":" : "{\"name\":";
+        AppendJsonString(place.name, &json);
+        json += ",\"slot\":";
+        AppendJsonString(place.slot, &json);
+        std::snprintf(numbers, sizeof numbers,
+                      ",\"kind\":\"%s\",\"depth\":%d,\"parent\":%d,\"label\":", KindName(place.kind), place.depth,
+                      place.parent);
+        json += numbers;
+        AppendJsonString(labels[i], &json);
+        std::snprintf(numbers, sizeof numbers, ",\"open_s\":%llu.%03llu,\"keys\":",
+                      static_cast<unsigned long long>(path.open_ns / 1'000'000'000),
+                      static_cast<unsigned long long>(path.open_ns / 1'000'000 % 1000));
+        json += numbers;
+        AppendJsonString(KeyScript(path), &json);
+        json += "}";
+    }
+    json += "]";
+    return json;
 }
 
 } // namespace host::paths

@@ -11,7 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/menu.h"
+
 namespace host::paths {
+
+// The menus' names, in the order of the reader's menu table (as the
+// manifest's [menus] table names them).
+inline constexpr std::string_view kMenuKeys[kMenuCount] = {
+    "main", "section_a", "a1", "a2", "a3", "a4", "a5", "section_b", "section_c", "section_d", "section_e", "gallery",
+};
 
 enum class PlaceKind : uint8_t { kPicture, kArticle, kMenu, kClosing };
 
@@ -33,6 +41,10 @@ const std::vector<Place>& Places();
 // menus.section_b, gallery3 or pictures.gallery[3]), in any case; nullptr
 // when there is none.
 const Place* FindPlace(std::string_view name);
+
+// The manifest's key of a menu of the reader's menu table ("main",
+// "section_a", "a1", ..., "gallery"), by its index there.
+std::string_view MenuKey(uint8_t menu);
 
 // Every short name, comma-separated, for a message that lists them.
 std::string PlaceNames();
@@ -64,5 +76,12 @@ std::string KeyScript(const KeyPath& path);
 // shows it (UTF-8, blanks trimmed); for the rest a plain description.
 // One entry per place of Places(); the whole issue's table of contents.
 std::vector<std::string> Labels(const uint8_t* container, size_t size);
+
+// The table of contents as JSON, for the page: an array with one object per
+// place, in visit order: {"name","slot","kind" ("picture", "article",
+// "menu", "closing"),"depth","parent" (index, -1 for none),"label",
+// "open_s" (when it stands on screen after its path), "keys" (the path as a
+// key script)}.
+std::string ContentsJson(const uint8_t* container, size_t size);
 
 } // namespace host::paths

@@ -36,6 +36,7 @@ std::string SecondsText(uint64_t ns) {
 }
 
 void ScriptedRun::OnSample(uint8_t sample, uint32_t rate_hz) {
+    OnCardSample(sample, rate_hz);
     if (!KeepsSound()) return;
     if (!sound_started_) {
         sound_started_ = true;

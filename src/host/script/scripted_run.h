@@ -51,9 +51,18 @@ public:
     void OnSample(uint8_t sample, uint32_t rate_hz) final;
     void OnTrace(const std::string& json_line) final;
     bool WantsTrace() const final { return KeepsTrace(); }
-    bool WantsDisplay() const final { return !script_.screenshots.empty(); }
+    bool WantsDisplay() const final { return !script_.screenshots.empty() || WatchesEveryFrame(); }
 
 protected:
+    // Whether the host looks at every frame (OnRetrace), not only at the
+    // screenshots' (a video of the run).
+    virtual bool WatchesEveryFrame() const { return false; }
+    // Every sample the card played, at its rate and its time (NowNs), before
+    // the sound's own recording takes it.
+    virtual void OnCardSample(uint8_t sample, uint32_t rate_hz) {
+        (void)sample;
+        (void)rate_hz;
+    }
     // Whether the run's sound is kept (a WAV output), and one sample of it
     // at the rate the recording keeps (its first). False when the recording
     // is full: this sample and every later one are left out.

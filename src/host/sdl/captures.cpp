@@ -94,7 +94,44 @@ std::string Captures::StopRecording() {
     return Note("recorded " + Seconds(samples, rate_hz) + " s of sound to " + path);
 }
 
-void Captures::OnSample(uint8_t sample, uint32_t rate_hz) {
+std::string Captures::ToggleVideo(uint64_t now_ns) {
+    if (video_.recording()) return StopVideo(now_ns);
+    if (std::string problem = MakeFolder(recording_folder_); !problem.empty()) {
+        return Note("no video: " + problem);
+    }
+    video::VideoSettings settings;
+    settings.path = FreshName(recording_folder_, TimeStamp(), "mkv");
+    std::string error;
+    if (!video_.Start(settings, &error)) return Note("no video: " + error);
+    return Note("recording a video to " + settings.path + " (Ctrl+F7 stops)");
+}
+
+std::string Captures::StopVideo(uint64_t now_ns) {
+    if (!video_.recording()) return "";
+    const std::string path = video_.path();
+    const video::VideoRecorder::Outcome outcome = video_.Stop(now_ns);
+    if (!outcome.written) return Note("the video was lost: " + outcome.error);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", outcome.seconds);
+    std::string note = "recorded " + std::string(seconds) + " s of video to " + path;
+    if (outcome.left_out > 0) {
+        note += " (" + std::to_string(outcome.left_out) +
+                " changed frames left out: the encoder could not keep up with the picture)";
+    }
+    return Note(note);
+}
+
+void Captures::OnVideoRetrace(bool changed, uint64_t now_ns) {
+    if (!video_.recording()) return;
+    if (video_.WantsFrame(changed)) {
+        video_.OnFrame(platform::CurrentIndexedFrame(), now_ns);
+    } else {
+        video_.OnRepeat(now_ns);
+    }
+}
+
+void Captures::OnSample(uint8_t sample, uint32_t rate_hz, uint64_t now_ns) {
+    video_.OnSample(sample, rate_hz, now_ns);
     last_rate_hz_ = rate_hz;
     if (!recording()) return;
     // A WAV has one rate: the recording keeps that of its first sample.
@@ -104,6 +141,7 @@ void Captures::OnSample(uint8_t sample, uint32_t rate_hz) {
 
 std::string Captures::Title(Clock::time_point now) const {
     if (!note_.empty() && now < note_until_) return "NUBRO - " + note_;
+    if (video_.recording()) return "NUBRO - recording a video to " + video_.path() + " (Ctrl+F7 stops)";
     if (recording()) return "NUBRO - recording to " + recording_path_ + " (Ctrl+F6 stops)";
     return "NUBRO";
 }

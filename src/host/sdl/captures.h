@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
-// What the window's Ctrl+F5 and Ctrl+F6 keep: the frame on display as a PNG
-// at its native size, and what the sound card plays as a WAV, each in a
-// folder of the person's choosing under a name that no file has yet. Every
-// step gives a one-line note, which the window shows in its title and on
-// stderr.
+// What the window's Ctrl+F5, Ctrl+F6 and Ctrl+F7 keep: the frame on
+// display as a PNG at its native size, what the sound card plays as a WAV,
+// and both together as a video (Matroska, lossless), each in a folder of the
+// person's choosing under a name that no file has yet. Every step gives a
+// one-line note, which the window shows in its title and on stderr.
 #pragma once
 #include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "common/wav.h"
+#include "host/video/video_recorder.h"
 #include "pc/machine.h"
 
 namespace sdlhost {
@@ -20,7 +21,10 @@ public:
 
     Captures(std::string screenshot_folder, std::string recording_folder)
         : screenshot_folder_(std::move(screenshot_folder)), recording_folder_(std::move(recording_folder)) {}
-    ~Captures() { StopRecording(); }
+    ~Captures() {
+        StopRecording();
+        StopVideo(0);
+    }
     Captures(const Captures&) = delete;
     Captures& operator=(const Captures&) = delete;
 
@@ -32,7 +36,16 @@ public:
     // Ends a recording that is running (the window closes); "" when none is.
     std::string StopRecording();
 
-    void OnSample(uint8_t sample, uint32_t rate_hz);
+    // A video of the picture and the sound, in the recordings folder; its
+    // times are the machine's (at_ns: now).
+    std::string ToggleVideo(uint64_t now_ns);
+    std::string StopVideo(uint64_t now_ns);
+    bool recording_video() const { return video_.recording(); }
+    // A retrace while a video is recorded; changed: the display differs from
+    // the last retrace's.
+    void OnVideoRetrace(bool changed, uint64_t now_ns);
+
+    void OnSample(uint8_t sample, uint32_t rate_hz, uint64_t now_ns);
     bool recording() const { return wav_.IsOpen(); }
     const std::string& recording_path() const { return recording_path_; }
 
@@ -45,6 +58,7 @@ private:
 
     std::string screenshot_folder_, recording_folder_;
     files::WavWriter wav_;
+    video::VideoRecorder video_;
     std::string recording_path_;
     uint32_t rate_hz_ = 0;      // of the samples being recorded; 0 before the first
     uint32_t last_rate_hz_ = 0; // the card's rate when last heard

@@ -71,8 +71,10 @@ void EventWait::WaitOnDisplay(Clock::time_point deadline) {
     if (now >= deadline) return;
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
     const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-    pollfd connection{fd_, POLLIN, 0};
-    if (ppoll(&connection, 1, &timeout, nullptr) == 0) return;
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {extra_fd_, POLLIN, 0}};
+    if (ppoll(fds, extra_fd_ >= 0 ? 2 : 1, &timeout, nullptr) == 0) return;
+    // Only the other descriptor: its owner reads it, SDL has nothing new.
+    if (fds[0].revents == 0) return;
     // A signal, new events, or the connection gone (SDL says so with its
     // own events).
     Pump();

@@ -21,6 +21,8 @@ public:
 
     // Finds the window's display connection (none off X11: SDL's wait then).
     void Open(SDL_Window* window);
+    // A descriptor whose input also ends a wait (a file watcher); -1 for none.
+    void WatchAlso(int fd) { extra_fd_ = fd; }
 
     // Waits until deadline or until events arrive; the events SDL has then
     // (from the display or from other threads) go to handle, in order.
@@ -36,6 +38,7 @@ private:
 
     void* display_ = nullptr; // the X11 Display, when the window is on X11
     int fd_ = -1;
+    int extra_fd_ = -1;
     Clock::time_point last_pump_{};
 };
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "common/files.h"
 #include "host/console_echo.h"
 #include "host/options.h"
 #include "host/sdl/audio_device.h"
@@ -45,6 +46,19 @@ constexpr auto kIdleAfter = std::chrono::seconds(1);
 // Card samples go to the audio path in blocks of about 4 ms at most.
 constexpr size_t kAudioBlockSamples = 64;
 
+// Thrown from the pacing once a changed issue has packed: the run starts
+// again on a fresh PC with the new issue and replays the visit's keys.
+struct NewIssue {};
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+long long UnixNs() {
+    return static_cast<long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+}
+
 // The libraries below SDL (display and sound back ends) print their own
 // complaints when they find nothing to talk to; while SDL probes them these
 // go nowhere, so that a missing display or sound device gives the one line
@@ -77,8 +91,30 @@ public:
     WindowHost(const WindowSettings& settings, platform::Host* trace_sink)
         : settings_(settings),
           trace_sink_(trace_sink),
-          captures_(settings.screenshot_folder, settings.recording_folder) {}
+          captures_(settings.screenshot_folder, settings.recording_folder),
+          keys_(settings.start_keys),
+          fast_until_ns_(settings.fast_until_ns) {}
     ~WindowHost() override { Close(); }
+
+    // ---- The visit's keys and fast runs ------------------------------------------------
+    // After each Boot: every key of the visit so far, at its own time, and the
+    // clock at full speed until the place the run is to show from.
+    void StartRun() {
+        for (const WindowKey& key : keys_) {
+            platform::At(key.at_ns, [key] {
+                if (key.press) {
+                    platform::KeyDown(key.make_code, key.extended);
+                } else {
+                    platform::KeyUp(key.make_code, key.extended);
+                }
+            });
+        }
+        fast_ = fast_until_ns_ > 0;
+        paced_ = false;
+        dirty_ = true;
+        pending_count_ = 0;
+        fast_start_ = Clock::now();
+    }
 
     void OnWarning(const std::string& text) override {
         platform::Host::OnWarning(text);
@@ -157,6 +193,7 @@ public:
         output_.ShowBlack();
         if (!black) first_frame_ = std::chrono::system_clock::now();
         event_wait_.Open(window_);
+        if (settings_.live) event_wait_.WatchAlso(settings_.live->WatchFd());
         wall_start_ = Clock::now();
         if (settings_.sound) {
             OpenAudio();
@@ -168,7 +205,13 @@ public:
 
     // ---- platform::Host ----------------------------------------------------------
     void OnRetrace() override {
+        // A fast run shows nothing until it reaches its place.
+        if (fast_) return;
         const platform::DisplayState display = platform::CurrentDisplay();
+        if (captures_.recording_video()) {
+            captures_.OnVideoRetrace(display.change_count != recorded_change_count_, platform::NowNs());
+            recorded_change_count_ = display.change_count;
+        }
         // A display whose memory and registers are as at the last frame shows
         // the same picture (the snapshot's change count says so): it is
         // neither rendered nor drawn again (a page being read, a menu
@@ -195,6 +238,15 @@ public:
         dirty_ = false;
         output_.Show(shown_);
         ++frames_shown_;
+        if (report_new_issue_) {
+            report_new_issue_ = false;
+            if (std::getenv("NUBRO_HOST_STATS"))
+                std::fprintf(stderr,
+                             "nubro: new issue change_unix_ns=%lld pack_ms=%.1f replay_ms=%.1f replayed_s=%.3f "
+                             "first_frame_unix_ns=%lld\n",
+                             change_unix_ns_, pack_ms_, replay_ms_, static_cast<double>(fast_until_ns_) / 1e9,
+                             UnixNs());
+        }
         MaybeShoot();
     }
 
@@ -202,6 +254,10 @@ public:
     // for the wall clock only every sync interval of virtual time or at a
     // changed frame (OnRetrace): in between the emulation runs on.
     void OnTime(uint64_t now_ns) override {
+        if (fast_) {
+            if (now_ns < fast_until_ns_) return;
+            EndFastRun();
+        }
         if (paced_ && now_ns < next_sync_ns_) return;
         Sync(now_ns);
     }
@@ -213,7 +269,9 @@ public:
     void EndConsole() { console_.Finish(); }
 
     void OnSample(uint8_t sample, uint32_t rate_hz) override {
-        captures_.OnSample(sample, rate_hz);
+        // The sound of a fast run is not heard: the music goes on from its end.
+        if (fast_) return;
+        captures_.OnSample(sample, rate_hz, platform::NowNs());
         if (!audio_.is_open()) return;
         if (rate_hz != pending_rate_hz_ || pending_count_ == kAudioBlockSamples) FlushAudio();
         if (pending_count_ == 0) {
@@ -230,8 +288,29 @@ public:
 
     // Releases every key still held, so that none stays down in the PC.
     void ReleaseAllKeys() {
-        for (const auto& key : held_) platform::KeyUp(key.make_code, key.extended);
+        for (const auto& key : held_) SendKey(false, key);
         held_.clear();
+    }
+
+    // Whether the run is still on its way, at full speed, to where it is to show from.
+    bool InFastRun() const { return fast_; }
+    uint64_t fast_until_ns() const { return fast_until_ns_; }
+
+    // The keys of the visit so far as a key script, for the key log.
+    void WriteKeyLog() const {
+        if (settings_.key_log_path.empty()) return;
+        std::string script;
+        char line[64];
+        for (const WindowKey& key : keys_) {
+            std::snprintf(line, sizeof line, "%llu.%09llu %s 0x%s%02X\n",
+                          static_cast<unsigned long long>(key.at_ns / 1'000'000'000),
+                          static_cast<unsigned long long>(key.at_ns % 1'000'000'000), key.press ? "press" : "release",
+                          key.extended ? "E0" : "", key.make_code);
+            script += line;
+        }
+        std::string error;
+        if (!files::WriteWholeFile(settings_.key_log_path, script, &error))
+            std::fprintf(stderr, "nubro: the key log: %s\n", error.c_str());
     }
 
 private:
@@ -243,6 +322,7 @@ private:
 
     void Close() {
         Tell(captures_.StopRecording());
+        Tell(captures_.StopVideo(platform::NowNs()));
         ReportStats();
         audio_.Close();
         output_.Close();
@@ -285,8 +365,19 @@ private:
             return;
         }
         // Ctrl+F5 keeps the frame on display, Ctrl+F6 starts and stops a
-        // recording of the sound card; neither key reaches the PC.
+        // recording of the sound card, Ctrl+F7 one of picture and sound;
+        // none of these keys reaches the PC. Ctrl+Alt+F5 records a video
+        // too, where the desktop passes it on (an X server keeps it for
+        // switching to a text console).
         const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+        if (ctrl && ((!alt && code == SDL_SCANCODE_F7) || (alt && code == SDL_SCANCODE_F5))) {
+            if (!key.repeat) {
+                recorded_change_count_ = ~uint64_t{0};
+                Tell(captures_.ToggleVideo(platform::NowNs()));
+            }
+            swallowed_.insert(code);
+            return;
+        }
         if (ctrl && !alt && (code == SDL_SCANCODE_F5 || code == SDL_SCANCODE_F6)) {
             if (!key.repeat)
                 Tell(code == SDL_SCANCODE_F5 ? captures_.SaveScreenshot(platform::CurrentIndexedFrame())
@@ -299,7 +390,17 @@ private:
         const auto pc = PcKeyFor(code);
         if (!pc) return;
         held_.insert(*pc);
-        platform::KeyDown(pc->make_code, pc->extended);
+        SendKey(true, *pc);
+    }
+
+    // A key to the PC, kept in the visit's keys for a replay on a new issue.
+    void SendKey(bool press, const PcKey& key) {
+        keys_.push_back({platform::NowNs(), press, key.make_code, key.extended});
+        if (press) {
+            platform::KeyDown(key.make_code, key.extended);
+        } else {
+            platform::KeyUp(key.make_code, key.extended);
+        }
     }
 
     void OnKeyUp(const SDL_KeyboardEvent& key) {
@@ -307,7 +408,7 @@ private:
         if (swallowed_.erase(code)) return;
         const auto pc = PcKeyFor(code);
         if (!pc) return;
-        if (held_.erase(*pc)) platform::KeyUp(pc->make_code, pc->extended);
+        if (held_.erase(*pc)) SendKey(false, *pc);
     }
 
     // A note of the captures: one line on stderr, and in the title for a while.
@@ -319,7 +420,7 @@ private:
 
     void UpdateTitle() {
         if (!window_) return;
-        std::string title = captures_.Title(Clock::now());
+        std::string title = pack_error_title_.empty() ? captures_.Title(Clock::now()) : pack_error_title_;
         if (title == title_) return;
         title_ = std::move(title);
         SDL_SetWindowTitle(window_, title_.c_str());
@@ -356,12 +457,54 @@ private:
         // already past the target (a busy stretch).
         for (;;) {
             event_wait_.WaitUntil(target, [this](const SDL_Event& event) { HandleEvent(event); });
+            if (settings_.live && settings_.live->TakeChanges()) TakeNewIssue(now_ns);
             const auto now = Clock::now();
             if (now >= target) {
                 if (now - target > kMaxLag) SetPace(now, now_ns);
                 break;
             }
         }
+    }
+
+    // The fast run has reached its place: from here on in real time.
+    void EndFastRun() {
+        fast_ = false;
+        paced_ = false;
+        dirty_ = true;
+        replay_ms_ = MsSince(fast_start_);
+        OnVerbose("ran " + std::to_string(static_cast<double>(fast_until_ns_) / 1e9) + " s of the visit in " +
+                  std::to_string(replay_ms_) + " ms");
+    }
+
+    // A file of the issue changed: pack it again; once it packs, the visit
+    // starts again on it (NewIssue) and runs at full speed to where it was.
+    // A fault leaves the last good issue on screen and says why.
+    void TakeNewIssue(uint64_t now_ns) {
+        const auto start = Clock::now();
+        change_unix_ns_ = UnixNs();
+        std::string error;
+        if (!settings_.live->Repack(settings_.live_files, &error)) {
+            size_t start_line = 0;
+            while (start_line < error.size()) {
+                size_t end = error.find('\n', start_line);
+                if (end == std::string::npos) end = error.size();
+                std::fprintf(stderr, "nubro: %s\n", error.substr(start_line, end - start_line).c_str());
+                start_line = end + 1;
+            }
+            pack_error_title_ = "NUBRO - the issue does not pack: " + error.substr(0, error.find('\n'));
+            UpdateTitle();
+            return;
+        }
+        pack_ms_ = MsSince(start);
+        if (!pack_error_title_.empty()) {
+            pack_error_title_.clear();
+            std::fprintf(stderr, "nubro: the issue packs again\n");
+        }
+        title_.clear();
+        fast_until_ns_ = now_ns;
+        report_new_issue_ = true;
+        WriteKeyLog();
+        throw NewIssue{};
     }
 
     // Virtual time virtual_ns is wall time wall from now on.
@@ -465,7 +608,17 @@ private:
     std::set<SDL_Scancode> swallowed_;
 
     Captures captures_;
+    uint64_t recorded_change_count_ = 0; // of the display at the last retrace a video took
     std::string title_ = "NUBRO";
+
+    std::vector<WindowKey> keys_; // every key of the visit so far, at its virtual time
+    uint64_t fast_until_ns_ = 0;
+    bool fast_ = false;
+    Clock::time_point fast_start_{};
+    std::string pack_error_title_;
+    bool report_new_issue_ = false;
+    long long change_unix_ns_ = 0;
+    double pack_ms_ = 0, replay_ms_ = 0;
 
     AudioDevice audio_;
     uint8_t pending_[kAudioBlockSamples] = {};
@@ -480,16 +633,28 @@ int RunWindow(const WindowSettings& settings, const platform::Config& config, vo
               platform::Host* trace_sink) {
     WindowHost host(settings, trace_sink);
     if (!host.Open()) return 1;
-    platform::Boot(config, &host);
     int status;
-    try {
-        status = platform::Run(entry);
-    } catch (const platform::ContractBreach& breach) {
-        std::fprintf(stderr, "nubro: strict check: %s\n", breach.what());
-        host.ShowStopped(std::string("strict check: ") + breach.what());
-        status = host::kExitStrictBreach;
+    for (;;) {
+        platform::Boot(config, &host);
+        host.StartRun();
+        try {
+            status = platform::Run(entry);
+        } catch (const NewIssue&) {
+            continue; // a fresh PC with the new issue
+        } catch (const platform::ContractBreach& breach) {
+            std::fprintf(stderr, "nubro: strict check: %s\n", breach.what());
+            host.ShowStopped(std::string("strict check: ") + breach.what());
+            status = host::kExitStrictBreach;
+        }
+        break;
     }
+    // The program ended on the way (a closing text made shorter, say): the
+    // window has nothing more to show, and says why it closes.
+    if (host.InFastRun())
+        std::fprintf(stderr, "nubro: the visit ended at %.3f s of virtual time, before the %.3f s it was to run to\n",
+                     static_cast<double>(platform::NowNs()) / 1e9, static_cast<double>(host.fast_until_ns()) / 1e9);
     if (status == platform::kStopEndlessWait) host.ShowStopped(host.last_warning());
+    host.WriteKeyLog();
     host.EndConsole();
     return status;
 }

@@ -5,7 +5,7 @@
 # system but nothing else of /usr/include does (the WebAssembly C library is
 # emscripten's own).
 set(NUBRO_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "the native build folder")
-foreach(needed src/pc/vga_fonts.cpp NUBRO.EXE)
+foreach(needed src/pc/vga_fonts.cpp NUBRO.EXE icons/nubro-48.png icons/nubro-256.png)
     if(NOT EXISTS ${NUBRO_NATIVE_BUILD}/${needed})
         message(FATAL_ERROR "${NUBRO_NATIVE_BUILD}/${needed} is missing: build natively first (make build)")
     endif()

@@ -6,6 +6,9 @@
 // nubro_js_wait, which Asyncify turns into a return to the event loop.
 #include <emscripten.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -20,8 +23,12 @@
 #include "host/audio/audio_path.h"
 #include "host/keys/pc_keys.h"
 #include "host/options.h"
+#include "host/paths/paths.h"
 #include "host/script/scripted_run.h"
+#include "host/settings/page_query.h"
+#include "host/web/screen_text.h"
 #include "host/web/text_console.h"
+#include "layout/layout.h"
 #include "pc/cp437.h"
 #include "pc/display.h"
 #include "pc/machine.h"
@@ -37,6 +44,9 @@ void nubro_js_frame(const uint8_t* rgba, int width, int height, double virtual_m
 // Text the program printed (UTF-8), and a warning of the PC for the page.
 void nubro_js_console(const char* utf8);
 void nubro_js_warning(const char* utf8);
+// The container's bytes [offset, offset + length) are needed now: returns
+// once the page has put them in place (nubro_web_container_arrived).
+void nubro_js_need(double offset, double length);
 }
 
 namespace webhost {
@@ -69,11 +79,52 @@ struct QueuedKey {
 std::vector<QueuedKey> g_keys;
 bool g_stop_requested = false;
 
+// ---- The container as it arrives ------------------------------------------------
+// On a slow line the page fetches the container in chunks and the reader
+// starts before it is all there: a read of bytes that have not come yet
+// waits for them at this point, which gives the browser its turn as the
+// pacing point does.
+constexpr size_t kChunkBytes = 65536;
+const std::vector<uint8_t>* g_arriving = nullptr; // the container being filled, or none
+std::vector<bool> g_chunk_here;                   // per kChunkBytes of it
+
+bool ChunksHere(size_t offset, size_t length) {
+    for (size_t chunk = offset / kChunkBytes; chunk * kChunkBytes < offset + length; ++chunk) {
+        if (!g_chunk_here[chunk]) return false;
+    }
+    return true;
+}
+
+// The picture whose pixels the reader last read, for the page's
+// alternative text: the container's layout names it.
+const tools::layout::Slot* g_last_picture = nullptr;
+
+// Where the live run's fast way to a place ends (0: no place).
+uint64_t g_opening_until_ns = 0;
+
+void BeforeRead(const std::vector<uint8_t>& file, size_t offset, size_t length) {
+    if (&file == g_arriving) {
+        while (!ChunksHere(offset, length)) nubro_js_need(static_cast<double>(offset), static_cast<double>(length));
+    }
+    // A picture's pixels are read from their first byte on (the last
+    // window's read runs on past them, into what follows).
+    for (const tools::layout::Slot& slot : tools::layout::Slots()) {
+        if (slot.kind == tools::layout::Kind::Picture && offset == slot.offset) g_last_picture = &slot;
+    }
+}
+
 // The live run: real time, picture, sound and keys.
 class PageHost final : public platform::Host {
 public:
+    // Until open_ns of virtual time the run goes as fast as it can, without
+    // pictures or sound: the keys of a path to a place are on their way.
+    explicit PageHost(uint64_t open_ns) : open_ns_(open_ns) {}
+    bool Opening() const { return platform::NowNs() < open_ns_; }
+
     void OnRetrace() override {
+        if (Opening()) return;
         const platform::DisplayState display = platform::CurrentDisplay();
+        if (!display.graphics) g_last_picture = nullptr; // the next picture is not read yet
         // An unchanged display (a page being read, a menu waiting) is neither
         // rendered nor drawn again.
         if (drawn_ && display.change_count == drawn_change_count_) return;
@@ -84,6 +135,13 @@ public:
     }
 
     void OnTime(uint64_t now_ns) override {
+        if (Opening()) {
+            samples_.clear();
+            g_keys.clear(); // the path's keys, not the page's, lead there
+            if (emscripten_get_now() - last_turn_ms_ >= kMaxBusyMs) GiveTurn(0);
+            paced_ = false; // real time starts at the place
+            return;
+        }
         FlushSamples();
         if (!g_keys.empty()) TakeKeys();
         const double wall = emscripten_get_now();
@@ -172,6 +230,7 @@ private:
         samples_.clear();
     }
 
+    uint64_t open_ns_ = 0;
     bool drawn_ = false;
     uint64_t drawn_change_count_ = 0;
     platform::Frame frame_;
@@ -253,14 +312,15 @@ private:
     std::vector<uint8_t> samples_;
 };
 
-platform::Config PageConfig(const char* command_tail, int sb_present, int song) {
+// The settings of the page's address, read as the command line's: "" when
+// they hold, else the fault, naming the parameter.
+std::string PageConfig(const char* query, platform::Config* config) {
     host::HostOptions options;
-    options.command_tail = command_tail ? command_tail : "";
-    options.sb_present = sb_present != 0;
-    options.main_song = static_cast<uint8_t>(song);
-    platform::Config config = options.MachineConfig();
-    config.memory_files = &g_files;
-    return config;
+    const std::string problem = host::settings::ParseQuery(query ? query : "", &options);
+    if (!problem.empty()) return problem;
+    *config = options.MachineConfig();
+    config->memory_files = &g_files;
+    return "";
 }
 
 } // namespace
@@ -275,7 +335,58 @@ extern "C" {
 // size 0) nothing: the reader then says so itself, as on a PC.
 EMSCRIPTEN_KEEPALIVE void nubro_web_set_container(const uint8_t* bytes, uint32_t size) {
     g_files.Clear();
+    g_arriving = nullptr;
+    g_files.SetReadHook(BeforeRead);
     if (size > 0) g_files.Add(ContainerName, std::vector<uint8_t>(bytes, bytes + size));
+}
+
+// A container of size bytes that arrives while the reader runs: returns where
+// the page puts its bytes; each part it puts there it reports with
+// nubro_web_container_arrived.
+EMSCRIPTEN_KEEPALIVE uint8_t* nubro_web_set_arriving_container(uint32_t size) {
+    nubro_web_set_container(nullptr, 0);
+    g_files.Add(ContainerName, std::vector<uint8_t>(size, 0));
+    g_arriving = g_files.Find(ContainerName);
+    g_chunk_here.assign((size + kChunkBytes - 1) / kChunkBytes, false);
+    return const_cast<uint8_t*>(g_arriving->data());
+}
+
+// Bytes [offset, offset + length) of the arriving container are in place;
+// the page hands them over in whole chunks of kChunkBytes (the last one
+// shorter), which this counts.
+EMSCRIPTEN_KEEPALIVE void nubro_web_container_arrived(uint32_t offset, uint32_t length) {
+    if (!g_arriving) return;
+    const size_t size = g_arriving->size();
+    for (size_t chunk = (offset + kChunkBytes - 1) / kChunkBytes; chunk < g_chunk_here.size(); ++chunk) {
+        const size_t end = std::min(size, (chunk + 1) * kChunkBytes);
+        if (end > size_t{offset} + length) break;
+        g_chunk_here[chunk] = true;
+    }
+}
+
+// The bytes of a chunk the page has not had yet go from here.
+EMSCRIPTEN_KEEPALIVE uint32_t nubro_web_chunk_bytes() { return kChunkBytes; }
+
+// ---- The screen as text --------------------------------------------------------------
+// For the page's text layer: 2 + 25 x 80 words, [0] 1 in the picture mode,
+// [1] the rows shown, then each cell as code point << 8 | attribute.
+EMSCRIPTEN_KEEPALIVE const uint32_t* nubro_web_screen_text() {
+    static std::vector<uint32_t> words(2 + ScreenText::kRows * ScreenText::kColumns);
+    const ScreenText text = ReadScreenText(platform::CurrentDisplay());
+    words[0] = text.graphics ? 1 : 0;
+    words[1] = static_cast<uint32_t>(text.rows);
+    for (size_t i = 0; i < text.characters.size(); ++i) {
+        words[2 + i] = static_cast<uint32_t>(platform::Cp437ToUnicode(text.characters[i])) << 8 | text.attributes[i];
+    }
+    return words.data();
+}
+
+// The picture last read from the container, as the manifest names it
+// ("pictures.gallery[3]", "pictures.title_a"), or "".
+EMSCRIPTEN_KEEPALIVE const char* nubro_web_picture_name() {
+    static std::string name;
+    name = g_last_picture ? g_last_picture->Name() : "";
+    return name.c_str();
 }
 
 // The size every container has; the page checks a file against it before
@@ -322,34 +433,93 @@ EMSCRIPTEN_KEEPALIVE void nubro_web_release_keys() {
 // Ends the run at its next pacing point (another container was opened).
 EMSCRIPTEN_KEEPALIVE void nubro_web_stop() { g_stop_requested = true; }
 
+// ---- Settings --------------------------------------------------------------------
+// The settings of a query string ("song=2&card=off") for the page's
+// controls, as PageSettingsJson gives them; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* nubro_web_settings(const char* query) {
+    static std::string json;
+    json = host::settings::PageSettingsJson(query ? query : "");
+    return json.c_str();
+}
+
 // ---- The live run --------------------------------------------------------------
-// Settings as the window's command line has them: the magazine's own command
-// line ("nosb"), a sound card or none, the main pass's song. Returns the
-// program's exit code when it has ended.
-EMSCRIPTEN_KEEPALIVE int nubro_web_run(const char* command_tail, int sb_present, int song) {
+// Settings as the page's address writes them ("song=2&card=off&nosb"), read
+// by the command line's parser. Returns the program's exit code when it
+// has ended.
+EMSCRIPTEN_KEEPALIVE int nubro_web_run(const char* query, const char* place_name) {
     g_stop_requested = false;
+    g_last_picture = nullptr;
     g_keys.clear();
-    const platform::Config config = PageConfig(command_tail, sb_present, song);
-    const std::string problem = platform::CheckConfig(config);
+    platform::Config config;
+    const std::string problem = PageConfig(query, &config);
     if (!problem.empty()) {
         nubro_js_warning(problem.c_str());
         return host::kExitBadOptions;
     }
-    PageHost page;
+    // A place to open: the keys a reader presses to get there, at their times.
+    const host::paths::Place* place = place_name && *place_name ? host::paths::FindPlace(place_name) : nullptr;
+    const host::paths::KeyPath path = place ? host::paths::PathTo(*place) : host::paths::KeyPath{{}, 0};
+    g_opening_until_ns = path.open_ns;
+    PageHost page(path.open_ns);
     platform::Boot(config, &page);
+    for (const host::paths::PathKey& key : path.keys) {
+        platform::At(key.at_ns, [key] { platform::KeyDown(key.make_code, key.extended); });
+        platform::At(key.at_ns + host::kTapHoldNs, [key] { platform::KeyUp(key.make_code, key.extended); });
+    }
     const int status = platform::Run(NubroMain);
     page.ShowConsole();
     return status;
 }
 
+// ---- Contents and links ----------------------------------------------------------
+// The open issue's places as a JSON array, in the order a visit meets them:
+// {"name", "slot", "kind", "depth", "parent", "label"}, the labels read from
+// the container's menu screens (the container must be whole).
+EMSCRIPTEN_KEEPALIVE const char* nubro_web_contents() {
+    static std::string json;
+    const std::vector<uint8_t>* container = g_files.Find(ContainerName);
+    if (!container || (g_arriving && !ChunksHere(0, container->size()))) return "[]";
+    const std::vector<std::string> labels = host::paths::Labels(container->data(), container->size());
+    const auto& places = host::paths::Places();
+    static constexpr const char* kKinds[] = {"picture", "article", "menu", "closing"};
+    nlohmann::json list = nlohmann::json::array();
+    for (size_t i = 0; i < places.size(); ++i) {
+        const host::paths::Place& place = places[i];
+        list.push_back({{"name", place.name},
+                        {"slot", place.slot},
+                        {"kind", kKinds[static_cast<int>(place.kind)]},
+                        {"depth", place.depth},
+                        {"parent", place.parent},
+                        {"label", i < labels.size() ? labels[i] : ""}});
+    }
+    json = list.dump();
+    return json.c_str();
+}
+
+// The key script of the headless host that reaches the place (for the
+// page's tests and a person who wants to replay it), or "" when no place
+// has that name.
+EMSCRIPTEN_KEEPALIVE const char* nubro_web_path_script(const char* place_name) {
+    static std::string script;
+    const host::paths::Place* place = host::paths::FindPlace(place_name ? place_name : "");
+    script = place ? host::paths::KeyScript(host::paths::PathTo(*place)) : "";
+    return script.c_str();
+}
+
+// The virtual time at which the place being opened stands on screen, and
+// the virtual time now: the page shows its progress meanwhile.
+EMSCRIPTEN_KEEPALIVE double nubro_web_opening(int until) {
+    return static_cast<double>(until ? g_opening_until_ns : platform::NowNs()) / 1e9;
+}
+
 // ---- The test mode ---------------------------------------------------------------
 // Runs a key script (the headless host's format) until until_s of virtual
-// time, with screenshots at the times in shot_times ("6.4,8,21"). Returns the
+// time, with screenshots at the times in shot_times ("6.4,8,21"), on the
+// settings of `query` as nubro_web_run reads them. Returns the
 // exit status as `nubro --headless` gives it; the outputs stay for the
 // nubro_web_result_* functions.
-EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* command_tail, int sb_present, int song,
-                                              const char* key_script, const char* until_s, const char* shot_times,
-                                              int trace) {
+EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* query, const char* key_script, const char* until_s,
+                                              const char* shot_times, int trace) {
     g_stop_requested = false;
     g_results = ScriptResults{};
     auto fail = [](const std::string& text) {
@@ -373,8 +543,11 @@ EMSCRIPTEN_KEEPALIVE int nubro_web_run_script(const char* command_tail, int sb_p
         script.screenshots.push_back(shot);
         start = comma + 1;
     }
+    platform::Config config;
+    const std::string problem = PageConfig(query, &config);
+    if (!problem.empty()) return fail(problem);
     PageScript run(std::move(script), trace != 0);
-    g_results.status = run.Run(PageConfig(command_tail, sb_present, song), NubroMain);
+    g_results.status = run.Run(config, NubroMain);
     return g_results.status;
 }
 

@@ -36,6 +36,10 @@ void ResetAttributeFlipFlop(); // a read of input status 1 (3DAh) does this
 uint8_t* FontBlock(uint8_t block);
 // Loads glyphs of height_px lines into block, clearing the lines below each.
 void LoadFont(uint8_t block, const uint8_t* glyphs, int height_px);
+// The BIOS's font loads (INT 10h function 11h): the first `height_px` lines
+// of each glyph only; the lines below keep what the block held (after a
+// mode set, the bottom lines of the mode's own shapes).
+void LoadFontLines(uint8_t block, const uint8_t* glyphs, int height_px);
 // Grows with every write of the font plane (a load, a reset).
 uint64_t FontWriteCount();
 

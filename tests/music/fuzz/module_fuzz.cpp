@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes as a module file, loaded and played for three
 // seconds through the reader's loader, replay and mixer.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "common/temporary_folder.h"
 #include "render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("nubro-module-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
+    static const commontest::TemporaryFolder folder;
+    const std::filesystem::path& dir = folder.path();
     {
         std::ofstream out(dir / "FUZZ.MOD", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

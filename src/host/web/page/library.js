@@ -9,6 +9,13 @@ mergeInto(LibraryManager.library, {
       Module.nubroPage.wait(ms, wakeUp);
     });
   },
+  // Asynchronous as well: the machine waits until the page has put the
+  // container's bytes [offset, offset + length) in place.
+  nubro_js_need: function (offset, length) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.nubroPage.need(offset, length, wakeUp);
+    });
+  },
   nubro_js_frame: function (rgba, width, height, virtualMs) {
     Module.nubroPage.frame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, virtualMs);
   },
