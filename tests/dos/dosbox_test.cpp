@@ -108,8 +108,8 @@ constexpr double kNativeClosingStart_s = 39;
 // shows, so that no key lands in a fade and is taken by the next screen.
 const std::vector<Screen>& WayBack() {
     static const std::vector<Screen> way = {
-        {"gallery menu again", "gallery_menu_again.png", false, false, {"Escape"}},
-        {"main menu with its bar on the gallery", "main_menu_on_gallery.png", false, false, {"Escape"}},
+        {"gallery menu again", "gallery_menu_again.png", false, {"Escape"}},
+        {"main menu with its bar on the gallery", "main_menu_on_gallery.png", false, {"Escape"}},
     };
     return way;
 }

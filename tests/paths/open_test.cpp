@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // nubro --open and --source through the headless host: a place opened by
 // name shows what the path's key script shows at the same instant, the
 // script's times count from the place, a name that is no place is refused

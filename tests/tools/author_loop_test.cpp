@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The author's loop on the packer's side: every fault of a run at once,
 // one closing line for a good pack, modules that name where they would
 // fit, the label-and-heading notes, and the starter issue of --new.
