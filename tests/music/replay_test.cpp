@@ -2,6 +2,8 @@
 // The replay routine on a module set up by hand: rows, effects, song end.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "hand_module.h"
 
 namespace {
@@ -66,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteVolume,
                          ::testing::Values(VolumeCase{"set volume comes after the sample's own", 50, 0xC, 0x20, 32},
                                            VolumeCase{"set volume is limited to 64", 50, 0xC, 0x41, 64},
                                            VolumeCase{"a stored volume above 64 plays at 64", 0x7F, 0, 0, 64},
-                                           VolumeCase{"the stored volume without a command", 50, 0, 0, 50}));
+                                           VolumeCase{"the stored volume without a command", 50, 0, 0, 50}),
+                         [](const ::testing::TestParamInfo<VolumeCase>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST_F(Replay, SampleOffsetComesAfterTheNoteAndIsRemembered) {
     m.SetCell(0, 0, 1, {428, 1, 0x9, 0x10});
