@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page offline: its own files are kept on the first visit and served
 // from the cache, refreshed from the network when it answers; an issue the
 // page has read whole (it puts it into the cache itself) is served from
