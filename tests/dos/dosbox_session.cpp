@@ -143,15 +143,18 @@ void Process::Stop() {
 bool VirtualScreen::StartOnce(const std::string& log_path, double timeout_s, std::string* error) {
     // Xvfb picks a free display number itself and writes it to the
     // descriptor named by -displayfd once it accepts clients, so servers
-    // started at the same time never share a number.
+    // started at the same time never share a number. Its keys never repeat
+    // by themselves (an autorepeat delay of a minute): on a busy machine
+    // xdotool's press and release can lie far enough apart for the server
+    // to add repeats, and a repeated Esc ends the closing text at once.
     int fds[2];
     if (pipe(fds) != 0) {
         *error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    const bool started =
-        server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                      {}, log_path, error);
+    const bool started = server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                                        "-nolisten", "tcp", "-ardelay", "60000"},
+                                       {}, log_path, error);
     close(fds[1]);
     if (!started) {
         close(fds[0]);

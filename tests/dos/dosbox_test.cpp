@@ -63,7 +63,13 @@ void WriteFile(const fs::path& path, const std::string& text) {
 // DOSBox as the test machine: an S3 with VESA (or the machine named), a Sound Blaster 16 at 220h
 // on line 7 with DMA 1, nothing else that makes sound, the folder `drive` as
 // C:, and the commands to run.
-// NUBRO_DOSBOX_CORE picks DOSBox's processor core (auto unless set).
+// NUBRO_DOSBOX_CORE picks DOSBox's processor core (auto unless set). The
+// processor runs at a fixed speed of a fast PC of the time, not at `max`:
+// there DOSBox raises its speed over the first minute until a port access
+// takes a small part of a microsecond, and the card's reset, which the
+// program polls a hundred times as an ISA bus gives it time to answer, no
+// longer answers within the polls (the ending pass then finds no card).
+// A bus of the time takes about a microsecond for each access.
 std::string Config(const fs::path& drive, const fs::path& captures, const std::vector<std::string>& commands,
                    const std::string& core = "", const std::string& machine = "svga_s3") {
     const char* chosen = std::getenv("NUBRO_DOSBOX_CORE");
@@ -76,7 +82,7 @@ std::string Config(const fs::path& drive, const fs::path& captures, const std::v
         "[render]\nframeskip=0\naspect=false\nscaler=none\n"
         "[cpu]\ncore=" +
         cpu_core +
-        "\ncputype=auto\ncycles=max\n"
+        "\ncputype=auto\ncycles=fixed 30000\n"
         "[mixer]\nnosound=false\nrate=44100\n"
         "[sblaster]\nsbtype=sb16\nsbbase=220\nirq=7\ndma=1\nhdma=5\noplmode=none\n"
         "[gus]\ngus=false\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
@@ -158,6 +164,11 @@ long LitPixels(const image::Image& frame) {
         if (frame.pixels[i] > 40 || frame.pixels[i + 1] > 40 || frame.pixels[i + 2] > 40) ++lit;
     return lit;
 }
+
+// A screen that has just appeared may still be finishing its fade; a
+// person reads it before pressing a key, and so do the tests (a key sent in
+// the last steps of a fade was seen lost).
+constexpr double kSettleSeconds = 1.0;
 
 // Polls DOSBox's window until it shows the native frame (within the DAC
 // tolerance) or the time is up; then keeps DOSBox's last frame beside ours.
@@ -248,6 +259,7 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
 
     for (const Screen& screen : Road()) {
         ASSERT_TRUE(WaitForScreen(session_, screen, folder_));
+        dosbox::SleepSeconds(kSettleSeconds);
         for (const std::string& key : screen.then_keys) {
             ASSERT_TRUE(session_.Key(key, &error)) << error;
             dosbox::SleepSeconds(0.4);
@@ -265,6 +277,7 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
     ASSERT_TRUE(session_.Key("space", &error)) << error;
     for (const Screen& screen : WayBack()) {
         ASSERT_TRUE(WaitForScreen(session_, screen, folder_));
+        dosbox::SleepSeconds(kSettleSeconds);
         for (const std::string& key : screen.then_keys) ASSERT_TRUE(session_.Key(key, &error)) << error;
     }
 
