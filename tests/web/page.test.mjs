@@ -461,6 +461,72 @@ test('serve-web answers byte ranges and sends the precompressed module', { timeo
   assert.ok(Buffer.from(await whole.arrayBuffer()).equals(fs.readFileSync(path.join(webBuild(), 'reader.wasm'))));
 });
 
+// ---- Offline ---------------------------------------------------------------------------
+// Polls the page until `probe` (run in the page, async) holds.
+async function until(page, probe, what, ms = 30000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await page.evaluate(probe)) return;
+    await page.waitForTimeout(250);
+  }
+  assert.fail(`never ${what}`);
+}
+
+// The page's folder without the chunk files: a server that has only the
+// container, read by byte ranges.
+function siteWithoutChunkFiles() {
+  const folder = path.join(work, 'site-without-chunk-files');
+  if (!fs.existsSync(folder)) {
+    fs.cpSync(webBuild(), folder, { recursive: true });
+    fs.rmSync(path.join(folder, 'NUBRO.EXE.chunks'), { recursive: true, force: true });
+  }
+  return folder;
+}
+
+const kOfflineCases = [
+  { visit: 'one visit', reloads: 0, chunkFiles: true },
+  { visit: 'a visit and a reload', reloads: 1, chunkFiles: true },
+  { visit: 'one visit to a server with byte ranges only', reloads: 0, chunkFiles: false },
+];
+
+for (const { visit, reloads, chunkFiles } of kOfflineCases) {
+  test(`a visited issue reads offline after ${visit}: with the network off, the page and the whole issue come from the browser`, { timeout: kCaseMs }, async () => {
+    const site = chunkFiles ? server : await startServer(siteWithoutChunkFiles());
+    try {
+      await withPage({}, async (page, context) => {
+        await page.goto(site.address);
+        await page.waitForFunction(() => window.nubroTimings.firstPictureMs !== null, null, { timeout: 30000 });
+        assert.equal(await page.evaluate(() => window.nubroTimings.containerChunkFiles), chunkFiles);
+        await until(page, () => window.nubroTimings.containerFetchedBytes === window.nubroTimings.containerTotalBytes,
+          'did the whole issue come');
+        await until(page, () => window.nubroKeptOffline(), 'was the issue kept for reading offline');
+        for (let i = 0; i < reloads; i++) {
+          await page.reload();
+          await page.waitForFunction(() => window.nubroTimings.firstPictureMs !== null, null, { timeout: 30000 });
+          await until(page, () => window.nubroTimings.containerFetchedBytes === window.nubroTimings.containerTotalBytes,
+            'did the whole issue come again');
+        }
+        await until(page, () => !!navigator.serviceWorker.controller, 'did the service worker take the page');
+        await context.setOffline(true);
+        await page.reload();
+        await page.waitForFunction(() => window.nubroTimings.firstPictureMs !== null, null, { timeout: 30000 });
+        assert.equal(await page.evaluate(() => navigator.onLine), false, 'the browser is offline');
+        await labelled(page, 'Title picture B');
+        // Every part of the issue, not only the first ones, comes from the kept copy.
+        await until(page, () => window.nubroTimings.containerFetchedBytes === window.nubroTimings.containerTotalBytes,
+          'did the whole issue come offline');
+        await page.focus('#picture');
+        await pressUntil(page, 'Space', async () => (await label(page)).includes('Title picture A'), 'title picture A offline');
+        const status = await page.evaluate(() => [document.getElementById('status').classList.contains('error'),
+          document.getElementById('status').textContent]);
+        assert.deepEqual(status, [false, ''], 'no error line');
+      });
+    } finally {
+      if (site !== server) site.stop();
+    }
+  });
+}
+
 // ---- Publishing -----------------------------------------------------------------------
 test('build-web/site/ holds the page and nothing of the build', { timeout: kCaseMs }, () => {
   const files = fs.readdirSync(webBuild(), { recursive: true });

@@ -87,7 +87,8 @@
   // Page times (ms since the page was opened) and the reader's own virtual
   // time at its first picture, for the benchmark.
   const timings = { moduleMs: null, containerMs: null, firstFrameMs: null, firstPictureMs: null,
-    firstPictureVirtualMs: null, progressShownMs: null, containerFetchedBytes: 0, fetchedAtFirstPicture: null };
+    firstPictureVirtualMs: null, progressShownMs: null, containerFetchedBytes: 0, containerTotalBytes: null,
+    containerChunkFiles: false, fetchedAtFirstPicture: null };
   window.nubroTimings = timings;
   // For the tests, which read the picture back from the canvas.
   window.nubroFrameSize = () => frameSize;
@@ -646,10 +647,14 @@
   // The container by range requests: the chunks the reader needs first, the
   // rest in order behind them, each put straight into the module's copy.
   class ArrivingIssue {
-    constructor(url, total, firstChunk) {
+    constructor(url, total, firstChunk, chunks) {
       this.url = url;
       this.total = total;
       this.chunk = reader._nubro_web_chunk_bytes();
+      // Chunk files that fit this container, else ranges of it.
+      this.folder = chunks && chunks.bytes === total && chunks.chunkBytes === this.chunk ? chunks.folder : null;
+      timings.containerTotalBytes = total;
+      timings.containerChunkFiles = !!this.folder;
       this.count = Math.ceil(total / this.chunk);
       this.here = new Uint8Array(this.count); // 0 missing, 1 on its way, 2 here
       this.waiting = new Map();                // chunk -> promise of its arrival
@@ -676,27 +681,48 @@
         this.whole();
       }
     }
-    // Chunks first .. last (inclusive), in one request.
+    // Chunks first .. last (inclusive), each by a request of its own (the
+    // same request on every visit, which the service worker keeps for
+    // reading offline).
     fetchChunks(first, last) {
-      const start = first * this.chunk;
-      const end = Math.min(this.total, (last + 1) * this.chunk) - 1;
-      for (let c = first; c <= last; c++) this.here[c] = 1;
-      const arrival = fetch(this.url, { headers: { Range: `bytes=${start}-${end}` }, credentials: 'same-origin' })
-        .then((response) => {
-          if (response.status !== 206) throw new Error('the server answered ' + response.status);
-          return response.arrayBuffer();
-        })
+      const arrivals = [];
+      for (let c = first; c <= last; c++) arrivals.push(this.fetchChunk(c));
+      return Promise.all(arrivals);
+    }
+    // Chunk c's request: its file, or its range of the container.
+    chunkRequest(c) {
+      if (this.folder) return new Request(this.folder + c + '.gz', { credentials: 'same-origin' });
+      const start = c * this.chunk;
+      const end = Math.min(this.total, (c + 1) * this.chunk) - 1;
+      return new Request(this.url, { headers: { Range: `bytes=${start}-${end}` }, credentials: 'same-origin' });
+    }
+    async chunkBytes(c) {
+      const response = await fetch(this.chunkRequest(c));
+      if (this.folder) {
+        if (!response.ok) throw new Error('the server answered ' + response.status + ' for part ' + c);
+        // A server that sends the file as its own gzip encoding: the browser has inflated it.
+        if (/gzip/.test(response.headers.get('Content-Encoding') || '')) return response.arrayBuffer();
+        return new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+      }
+      if (response.status !== 206) throw new Error('the server answered ' + response.status);
+      return response.arrayBuffer();
+    }
+    fetchChunk(c) {
+      const start = c * this.chunk;
+      const size = Math.min(this.total, (c + 1) * this.chunk) - start;
+      this.here[c] = 1;
+      const arrival = this.chunkBytes(c)
         .then((buffer) => {
-          if (buffer.byteLength !== end - start + 1) throw new Error('a part came short');
+          if (buffer.byteLength !== size) throw new Error('a part came short');
           this.put(start, new Uint8Array(buffer));
         })
         .catch((error) => {
-          for (let c = first; c <= last; c++) if (this.here[c] === 1) this.here[c] = 0;
+          if (this.here[c] === 1) this.here[c] = 0;
           this.failed = error;
           throw error;
         })
-        .finally(() => { for (let c = first; c <= last; c++) this.waiting.delete(c); });
-      for (let c = first; c <= last; c++) this.waiting.set(c, arrival);
+        .finally(() => this.waiting.delete(c));
+      this.waiting.set(c, arrival);
       return arrival;
     }
     // What the reader reads now, and the chunks after it (readers read on).
@@ -712,10 +738,8 @@
             arrivals.push(this.waiting.get(c));
             c++;
           } else if (this.here[c] === 0) {
-            let end = c;
-            while (end + 1 <= last && this.here[end + 1] === 0) end++;
-            arrivals.push(this.fetchChunks(c, end));
-            c = end + 1;
+            arrivals.push(this.fetchChunk(c));
+            c++;
           } else {
             c++;
           }
@@ -725,7 +749,7 @@
         this.needs--;
       }
     }
-    // Everything else, two chunks at a time, while the reader needs nothing
+    // Everything else, a few chunks at a time, while the reader needs nothing
     // and once the first picture is up (before it, the line is the reader's).
     async background() {
       for (;;) {
@@ -736,7 +760,8 @@
         }
         const first = this.here.indexOf(0);
         if (first < 0) return;
-        const last = Math.min(this.count - 1, this.here[first + 1] === 0 ? first + 1 : first);
+        let last = first;
+        while (last + 1 < this.count && last - first < 3 && this.here[last + 1] === 0) last++;
         try {
           await this.fetchChunks(first, last);
         } catch (error) {
@@ -744,27 +769,61 @@
         }
       }
     }
-    // All of it is here: kept whole for the next start and for reading offline.
+    // All of it is here: kept whole for the next start; the service worker
+    // keeps each chunk's answer for reading offline.
     whole() {
       const bytes = reader.HEAPU8.slice(this.target, this.target + this.total);
       issueBytes = bytes;
       issueStream = null;
-      keepOffline(this.url, bytes);
       fillContents();
+      // The page's first questions too: the chunk index and the one byte
+      // that finds the size.
+      const first = [new Request(this.url, { headers: { Range: 'bytes=0-0' }, credentials: 'same-origin' })];
+      if (this.folder) first.push(new Request(this.folder + 'index.json', { credentials: 'same-origin' }));
+      keepOffline(first.concat([...Array(this.count).keys()].map((c) => this.chunkRequest(c))));
     }
   }
 
-  function keepOffline(url, bytes) {
-    if (!window.caches || testMode) return;
-    // A copy kept already stays: putting it again would take it away until
-    // the new one is written whole, and a page left meanwhile would lose it.
-    caches.open('nubro-issues-1').then(async (cache) => {
-      const kept = await cache.match(url);
-      if (kept && (await kept.blob()).size === bytes.length) return;
-      await cache.put(url, new Response(bytes, {
-        headers: { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes.length) },
-      }));
-    }).catch(() => {});
+  // Reading offline: the service worker keeps every answer about the issue
+  // that passes through it. The requests made before it took the page (the
+  // first visit's first chunks) are made once more through it.
+  const kIssueCache = 'nubro-issues-2';
+  let issueRequests = null; // what reading the open issue asks for
+  // The key a request's answer is kept under (the same in service-worker.js):
+  // a range's under its own address.
+  function keptKey(request) {
+    const range = request.headers.get('Range');
+    if (!range) return request.url;
+    const url = new URL(request.url);
+    url.searchParams.set('nubro-range', range.replace(/^bytes=/, ''));
+    return url.href;
+  }
+  async function missingOffline() {
+    if (!issueRequests || !window.caches) return null;
+    const cache = await caches.open(kIssueCache);
+    const missing = [];
+    for (const request of issueRequests) if (!(await cache.match(keptKey(request)))) missing.push(request);
+    return missing;
+  }
+  // For the tests: whether every part of the open issue is kept.
+  window.nubroKeptOffline = async () => { const missing = await missingOffline(); return !!missing && missing.length === 0; };
+
+  async function keepOffline(requests) {
+    issueRequests = requests;
+    if (testMode || !('serviceWorker' in navigator) || !window.isSecureContext || !window.caches) return;
+    try {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+      }
+      if (requests !== issueRequests) return;
+      for (const request of (await missingOffline()) || []) {
+        const response = await fetch(request.clone());
+        await response.arrayBuffer();
+      }
+    } catch (error) {
+      // Offline reading is a gift, not a need: the visit goes on.
+    }
   }
 
   // The whole response, with the bytes counted as they come.
@@ -808,6 +867,7 @@
       return { problem: 'The issue must come from this site (' + location.origin + '), not from ' + url.origin + '.' };
     }
     const name = decodeURIComponent(url.pathname.split('/').pop() || address);
+    const chunks = ranges ? chunkIndex(url) : Promise.resolve(null);
     let response;
     try {
       // One byte asks whether the server answers ranges, and how large the file is.
@@ -820,11 +880,27 @@
     if (response.status === 206) {
       const whole = /\/(\d+)$/.exec(response.headers.get('Content-Range') || '');
       const first = new Uint8Array(await response.arrayBuffer());
-      if (whole) return { name, url: url.href, first, total: parseInt(whole[1], 10) };
+      if (whole) return { name, url: url.href, first, total: parseInt(whole[1], 10), chunks: await chunks };
       return fetchIssue(address, false);
     }
     // Checked for its size once the reader says what the size is.
     return { name, url: url.href, bytes: await readWhole(response) };
+  }
+
+  // The container as gzip-compressed chunk files (FILE.chunks/N.gz, which
+  // `make web` writes beside it), where they are and the browser can inflate
+  // them: the address of the folder, or null (then byte ranges).
+  async function chunkIndex(url) {
+    if (!window.DecompressionStream) return null;
+    const folder = new URL(url.pathname.split('/').pop() + '.chunks/', url);
+    try {
+      const response = await fetch(new URL('index.json', folder), { credentials: 'same-origin' });
+      if (!response.ok) return null;
+      const index = await response.json();
+      return { folder: folder.href, bytes: index.bytes, chunkBytes: index.chunk_bytes };
+    } catch (error) {
+      return null;
+    }
   }
 
   function setContainer(bytes) {
@@ -995,6 +1071,7 @@
   async function openBytes(name, bytes) {
     issueName = name;
     issueBytes = bytes;
+    issueRequests = null;
     if (issueStream) issueStream.stopped = true;
     issueStream = null;
     issueProblem = '';
@@ -1168,9 +1245,13 @@
     issueName = fetched.name || address;
     issueProblem = fetched.problem || '';
     if (!issueProblem && fetched.total) {
-      issueStream = new ArrivingIssue(fetched.url, fetched.total, fetched.first);
+      issueStream = new ArrivingIssue(fetched.url, fetched.total, fetched.first, fetched.chunks);
     } else {
       issueBytes = issueProblem ? null : fetched.bytes;
+      if (issueBytes) {
+        timings.containerTotalBytes = timings.containerFetchedBytes = issueBytes.length;
+        if (!testMode) keepOffline([new Request(fetched.url, { credentials: 'same-origin' })]);
+      }
     }
     if (!issueStream) progressBox.hidden = true;
     const problem = readSettings();
