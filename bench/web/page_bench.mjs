@@ -66,6 +66,9 @@ try {
   console.log(`    progress bar shown    ${median(slow, 'progressShownMs').toFixed(0).padStart(6)} ms`);
   console.log(`    first title picture   ${median(slow, 'firstPictureMs').toFixed(0).padStart(6)} ms   (target within 3000)`);
   console.log(`    of the container then ${(median(slow, 'fetchedAtFirstPicture') / 1024).toFixed(0).padStart(6)} KiB of ${(4770422 / 1024).toFixed(0)}`);
+  if (slow[0].containerChunkFiles) {
+    console.log(`    as chunk files        ${(median(slow, 'packedAtFirstPicture') / 1024).toFixed(0).padStart(6)} KiB on the line (gzip)`);
+  }
 
   // The page's CPU while the main menu waits for a key (opened by its link),
   // with the sound on (a click on the picture).

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
@@ -448,7 +449,7 @@ test('on a throttled line (1.6 Mbit/s, 150 ms) the first picture comes before th
   });
 });
 
-test('serve-web answers byte ranges and sends the precompressed module', { timeout: kCaseMs }, async () => {
+test('serve-web answers byte ranges, sends the precompressed module, brotli where the browser takes it, and the chunk files as they are', { timeout: kCaseMs }, async () => {
   const range = await fetch(server.address + 'NUBRO.EXE', { headers: { Range: 'bytes=100-199' } });
   assert.equal(range.status, 206);
   assert.equal(range.headers.get('content-range'), `bytes 100-199/${kContainerBytes}`);
@@ -456,9 +457,19 @@ test('serve-web answers byte ranges and sends the precompressed module', { timeo
   assert.ok(part.equals(fs.readFileSync(path.join(webBuild(), 'NUBRO.EXE')).subarray(100, 200)));
   const beyond = await fetch(server.address + 'NUBRO.EXE', { headers: { Range: `bytes=${kContainerBytes}-` } });
   assert.equal(beyond.status, 416);
-  const whole = await fetch(server.address + 'reader.wasm', { headers: { 'Accept-Encoding': 'gzip' } });
-  assert.equal(whole.headers.get('content-encoding'), 'gzip');
-  assert.ok(Buffer.from(await whole.arrayBuffer()).equals(fs.readFileSync(path.join(webBuild(), 'reader.wasm'))));
+  const module = fs.readFileSync(path.join(webBuild(), 'reader.wasm'));
+  for (const [accepted, sent] of [['gzip', 'gzip'], ['gzip, deflate, br', 'br'], ['identity', null]]) {
+    const whole = await fetch(server.address + 'reader.wasm', { headers: { 'Accept-Encoding': accepted } });
+    assert.equal(whole.headers.get('content-encoding'), sent, `the encoding sent to a browser taking ${accepted}`);
+    assert.ok(Buffer.from(await whole.arrayBuffer()).equals(module), `the module, as sent to a browser taking ${accepted}`);
+  }
+  // The chunk files are plain files: the page inflates them.
+  const index = await (await fetch(server.address + 'NUBRO.EXE.chunks/index.json')).json();
+  assert.deepEqual(index, { bytes: kContainerBytes, chunk_bytes: 65536, count: Math.ceil(kContainerBytes / 65536) });
+  const chunk = await fetch(server.address + 'NUBRO.EXE.chunks/25.gz', { headers: { 'Accept-Encoding': 'gzip, br' } });
+  assert.equal(chunk.headers.get('content-encoding'), null);
+  const inflated = zlib.gunzipSync(Buffer.from(await chunk.arrayBuffer()));
+  assert.ok(inflated.equals(fs.readFileSync(path.join(webBuild(), 'NUBRO.EXE')).subarray(25 * 65536, 26 * 65536)));
 });
 
 // ---- Offline ---------------------------------------------------------------------------

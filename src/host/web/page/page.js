@@ -88,7 +88,7 @@
   // time at its first picture, for the benchmark.
   const timings = { moduleMs: null, containerMs: null, firstFrameMs: null, firstPictureMs: null,
     firstPictureVirtualMs: null, progressShownMs: null, containerFetchedBytes: 0, containerTotalBytes: null,
-    containerChunkFiles: false, fetchedAtFirstPicture: null };
+    containerChunkFiles: false, containerPackedBytes: 0, fetchedAtFirstPicture: null, packedAtFirstPicture: null };
   window.nubroTimings = timings;
   // For the tests, which read the picture back from the canvas.
   window.nubroFrameSize = () => frameSize;
@@ -148,6 +148,7 @@
         timings.firstPictureMs = now;
         timings.firstPictureVirtualMs = virtualMs;
         timings.fetchedAtFirstPicture = issueBytes && !issueStream ? issueBytes.length : timings.containerFetchedBytes;
+        timings.packedAtFirstPicture = timings.containerPackedBytes;
         // The offline copy once the first picture is up: its own downloads
         // do not hold up the first visit on a slow line.
         if (!testMode && 'serviceWorker' in navigator && window.isSecureContext) {
@@ -646,6 +647,7 @@
 
   // The container by range requests: the chunks the reader needs first, the
   // rest in order behind them, each put straight into the module's copy.
+  const kReadAheadFiles = 3;
   class ArrivingIssue {
     constructor(url, total, firstChunk, chunks) {
       this.url = url;
@@ -702,7 +704,9 @@
         if (!response.ok) throw new Error('the server answered ' + response.status + ' for part ' + c);
         // A server that sends the file as its own gzip encoding: the browser has inflated it.
         if (/gzip/.test(response.headers.get('Content-Encoding') || '')) return response.arrayBuffer();
-        return new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+        const packed = await response.arrayBuffer();
+        timings.containerPackedBytes += packed.byteLength;
+        return new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
       }
       if (response.status !== 206) throw new Error('the server answered ' + response.status);
       return response.arrayBuffer();
@@ -725,24 +729,21 @@
       this.waiting.set(c, arrival);
       return arrival;
     }
-    // What the reader reads now, and the chunks after it (readers read on).
+    // What the reader reads now, and the chunks after it (readers read on):
+    // one by ranges, a few of the small compressed files. The reader goes on
+    // once its own chunks are here.
     async need(offset, length) {
       this.needs++;
       try {
         const first = Math.floor(offset / this.chunk);
-        const last = Math.min(this.count - 1, Math.floor((offset + length - 1) / this.chunk) + 1);
+        const end = Math.floor((offset + length - 1) / this.chunk);
+        const last = Math.min(this.count - 1, end + (this.folder ? kReadAheadFiles : 1));
         const arrivals = [];
-        let c = first;
-        while (c <= last) {
-          if (this.here[c] === 1) {
-            arrivals.push(this.waiting.get(c));
-            c++;
-          } else if (this.here[c] === 0) {
-            arrivals.push(this.fetchChunk(c));
-            c++;
-          } else {
-            c++;
-          }
+        for (let c = first; c <= last; c++) {
+          const arrival = this.here[c] === 1 ? this.waiting.get(c) : this.here[c] === 0 ? this.fetchChunk(c) : null;
+          if (!arrival) continue;
+          if (c <= end || !this.folder) arrivals.push(arrival);
+          else arrival.catch(() => {}); // asked again when the reader needs it
         }
         await Promise.all(arrivals);
       } finally {
