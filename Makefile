@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Thin wrapper around CMake. `make run` and `make test` do all set-up.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
@@ -8,7 +9,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 PREFIX     ?= /usr/local
 
-.PHONY: format all deps configure build dos run install package test test-sanitize test-fuzz bench rebaseline clean web serve-web web-test-deps
+.PHONY: format all deps configure build dos run install package test test-debian-node test-sanitize test-fuzz bench rebaseline clean web serve-web web-test-deps
 
 all: build
 
@@ -45,8 +46,10 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# ctest shows a skipped test as "Skipped" alone: its reason follows the run.
 test: build web web-test-deps
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	    scripts/skipped-tests $(BUILD); exit $$status
 
 # The reader in a web page: build-web/site/ holds the deployable page and
 # only it (index.html, the scripts, the WebAssembly module, icons and the
@@ -67,6 +70,12 @@ web-test-deps: tests/web/node_modules/.package-lock.json
 
 tests/web/node_modules/.package-lock.json: tests/web/package-lock.json tests/web/package.json
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+
+# The browser tests on Debian 12's own Node.js, unpacked from the Debian
+# archive into $(BUILD)/debian-node whatever node this machine has.
+test-debian-node: build web web-test-deps
+	@scripts/debian-node $(BUILD)/debian-node && echo "browser tests on Node.js $$($(BUILD)/debian-node/node --version)"
+	NUBRO_TEST_NODE=$(abspath $(BUILD))/debian-node/node ctest --test-dir $(BUILD) -L web --output-on-failure
 
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNUBRO_SANITIZE=ON >/dev/null

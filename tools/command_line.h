@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tools' command lines end alike: --help prints the help and --version
 // the version, each ending with status 0; a bad command line says what is wrong, prefixed with the tool's
 // name, and ends with status 2, as nubro itself does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio path's device side as the device's thread runs it: one pull of
 // 1024 frames at 48 kHz from the card's 16,129 Hz. Hot: pull after pull.
 // Cold: between pulls the thread sleeps and other work takes the caches, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peak resident size of the reader run headless for 60 s, 600 s and
 // 6,000 s of virtual time on the demo issue, with its WAV and trace written:
 // the host streams both to their files and keeps nothing of a run, so the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # live_bench.sh BUILD_DIR: the live preview's time from a file's write to the
 # changed frame in the window, beside its target of 0.5 s. Starts an X server
 # of its own (Xvfb) on a free display; the window reads a copy of the demo

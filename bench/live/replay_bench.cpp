@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live preview's replay: a 10-minute visit of the demo issue run again
 // from its keys on a fresh PC, as the window does after an edit (the clock
 // at full speed, the display kept at each retrace but nothing drawn, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the modules that `make bench` renders with nubro-render, xmp and
 // openmpt123: four-channel M.K. modules of about four minutes, all four
 // channels playing throughout, that use every effect the replay routine

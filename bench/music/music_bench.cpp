@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the mixer (channel-samples per second) and of whole renders of
 // the demo issue's modules.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual clock under the polling loops of the program: virtual seconds
 // per real second for the retrace poll, the keyboard poll and the tick wait.
 #include <benchmark/benchmark.h>

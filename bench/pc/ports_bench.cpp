@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port space under the program's busiest writes: one step of a palette
 // fade (768 DAC components), reported as nanoseconds per port access.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long packing a whole issue takes: the generated small issue (true
 // pictures, every text form, four modules) and, when it has been built, the
 // demo issue's manifest in the build tree. Unpacking is measured beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames per second of the renderer: a full text screen (with a split and a
 // scrolled window, as the article viewer shows it) and a mode 101h picture.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A screenshot as the headless host takes it: the display rendered to
 // palette indices and encoded as PNG, which is what the run waits for (the
 // Time column); the file then goes to the host's writer thread. file_ms is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo visit of 300 s (title pictures, the introduction and an article
 // held scrolling, the gallery, the ending pass) written by the headless host
 // as a video: Matroska with lossless H.264 and FLAC, and MP4 with H.264 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole visit of the demo issue as the headless host runs it, in-process:
 // the title pictures, the introductory article held scrolling, a submenu and
 // one of its articles held scrolling, the picture gallery and a picture, and

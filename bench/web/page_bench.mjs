@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser page's numbers: the size of what a visitor downloads, the
 // time from opening the page to the first title picture on this machine's
 // own line and on a throttled one (and how much of it is the reader's own

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # window_bench.sh BUILD_DIR: the window host's figures, each beside its target.
 # Starts an X server of its own (Xvfb) on a free display and stops it at the
 # end; drives the window with xdotool as a person would; sound goes through

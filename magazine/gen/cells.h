@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text-screen pages as the reader stores them: rows of 80 cells of
 // (CP437 character, attribute), with the drawing helpers the issue's
 // generators use, and the conversions to the .txt markup the packer reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A 5 x 7 dot font of our own for big lettering (title pictures, big text-mode
 // letters): capitals, digits and a little punctuation.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // magazine-icon: the reader's desktop icon, drawn from the title lettering.
 //
 //   magazine-icon SIZE_PX OUT.png

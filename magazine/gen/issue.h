@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo issue's menus: each menu's geometry on the screen (where the
 // reader's selection bar runs, from the reader's menu table) and its item
 // labels, shared by the generator that draws the menu screens and by the

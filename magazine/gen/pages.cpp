@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // magazine-pages: writes the demo issue's texts, menu screens and manifest.
 //
 //   magazine-pages ARTICLES_DIR OUT_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text pages: the frame every text shares (the first rows that say
 // where the page is reached from, the footer) and the generated specimen pages.
 #pragma once

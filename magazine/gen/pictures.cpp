@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // magazine-pictures: draws the ten pictures as indexed PNGs.
 //
 //   magazine-pictures OUT_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generated pages of the issue: charts, art and test patterns, each
 // drawn straight into cells for its own slot. The pages themselves are in
 // specimens/, one file for each kind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // nubro-compose OUTDIR: writes the four tunes of the demo issue as
 // OUTDIR/song1.mod ... song4.mod, each checked against the size of its place.
 #include <cstdio>
@@ -44,8 +45,10 @@ int main(int argc, char** argv) {
                 }
             }
             std::filesystem::rename(temporary, path);
-            std::printf("%s: %zu of %zu bytes, %zu patterns, %zu positions, %.1f s\n", name.c_str(), bytes.size(),
-                        tunes[k].slot_bytes, module.patterns.size(), module.orders.size(), seconds);
+            std::printf(
+                "%s: %zu bytes of the %zu its place in the container holds; %zu patterns, %zu positions, "
+                "%.1f s a pass before it goes back to its start\n",
+                name.c_str(), bytes.size(), tunes[k].slot_bytes, module.patterns.size(), module.orders.size(), seconds);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nubro-compose: %s\n", e.what());

@@ -234,6 +234,7 @@ double PlaySeconds(const Module& module) {
     const int restart = module.restartByte < song_length ? module.restartByte : 127;
     int position = 0, speed = 6, tickCounter = 6, rowCounter = 64, breakRow = 0, samplesPerTick = 320;
     int pattern = 0, rowIndex = 0;
+    bool looped = false;
     uint64_t samples = 0;
     while (samples < 16000ull * 3600) {
         samples += static_cast<uint64_t>(samplesPerTick);
@@ -255,6 +256,8 @@ double PlaySeconds(const Module& module) {
         for (const Cell& c : row) {
             switch (c.command) {
             case 0xB:
+                // A jump back to a position already played: one pass ends with this row.
+                looped = looped || c.param < position;
                 position = c.param;
                 rowCounter = 64;
                 break;
@@ -273,6 +276,8 @@ double PlaySeconds(const Module& module) {
             default: break;
             }
         }
+        if (looped)
+            return static_cast<double>(samples + static_cast<uint64_t>((tickCounter - 1) * samplesPerTick)) / 16000.0;
     }
     return -1.0;
 }

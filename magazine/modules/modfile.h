@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building four-channel MOD files: samples, patterns, orders, and a compact
 // note notation for writing tracks as text.
 #pragma once
@@ -82,7 +83,9 @@ int Grid(Pattern& pattern, int channel, std::string_view grid, const std::vector
 void Effect(Pattern& pattern, int row, int channel, uint8_t command, uint8_t param);
 
 // Play time in seconds at 16000 Hz by walking the rows with the replay's rules
-// (speed, tempo, jumps, breaks, end of song); -1 if it has not ended after an hour.
+// (speed, tempo, jumps, breaks, end of song): until the end, or until the row
+// whose position jump goes back to a position already played (one pass of a
+// song that loops); -1 if neither came within an hour.
 double PlaySeconds(const Module& module);
 
 } // namespace compose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Song 1, the main theme: A minor, 120 beats a minute, four bars a pattern.
 // Intro, verse, chorus, fill, verse, bridge with arpeggio chords, chip solo,
 // chorus, final chorus and an outro that slows down, fades and stops.
@@ -185,7 +186,10 @@ Module Song1() {
         Effect(p, 32, kDrums, 0xF, 7);
         Effect(p, 48, kDrums, 0xF, 8);
         Drums(p, "k.......s....... k.......s....... ................ ................");
-        Effect(p, 63, kDrums, 0xC, 0);
+        // The drums fall silent a row early, and the last row jumps back to
+        // the first position: the song plays for as long as its pass lasts.
+        Effect(p, 62, kDrums, 0xC, 0);
+        Effect(p, 63, kDrums, 0xB, 0);
         ExpectFull(Track(p, kLeadCh, kLead, "E-3*8 D-3*4 C-3*4 | C-3*8 A-2*8 | B-2*8 D-3*8 | A-2~444/4 ~601/11 ^"),
                    "outro lead");
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Song 2: E minor, 140 beats a minute. Bass and lead bend with portamento,
 // falls use tone portamento with a volume slide, key stabs start at sample
 // offsets, and a position jump cuts the breakdown short into the second theme.
@@ -128,7 +129,10 @@ Module Song2() {
     {
         Pattern& p = m.patterns[7];
         Drums(p, "x.h.s.h.k.hks.h. k.h.s.h.k.hks.ho x...............");
-        Effect(p, 63, kDrums, 0xC, 0);
+        // The drums fall silent a row early, and the last row jumps back to
+        // the first position: the song plays for as long as its pass lasts.
+        Effect(p, 62, kDrums, 0xC, 0);
+        Effect(p, 63, kDrums, 0xB, 0);
         ExpectFull(
             Track(p, kBassCh, kBass,
                   BassBar("E-1", "R.RO.R.RR.RO.Rd.") + " " + BassBar("D-1", "R.RO.R.RR.RO.FuO") + " E-1*16 ~A02/15 ^"),

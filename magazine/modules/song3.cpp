@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Song 3, a nocturne in D minor at 75 beats a minute (eight ticks a row):
 // broken chords on FM keys, a soft lead that swells and fades with vibrato.
 #include "songs.h"
@@ -118,7 +119,10 @@ Module Song3() {
         Drums(p, "k...h...s...h... k...h...s...h... k...............");
         Effect(p, 40, kDrums, 0xF, 9);
         Effect(p, 52, kDrums, 0xF, 10);
-        Effect(p, 63, kDrums, 0xC, 0);
+        // The drums fall silent a row early, and the last row jumps back to
+        // the first position: the song plays for as long as its pass lasts.
+        Effect(p, 62, kDrums, 0xC, 0);
+        Effect(p, 63, kDrums, 0xB, 0);
     }
     m.orders = {0, 1, 2, 3, 4, 5};
     m.restartByte = 127;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Song 4, the ending theme under the closing text: C major, 110 beats a
 // minute, three patterns that slow down at the end, fade and stop.
 #include "songs.h"
@@ -69,7 +70,8 @@ Module Song4() {
                          "E-3*6 D-3*2 C-3*4 E-3*4 | A-3*8 G-3*4 E-3*4 | F-3*6 E-3*2 D-3*4 C-3*4 | D-3~444/12 G-2*4"),
                    "theme lead");
     }
-    // 2: F, G and home to C; slower from bar three on, faded, then silent.
+    // 2: F, G and home to C; slower from bar three on, faded, then silent
+    // and back to the start.
     {
         Pattern& p = m.patterns[2];
         ExpectFull(Track(p, kChords, 0, "F-1@5*16 G-1@5*16 C-2@5*16 C-2@5*4 ~A01/11 ^"), "last pads");
@@ -80,7 +82,10 @@ Module Song4() {
         Drums(p, "k.h.s.h.k.h.s.h. k.h.s.h.k.h.s.s. k.......");
         Effect(p, 40, kDrums, 0xF, 7);
         Effect(p, 52, kDrums, 0xF, 9);
-        Effect(p, 63, kDrums, 0xC, 0);
+        // The drums fall silent a row early, and the last row jumps back to
+        // the first position: the song plays for as long as its pass lasts.
+        Effect(p, 62, kDrums, 0xC, 0);
+        Effect(p, 63, kDrums, 0xB, 0);
         ExpectFull(Track(p, kLeadCh, kLead,
                          "A-3*6 G-3*2 F-3*4 A-3*4 | G-3*4 F-3*4 E-3*4 D-3*4 | E-3~444/16 | C-3~444/4 ~601/11 ^"),
                    "last lead");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four tunes of the demo issue, and the small helpers they are written with.
 #pragma once
 
@@ -8,9 +9,11 @@
 
 namespace compose {
 
-Module Song1(); // main theme: plays once, about two and a half minutes
-Module Song2(); // upbeat, about a minute and a quarter
-Module Song3(); // slow nocturne, about a minute and a half
+// Each ends its pass with a jump back to its start, so it plays as long as
+// the pass of the visit that plays it.
+Module Song1(); // main theme: a pass of about two minutes and ten seconds
+Module Song2(); // upbeat, about a minute and seven seconds
+Module Song3(); // slow nocturne, about a minute and a quarter
 Module Song4(); // ending theme, under half a minute
 
 // Note name `semitones` above (or below) `note`, e.g. Transpose("A-1", 12) == "A-2".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Synthesised instruments as 8-bit samples.
 //
 // Pitch convention: a sample played at period 428 runs at 8448 bytes per second.

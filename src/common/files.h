@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files as the hosts and tools meet them: inputs that must be regular files,
 // outputs written whole or not at all, and the identity of a file so that no
 // output lands on an input or on another output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --help of every program in the form that help2man turns into a manual
 // page: each option with the name of its value on its own line, what it
 // needs or excludes at the end of its text, and no CLI11 type notes.

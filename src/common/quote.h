@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text from outside (file names, option values, lines of a script) in
 // messages: between double quotes, with every character that would not show
 // as itself written visibly, so a NUL, an escape sequence or a byte-order

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RIFF WAVE: "RIFF" size "WAVE", a 16-byte "fmt " chunk for PCM, then "data".
 #include "common/wav.h"
 

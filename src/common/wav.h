@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WAV files of 8-bit unsigned mono samples: one writer that streams to its
 // file as the samples come, and one reader for checking what was written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access to the container, the program's own file: open by name in the
 // current directory, seek to an absolute offset, read, close. Seeks and reads
 // are not checked; a short read leaves the rest of its destination as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The container: the program's own file, NUBRO.EXE, with every piece of the
 // magazine at a fixed offset; the records through which callers hand content
 // to the viewers and the menu engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BIOS services: INT 10h (video, VESA), INT 15h function 86h (wait),
 // INT 16h (keyboard) and the tick count in the BIOS data area.
 #include "platform/bios.h"

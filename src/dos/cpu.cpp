@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interrupt flag, the vector table, the program's interrupt handlers
 // (through the entry stubs of interrupt_stubs.S) and looks at variables
 // that a handler changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines for the person running the reader. On the PC itself there is no
 // host beside the program: the screen and the console are the magazine's.
 #include "platform/diagnostics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS services, INT 21h: files, memory blocks, the console and the exit.
 #include "platform/dos.h"
 

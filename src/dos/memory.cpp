@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory beyond the program's own segment. DS has a 4 GiB limit (startup.S),
 // so a 32-bit offset from the program's base reaches every real-mode
 // address: the vector table below the program wraps around 4 GiB.

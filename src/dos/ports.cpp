@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // I/O ports: the IN and OUT instructions.
 #include "platform/ports.h"
 

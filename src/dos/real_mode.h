@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the DOS layer's files share: the register record of a real-mode
 // interrupt call, and the turning of the program's pointers into the
 // segment:offset addresses that DOS and the BIOS take.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The register record every BIOS and DOS call of this layer starts from.
 #include "dos/real_mode.h"
 

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Prints the DOS program's sizes against its budget and pads it to the
-# program slot of the container (SLOT bytes). Fails, with the sizes, when it
-# does not fit.
-#   size_report.sh SLOT ELF RAW OUT    (RAW: the header and the image as linked)
+# SPDX-License-Identifier: MIT
+# Pads the DOS program to the program slot of the container (SLOT bytes), or
+# prints its sizes against that budget. Fails, with the sizes, when it does
+# not fit.
+#   size_report.sh SLOT ELF RAW OUT    (RAW: the header and the image as linked; quiet)
 #   size_report.sh SLOT ELF            (only the report)
 set -eu
 slot=$1
@@ -26,14 +27,19 @@ bss=$(( $(symbol __bss_end) - $(symbol __bss_start) ))
 top=$(symbol nubro_segment_top)
 file=$(( header + image ))
 
-echo "DOS program: $(group "$file") of $(group "$slot") bytes in the file" \
-     "(header $(group "$header"), code $(group "$code"), read-only data $(group "$read_only"), data $(group "$data"))"
-echo "             at run time $(group "$bss") bytes zero-initialised data, one segment of $(group "$top") of 65,536 bytes" \
-     "with the 4 KiB DMA area and the stacks"
+report() {
+    echo "DOS program: $(group "$file") bytes of the $(group "$slot")-byte program slot every container starts with" \
+         "(header $(group "$header"), code $(group "$code"), read-only data $(group "$read_only"), data $(group "$data"))"
+    echo "             at run time: $(group "$bss") bytes of zero-initialised data; with the 4 KiB DMA area and the stacks" \
+         "it fills $(group "$top") of the 65,536 bytes of its one segment"
+}
 if [ "$file" -gt "$slot" ]; then
+    report >&2
     echo "DOS program does not fit: $(group "$file") bytes, $(group $(( file - slot ))) over the $(group "$slot") of the program slot" >&2
     exit 1
 fi
+# Linking is quiet; `make dos` (the report alone) prints the sizes.
+[ $# -ge 3 ] || report
 
 if [ $# -ge 3 ]; then
     raw=$2

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's global state that survives the restart of start-up.
 #include "flow/visit.h"
 

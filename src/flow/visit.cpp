@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point and the fixed road of a visit: the first start's own
 // steps, sound start-up, the main pass (title pictures, introductory article,
 // main menu), the ending pass with the closing text, and the end.

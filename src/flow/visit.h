@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point and the fixed road of a visit.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file, read and written with toml++.
 #include "host/config.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's settings file (TOML): what a person keeps from one start to
 // the next. The command line overrides every setting of it.
 #pragma once

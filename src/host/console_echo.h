@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's console text on the host's terminal.
 #pragma once
 #include <cstdio>

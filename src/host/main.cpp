@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `nubro [options] [ARG]`: the reader, in a window or headless.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of `nubro`, read with CLI11.
 #include "host/options.h"
 

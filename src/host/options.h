@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of `nubro`, shared by the headless and the window host.
 #pragma once
 #include <cstdint>

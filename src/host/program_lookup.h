@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the reader's own file, NUBRO.EXE, is looked for before the machine
 // boots, so that a missing file is named by the host and not only by the
 // program's first failing read.

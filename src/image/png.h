@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files through libpng: RGBA and indexed (8 bits per pixel with a
 // palette) writing, and reading either to RGBA or, for palette files, to
 // the indices and their palette as stored. Every failure comes back as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the two PNG writers (libpng's in png.cpp, the screenshots' own in
 // screenshot_png.cpp) check and do alike, so that a fault reads the same
 // from either. Inside the image library only.

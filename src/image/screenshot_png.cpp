@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots: a frame encoded as PNG in memory without libpng. A frame
 // comes as palette indices from the renderer, or as RGBA whose colours
 // become indices here. The colours shown are counted once each; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu engine: one stored menu screen, faded in from black, with a
 // selection bar that the arrow keys move over one or two columns of items.
 #include "menu/menu.h"

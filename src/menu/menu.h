@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu engine and the menu tree.
 #pragma once
 #include <cstdint>

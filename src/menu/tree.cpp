@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu tree and the content catalogue: the twelve menus, where each
 // one's screen and every article and picture lie in the container, and the
 // loop that every menu runs.

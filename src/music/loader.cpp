@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadModule and FreeModule: a four-channel module from a file into DOS memory.
 #include "music/mod_layout.h"
 #include "music/module.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // InitPlayer, FillSamples and MixChannel: one tick at a time into TickBuffer,
 // handed out in pieces of any size.
 #include "music/mixer.h"

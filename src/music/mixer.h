@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software mixer: four channels into unsigned 8-bit mono samples.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of a four-channel MOD file, declared once for the loader, the
 // tools, the demo issue's generator and the tests. All words are big-endian;
 // sample lengths and loop fields count 16-bit words. Freestanding: constants only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module loader: one four-channel module in pattern and sample memory.
 // All memory comes from the DOS arena: one block for every pattern, one block
 // for each sample of 16 bytes or more.

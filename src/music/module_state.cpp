@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaded module's state. Kept apart from the loader so that the replay
 // and the mixer can be used on a module set up by hand.
 #include "music/module.h"

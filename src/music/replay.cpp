@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PlayerTick and the effects: rows on the row tick, running effects on the others.
 #include "music/replay.h"
 

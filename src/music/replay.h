@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay routine: advances the loaded module tick by tick on four channels.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS's part of low memory: the vector table as the BIOS leaves it and
 // the BIOS data area at 0040:0000.
 #include <cstdio>

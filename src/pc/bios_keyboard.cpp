@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS keyboard: INT 09h turns the controller's bytes into keystrokes
 // in the 15-entry queue of the BIOS data area; INT 16h functions 00h and 01h
 // take them out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BIOS INT 15h function 86h: wait a number of microseconds.
 #include "pc/private/clock.h"
 #include "pc/private/contract.h"

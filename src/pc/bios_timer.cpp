@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS timer interrupt (INT 08h on line 0) and the tick count at
 // 0040:006C; INT 1Ch, the hook it calls on every tick.
 #include "pc/private/address_space.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video BIOS, INT 10h: set mode 3 (00h), cursor shape (01h) and the
 // 8 x 14 character shapes into a font block (1101h).
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual clock: nanoseconds that pass only inside platform calls, and
 // the events that devices and hosts schedule on it.
 #include <algorithm>

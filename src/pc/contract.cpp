@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The execution-context rules that a program's interrupt handlers keep on a
 // real PC, checked: a handler enables no interrupts, calls no DOS or BIOS
 // service and touches neither the keyboard nor the display ports; the

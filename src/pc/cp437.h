@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437, the character set of the text screen.
 #pragma once
 #include <cstdint>

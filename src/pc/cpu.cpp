@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor's side of interrupts: the interrupt flag, the real-mode
 // vector table, the addresses of interrupt routines and the delivery of
 // hardware interrupts between two platform calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a device of the emulated PC may use: I/O port ranges, the virtual
 // clock and its events, interrupt request lines, memory by physical address,
 // sound output and the trace. Devices are C++ files of the platform; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The devices and services of the machine, in the order Boot resets them.
 // A new device adds its reset function here (see README.md, "Adding a device").
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Warning and detail lines for the person running the reader.
 #include "platform/diagnostics.h"
 

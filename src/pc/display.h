@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the display hardware shows, as the renderer needs it. The VGA and VESA
 // devices fill it; the renderer turns it into a frame. The logic never
 // includes this header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame on display as RGBA or as palette indices, rendered from the
 // snapshot of the last vertical retrace when a host asks for it.
 #include "pc/display.h"

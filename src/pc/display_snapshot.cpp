@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the display shows: a copy of the video state taken at the start of
 // each vertical retrace, for the hosts and the renderer.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first 8237A DMA controller: ports 00h-0Fh and the page registers,
 // four 8-bit channels with base and current address and count, the byte
 // flip-flop, single and all-channel masks, and the mode register with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first 8237 DMA controller as the other devices of the platform see it.
 #pragma once
 #include <cstdint>

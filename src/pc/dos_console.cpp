@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS services 09h (print a "$"-terminated string) and 4Ch (end the program).
 #include <cstring>
 #include <string>

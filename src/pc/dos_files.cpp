@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS file services 3Dh, 42h, 3Fh and 3Eh on the files of one host
 // directory, the program's current directory (and host files elsewhere that
 // the host lets stand for names in it), or on a table of files in

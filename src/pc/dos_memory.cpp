@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS memory services 48h, 49h and 4Ah on a chain of memory control blocks
 // in the real memory: each block is led by a 16-byte header ('M', or 'Z' for
 // the last one; owner; size in paragraphs).

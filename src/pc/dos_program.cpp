@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where DOS loaded the program: the program segment prefix with the command
 // tail, the image (code, then data) and the stack above it.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waits that can never end. A program that polls the tick count, a
 // variable only an interrupt handler changes, or the BIOS keystroke queue
 // while the interrupt that would change it cannot come (interrupts

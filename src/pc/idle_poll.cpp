@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Idle polls. A program that waits for a key, a tick, the retrace or a
 // variable an interrupt handler sets asks the same question again and again,
 // each time one port or memory access later. Until the next event (or the

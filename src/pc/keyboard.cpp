@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard and its controller: data port 60h (the last byte stays
 // readable; a read empties the output buffer), status port 64h, interrupt line 1. Keys send set 1 make and
 // break codes, the grey keys with an E0h prefix, and the last key pressed

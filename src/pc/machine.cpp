@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine as the hosts see it: building it, running the program on it,
 // and the trace.
 #include "pc/machine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC as the hosts see it: configuration, running the program,
 // feeding keys, pacing the clock and taking its output. The logic never
 // includes this header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real-mode address space: one 1 MiB array that every device and service
 // reads and writes by physical address.
 #include "platform/memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files the DOS services serve from memory instead of a host directory: a
 // host without a file system (the browser page) hands the container over
 // as bytes and sets Config::memory_files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two 8259A programmable interrupt controllers of an AT: the first at
 // ports 20h/21h (lines 0-7, vectors 08h-0Fh), the second at A0h/A1h (lines
 // 8-15, vectors 70h-77h) cascaded on the first's line 2. Each has request,

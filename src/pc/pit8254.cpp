@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 8254 programmable interval timer at ports 40h-43h. Channel 0 drives
 // interrupt line 0; at the BIOS's reload value 0 (65,536 counts of the
 // 1,193,182 Hz input) that is one tick every 54.925 ms.

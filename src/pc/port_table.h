@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which device answers which port: the port space as the devices filled it
 // at the last Boot, and the table of ports that devices answer at fixed
 // addresses, which the configuration check holds the sound card against.

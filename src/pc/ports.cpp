@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The I/O port space: 65,536 ports, each answered by at most one device.
 #include "platform/ports.h"
 

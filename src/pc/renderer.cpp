@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the display state into a frame, RGBA or palette indices, the way
 // the VGA's CRT controller, attribute controller and DAC build the picture:
 // text mode 720 x 400 from 9-dot character cells, VESA mode 101h 640 x 480

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound card's digital sound processor at a base port and interrupt
 // line of the configuration: reset with the AAh answer, write and read
 // status, the interrupt acknowledge, F2h, the speaker, the time constant and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound card's DSP as Boot sees it.
 #pragma once
 #include "pc/machine.h"

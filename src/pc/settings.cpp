@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host choices handed to the program.
 #include "platform/settings.h"
 

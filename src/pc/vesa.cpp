@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VESA BIOS extension of the card, functions 4F01h, 4F02h and 4F05h for
 // mode 101h (640 x 480, 256 colours), and the card's video memory seen
 // through window A at A000:0000.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VGA attribute controller at 3C0h (index and data through one
 // flip-flop, reset by a read of 3DAh) and 3C1h (data read).
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VGA CRT controller: index port 3D4h, data port 3D5h, registers
 // 00h-18h. The display takes start address, preset row scan and line
 // compare (and everything else) at the start of each vertical retrace.

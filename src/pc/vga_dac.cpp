@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VGA DAC: 256 colour entries of three 6-bit components; read index
 // 3C7h, write index 3C8h, data 3C9h, pixel mask 3C6h. The index moves on
 // by itself after the blue component of each entry.
@@ -91,6 +92,7 @@ void ResetVgaDac(const Config&) {
             switch (port) {
             case kMaskPort: return g_dac.pixel_mask;
             case kReadIndexPort: return g_dac.read_mode ? 0x03 : 0x00; // DAC state
+            case kWriteIndexPort:
             default: return g_dac.write_index;
             }
         },
@@ -102,6 +104,7 @@ void ResetVgaDac(const Config&) {
                 g_dac.read_component = 0;
                 g_dac.read_mode = true;
                 break;
+            case kWriteIndexPort:
             default:
                 g_dac.write_index = value;
                 g_dac.write_component = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Register contents that the video BIOS sets for 80 x 25 colour text mode.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plane 2 of the VGA memory, which holds the character shapes of text
 // mode: eight blocks of 256 glyphs, 32 bytes (scan lines) per glyph.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display's timing and input status register 1 (3DAh): 80 x 25 text
 // runs 720 x 400 at 70 Hz (28.322 MHz, 900 dots by 449 lines), mode 101h
 // 640 x 480 at 60 Hz (25.175 MHz, 800 dots by 525 lines). At the start of

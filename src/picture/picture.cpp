@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture viewer: one 640 x 480 picture in VESA mode 101h, copied from
 // the container into video memory under a black palette, faded in with its
 // own palette, shown until a key, faded out, back to text mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BIOS services the program calls: INT 10h (video and VESA), INT 15h
 // function 86h (wait) and INT 16h (keyboard), plus the tick count.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor's side of interrupts: the interrupt flag, the real-mode
 // vector table and the program's interrupt handlers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line for the person running the reader (beside the PC, not on it), for the
 // cases where the program meets data it cannot use and carries on.
 // Not a console message of the program: nothing is printed on the PC.

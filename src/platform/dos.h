@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS services the program calls (INT 21h): files by name in the current
 // directory, read only; memory in paragraphs from DOS's arena; printing; exit.
 #pragma once

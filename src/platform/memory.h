@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's view of the real-mode address space: pointers to
 // segment:offset, and where DOS loaded the program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // I/O port access (the IN and OUT instructions). Each access takes about a
 // microsecond, as on the ISA bus, so a loop that polls a port always ends;
 // with interrupts enabled, an interrupt that is due runs after the access.

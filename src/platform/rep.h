@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte-string helpers for the freestanding logic (what REP MOVSB and REP
 // STOSB do), so the logic needs nothing of the standard library.
 #pragma once

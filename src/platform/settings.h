@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choices the person running the reader made on the host's command line
 // that the program may honour where its own behaviour leaves room.
 #pragma once

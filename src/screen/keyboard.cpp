@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four keyboard operations of the foreground: the BIOS keystroke queue
 // (a key came) and the controller's data port (which key was last pressed or
 // let go).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Set 1 make codes of the keys the reader acts on; a break code is the make
 // code with kReleaseBit set.
 #pragma once

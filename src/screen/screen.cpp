@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text screen, the three waits, the black palette and the palette fades.
 // Every screen opens with the palette black, is drawn while nothing shows,
 // fades in over 64 levels and fades out over 64 levels again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text screen, waits and palette fades.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VGA registers the reader programs directly: the DAC, the input status
 // register and the CRT controller.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ports and bytes that the detection and the playback both use: the
 // first interrupt controller and the DSP's registers, as offsets from its base.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the sound card: its I/O base by a DSP reset at each candidate
 // port, its interrupt line by letting the DSP raise one interrupt while
 // probe handlers watch lines 2, 3, 5 and 7.

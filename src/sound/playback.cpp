@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playing the mixer's output: DMA channel 1 runs through a 2048-byte ring
 // over and over, the DSP plays it in blocks of 65,536 samples, and every
 // timer tick refills the half of the ring that the card has just left.

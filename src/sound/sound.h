@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound card detection and DMA playback.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The article viewer. The text screen's memory holds the status line in row 0
 // and the whole article from row 1 on; the split screen shows row 0 below a
 // 24-row window, and the window moves through the article by the display's

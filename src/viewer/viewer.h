@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The article viewer.
 #pragma once
 #include <cstdint>

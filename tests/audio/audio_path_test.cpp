@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio path between a card and a device whose clocks disagree,
 // simulated on one thread: the card pushes what falls due each millisecond
 // of wall time, the device pulls its buffer whenever its own clock says.
@@ -92,7 +93,10 @@ TEST_P(AudioPathClocks, FollowsTheDeviceWithoutUnderrunsDropsOrRepeats) {
     EXPECT_NEAR(run.stats.factor, 1 / speed, 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(DeviceSpeeds, AudioPathClocks, testing::Values(0.95, 0.99, 1.0, 1.01, 1.05));
+INSTANTIATE_TEST_SUITE_P(DeviceSpeeds, AudioPathClocks, testing::Values(0.95, 0.99, 1.0, 1.01, 1.05),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return "speed_" + std::to_string(static_cast<int>(info.param * 100 + 0.5)) + "_percent";
+                         });
 
 TEST(AudioPath, SilenceUntilTheTargetIsQueued) {
     audio::AudioPath path(kDeviceHz, kCardHz);

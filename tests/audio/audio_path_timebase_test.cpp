@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // With a timebase the audio path counts as queued only the samples whose
 // time the wall clock has reached, so a host that runs the emulation ahead
 // in bursts sees a steady queue.
@@ -90,6 +91,10 @@ TEST_P(AudioPathBursts, DelayHoldsThroughBurstsAndPulls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, AudioPathBursts,
-                         testing::Values(BurstCase{true, 0.99}, BurstCase{true, 1.05}, BurstCase{false, 1.0}));
+                         testing::Values(BurstCase{true, 0.99}, BurstCase{true, 1.05}, BurstCase{false, 1.0}),
+                         [](const ::testing::TestParamInfo<BurstCase>& info) {
+                             return std::string(info.param.timebase ? "timebase" : "no_timebase") + "_speed_" +
+                                    std::to_string(static_cast<int>(info.param.device_speed * 100 + 0.5)) + "_percent";
+                         });
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resampler keeps a tone's pitch and level and takes exactly the input
 // its ratio says.
 #include "host/audio/resampler.h"
@@ -85,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(Rates, ResamplerTone,
                          testing::Values(ToneCase{16129, 48000, 440, 100}, ToneCase{16129, 48000, 2000, 99},
                                          ToneCase{16129, 48000, 5000, 84}, ToneCase{16129, 44100, 3000},
                                          ToneCase{16129, 48000, 6500}, ToneCase{16129, 8000, 1000},
-                                         ToneCase{16129, 16129, 2000}));
+                                         ToneCase{16129, 16129, 2000}),
+                         [](const ::testing::TestParamInfo<ToneCase>& info) {
+                             return std::to_string(info.param.in_hz) + "_to_" + std::to_string(info.param.out_hz) +
+                                    "_Hz_tone_" + std::to_string(static_cast<int>(info.param.tone_hz)) + "_Hz";
+                         });
 
 TEST(Resampler, ConstantStaysConstantAtAnyStep) {
     audio::Resampler r(16129, 48000);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device nodes and sockets made in a test's own folder, so that a test of how
 // code treats a device never points that code at the machine's own nodes:
 // whatever a fault in the code under test does to them, only the test's

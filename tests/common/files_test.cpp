@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output writer, the input check and file identity, on the cases that
 // destroyed files or hung before: device nodes, FIFOs, folders, failed
 // writes, replaced modes.

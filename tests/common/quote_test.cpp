@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text from outside in messages: nothing invisible gets through.
 #include <gtest/gtest.h>
 

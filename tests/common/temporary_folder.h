@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one temporary folder of every test: a fresh, empty folder of its own
 // under the system's temporary folder, removed with everything in it when the
 // object goes (made readable first, should a test have taken its rights

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one WAV writer and reader: exact header bytes, streaming, the 4 GiB
 // limit, and files the reader refuses.
 #include <gtest/gtest.h>

@@ -61,7 +61,16 @@ bool Process::Start(const std::vector<std::string>& argv, const std::vector<std:
                     const std::string& log_path, std::string* error) {
     std::vector<std::string> arguments = argv;
     std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+    // A variable given here replaces the inherited one of its name (the
+    // first of two DISPLAYs would win, and DOSBox would open on the user's
+    // screen instead of the test's own).
+    const auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& extra : extra_environment) replaced = replaced || name_of(extra) == name_of(entry);
+        if (!replaced) environment.push_back(entry);
+    }
     for (const std::string& e : extra_environment) environment.push_back(e);
     std::vector<char*> argument_pointers = Pointers(arguments);
     std::vector<char*> environment_pointers = Pointers(environment);
@@ -70,6 +79,10 @@ bool Process::Start(const std::vector<std::string>& argv, const std::vector<std:
         *error = "cannot write " + log_path + ": " + std::strerror(errno);
         return false;
     }
+    int empty_input[2] = {-1, -1};
+    if (pipe2(empty_input, O_CLOEXEC) != 0) empty_input[0] = empty_input[1] = -1;
+    const int stdin_read = empty_input[0];
+    if (empty_input[1] >= 0) close(empty_input[1]);
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
@@ -77,14 +90,16 @@ bool Process::Start(const std::vector<std::string>& argv, const std::vector<std:
         // (a time limit): DOSBox would otherwise keep a processor busy.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
-        const int nothing = open("/dev/null", O_RDONLY);
-        if (nothing >= 0) dup2(nothing, STDIN_FILENO);
+        // Standard input: a pipe whose writing end is already closed, so a
+        // read sees its end at once.
+        if (stdin_read >= 0) dup2(stdin_read, STDIN_FILENO);
         dup2(log, STDOUT_FILENO);
         dup2(log, STDERR_FILENO);
         execvpe(argument_pointers[0], argument_pointers.data(), environment_pointers.data());
         _exit(127);
     }
     close(log);
+    if (stdin_read >= 0) close(stdin_read);
     if (pid_ < 0) {
         *error = "cannot start " + argv[0] + ": " + std::strerror(errno);
         pid_ = -1;
@@ -125,9 +140,10 @@ void Process::Stop() {
     }
 }
 
-bool VirtualScreen::Start(const std::string& log_path, std::string* error) {
-    // Xvfb writes the display number it chose to the descriptor named by
-    // -displayfd once it accepts clients.
+bool VirtualScreen::StartOnce(const std::string& log_path, double timeout_s, std::string* error) {
+    // Xvfb picks a free display number itself and writes it to the
+    // descriptor named by -displayfd once it accepts clients, so servers
+    // started at the same time never share a number.
     int fds[2];
     if (pipe(fds) != 0) {
         *error = std::string("pipe: ") + std::strerror(errno);
@@ -143,8 +159,8 @@ bool VirtualScreen::Start(const std::string& log_path, std::string* error) {
     }
     std::string number;
     pollfd waiting{fds[0], POLLIN, 0};
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until && number.find('\n') == std::string::npos) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (std::chrono::steady_clock::now() < until && number.find('\n') == std::string::npos && !server_.Ended()) {
         if (poll(&waiting, 1, 200) > 0) {
             char c;
             if (read(fds[0], &c, 1) != 1) break;
@@ -154,11 +170,39 @@ bool VirtualScreen::Start(const std::string& log_path, std::string* error) {
     close(fds[0]);
     while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
     if (number.empty()) {
-        *error = "Xvfb did not report a display (see " + log_path + ")";
+        *error = server_.Ended() ? "Xvfb ended before it reported a display"
+                                 : "Xvfb reported no display in " + std::to_string(static_cast<int>(timeout_s)) + " s";
+        server_.Stop();
         return false;
     }
     display_ = ":" + number;
+    // The server answers a client before the test relies on it.
+    std::string output;
+    const auto answered_until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!RunWithTimeout("xdotool getdisplaygeometry", 5, &output, display_)) {
+        if (std::chrono::steady_clock::now() > answered_until || server_.Ended()) {
+            *error = "Xvfb on " + display_ + " does not answer";
+            server_.Stop();
+            return false;
+        }
+        SleepSeconds(0.2);
+    }
     return true;
+}
+
+bool VirtualScreen::Start(const std::string& log_path, std::string* error) {
+    // A busy machine may keep one attempt from coming up in time: a few
+    // tries, each with a bounded wait, each logged apart.
+    constexpr int kAttempts = 3;
+    std::string reasons;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        const std::string log = log_path + (attempt == 1 ? "" : "." + std::to_string(attempt));
+        std::string why;
+        if (StartOnce(log, 20, &why)) return true;
+        reasons += (reasons.empty() ? "" : "; ") + why + " (" + log + ")";
+    }
+    *error = "no virtual X screen after " + std::to_string(kAttempts) + " tries: " + reasons;
+    return false;
 }
 
 bool Session::Tool(const std::string& command, std::string* output, std::string* error) {
@@ -183,8 +227,19 @@ bool Session::Start(const VirtualScreen& screen, const std::string& config_path,
         return false;
     }
     // No window manager runs on the screen: give the window the focus, so
-    // that the keys xdotool types reach it.
-    return Tool("xdotool windowfocus --sync " + window_, &output, error);
+    // that the keys xdotool types reach it. The window may not be mapped yet
+    // when the search finds it (the X server then refuses the focus): try
+    // again for a while, unless DOSBox has already run its commands and gone.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!RunWithTimeout("xdotool windowfocus --sync " + window_, 10, &output, display_)) {
+        if (dosbox_.Ended()) return true;
+        if (std::chrono::steady_clock::now() > until) {
+            *error = "failed: xdotool windowfocus --sync " + window_ + " for 15 s";
+            return false;
+        }
+        SleepSeconds(0.2);
+    }
+    return true;
 }
 
 bool Session::Key(const std::string& key, std::string* error) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOSBox as a test machine: a virtual X screen of its own, one DOSBox with a
 // configuration file the test writes, keys through xdotool, frames through
 // ImageMagick's import, and the end of the run.
@@ -39,13 +40,15 @@ private:
     int status_ = 0;
 };
 
-// Xvfb on a free display (it picks the number itself).
+// Xvfb on a free display (it picks the number itself), one per test.
 class VirtualScreen {
 public:
+    // Started and answering a client, or false with the reason.
     bool Start(const std::string& log_path, std::string* error);
     const std::string& display() const { return display_; }
 
 private:
+    bool StartOnce(const std::string& log_path, double timeout_s, std::string* error);
     Process server_;
     std::string display_;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packed demo issue as a real DOS program: NUBRO.EXE run in DOSBox (a
 // Sound Blaster 16 at 220h, line 7, DMA 1), driven by keys, against the
 // native headless host's frames and nubro-render's output of song 1.
@@ -30,6 +31,20 @@ std::string WhyNotRunnable() {
     if (!tool.empty()) return tool + " is not installed (scripts/install-deps installs it)";
     return "";
 }
+
+// Under CI=true every tool these tests need is one that scripts/install-deps
+// installs, so a missing one, or a screen or DOSBox that cannot start, fails
+// with its reason; elsewhere the test is skipped with it.
+bool InContinuousIntegration() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+#define DOSBOX_UNAVAILABLE(reason)                                               \
+    do {                                                                         \
+        if (InContinuousIntegration()) GTEST_FAIL() << (reason) << " (CI=true)"; \
+        GTEST_SKIP() << (reason);                                                \
+    } while (false)
 
 fs::path FreshFolder(const std::string& name) {
     const fs::path folder = fs::path(kBuild) / "tests" / "dos" / "work" / name;
@@ -81,12 +96,23 @@ struct Screen {
 
 // The native host's frames of the same road: title B, title A, the
 // introductory article, the main menu, the gallery menu, gallery picture 1;
-// then back to the main menu and Esc there, at 39 s, to the closing text.
+// then back to the gallery menu, the main menu (its bar on the gallery) and
+// Esc there, at 39 s, to the closing text.
 const char kNativeKeys[] =
     "5 tap Space\n+5 tap Space\n+5 tap Esc\n"
     "+5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n+0.5 tap Down\n"
     "+1 tap Enter\n+5 tap Enter\n+5 tap Space\n+3 tap Esc\n+3 tap Esc\n";
 constexpr double kNativeClosingStart_s = 39;
+
+// The way back after the minute of music: each key only once its screen
+// shows, so that no key lands in a fade and is taken by the next screen.
+const std::vector<Screen>& WayBack() {
+    static const std::vector<Screen> way = {
+        {"gallery menu again", "gallery_menu_again.png", false, {"Escape"}},
+        {"main menu with its bar on the gallery", "main_menu_on_gallery.png", false, {"Escape"}},
+    };
+    return way;
+}
 
 const std::vector<Screen>& Road() {
     static const std::vector<Screen> road = {
@@ -111,9 +137,12 @@ void NativeRun(const fs::path& folder, double* closing_s) {
         " --screenshot 9=" + (folder / "title_a.png").string() + " --screenshot 14=" + (folder / "intro.png").string() +
         " --screenshot 18=" + (folder / "main_menu.png").string() +
         " --screenshot 26=" + (folder / "gallery_menu.png").string() +
-        " --screenshot 31=" + (folder / "gallery_1.png").string() + " >/dev/null 2>&1";
+        " --screenshot 31=" + (folder / "gallery_1.png").string() +
+        " --screenshot 35.5=" + (folder / "gallery_menu_again.png").string() +
+        " --screenshot 38.5=" + (folder / "main_menu_on_gallery.png").string() + " >" +
+        (folder / "native.log").string() + " 2>&1";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << ReadFile(folder / "native.log");
     std::istringstream lines(ReadFile(trace));
     std::string line, exit_line;
     while (std::getline(lines, line))
@@ -167,7 +196,7 @@ class DosBox : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string why = WhyNotRunnable();
-        if (!why.empty()) GTEST_SKIP() << "DOSBox cannot run on this machine: " << why;
+        if (!why.empty()) DOSBOX_UNAVAILABLE("DOSBox cannot run on this machine: " + why);
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         if (const char* core = std::getenv("NUBRO_DOSBOX_CORE")) name += std::string("-") + core;
         for (char& c : name)
@@ -178,11 +207,11 @@ protected:
         fs::copy_file(kBuild + "/NUBRO.EXE", drive_ / "NUBRO.EXE");
         std::string error;
         if (!screen_.Start((folder_ / "xvfb.log").string(), &error))
-            GTEST_SKIP() << "DOSBox cannot run on this machine: no virtual X screen (" << error << ")";
+            DOSBOX_UNAVAILABLE("DOSBox cannot run on this machine: " + error);
     }
 
-    // Starts DOSBox on the commands; skips when DOSBox itself cannot open its
-    // window, before the program has run at all.
+    // Starts DOSBox on the commands; false, with the reason in skipped_,
+    // when DOSBox itself cannot open its window, before the program has run.
     bool StartDosBox(const std::vector<std::string>& commands, const std::string& core = "",
                      const std::string& machine = "svga_s3") {
         fs::create_directories(folder_ / "captures");
@@ -209,7 +238,7 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
     // capture holds the song from its first sample.
     if (!StartDosBox({"pause", "NUBRO.EXE", "if errorlevel 1 goto failed", "echo 0 > EXIT.TXT", "goto done", ":failed",
                       "echo not 0 > EXIT.TXT", ":done", "exit"}))
-        GTEST_SKIP() << skipped_;
+        DOSBOX_UNAVAILABLE(skipped_);
     std::string error;
     dosbox::SleepSeconds(2);
     ASSERT_TRUE(session_.Key("ctrl+F6", &error)) << error;
@@ -225,14 +254,18 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
         }
     }
 
-    // A minute of the main pass's music, then back out: the gallery, the
-    // main menu, and Esc there to the closing text.
+    // A minute of the main pass's music, then back out: the gallery menu,
+    // the main menu, and Esc there to the closing text.
     constexpr int kMusicSeconds = 60;
     while (Clock::now() - started < std::chrono::seconds(kMusicSeconds + 4)) dosbox::SleepSeconds(0.5);
-    ASSERT_TRUE(session_.Key("ctrl+F6", &error)) << error;
-    for (const char* key : {"space", "Escape", "Escape"}) {
-        dosbox::SleepSeconds(3);
-        ASSERT_TRUE(session_.Key(key, &error)) << error;
+    // The wave capture is not stopped here with Ctrl+F6: the Ctrl of it can
+    // reach the program, and a picture (which any key leaves) would be left
+    // before the Space meant for it, which then lands in the gallery menu.
+    // The capture ends, whole, when DOSBox does; only its first minute counts.
+    ASSERT_TRUE(session_.Key("space", &error)) << error;
+    for (const Screen& screen : WayBack()) {
+        ASSERT_TRUE(WaitForScreen(session_, screen, folder_));
+        for (const std::string& key : screen.then_keys) ASSERT_TRUE(session_.Key(key, &error)) << error;
     }
 
     // The closing text: a lit text screen with other text than the main
@@ -286,7 +319,7 @@ TEST_F(DosBox, ShowsTheIssueWithMusicAndReturnsToDosWithExitCodeZero) {
 TEST_F(DosBox, WithoutVesaSaysSoInOneLineAndEnds) {
     // PAUSE keeps DOSBox's window open until the session has found it.
     if (!StartDosBox({"pause", "NUBRO.EXE nosb > C:\\VESA.TXT", "echo back > C:\\BACK.TXT", "exit"}, "", "vgaonly"))
-        GTEST_SKIP() << skipped_;
+        DOSBOX_UNAVAILABLE(skipped_);
     std::string error;
     dosbox::SleepSeconds(2);
     ASSERT_TRUE(session_.Key("space", &error)) << error;
@@ -302,7 +335,7 @@ TEST_F(DosBox, ShortContainerWarnsWithBothSizesAndTheVisitGoesOn) {
     WriteFile(drive_ / "NUBRO.EXE", whole.substr(0, 300'000));
     if (!StartDosBox({"NUBRO.EXE nosb > C:\\SHORT.TXT", "if errorlevel 1 goto failed", "echo 0 > C:\\EXIT.TXT",
                       ":failed", "exit"}))
-        GTEST_SKIP() << skipped_;
+        DOSBOX_UNAVAILABLE(skipped_);
     // Title B, title A, the introduction, the main menu, the closing text.
     std::string error;
     for (const char* key : {"space", "space", "Escape", "Escape", "Escape"}) {
@@ -328,7 +361,7 @@ TEST_P(DosBoxCore, StartedFromAnotherFolderSaysTheContainerIsMissing) {
                       "C:\\NUBRO.EXE > C:\\SOUND.TXT", "if errorlevel 1 goto failed", "echo done > C:\\DONE.TXT",
                       ":failed", "exit"},
                      GetParam()))
-        GTEST_SKIP() << skipped_;
+        DOSBOX_UNAVAILABLE(skipped_);
     ASSERT_TRUE(session_.WaitForEnd(60)) << "DOSBox did not finish its commands";
     EXPECT_EQ(ReadFile(drive_ / "NOSB.TXT"),
               "ERROR \xC4\xC4 File \"NUBRO.EXE\" Not Found... Please run\r\n"
@@ -337,6 +370,7 @@ TEST_P(DosBoxCore, StartedFromAnotherFolderSaysTheContainerIsMissing) {
     EXPECT_TRUE(fs::exists(drive_ / "DONE.TXT")) << "a run ended with an exit code other than 0";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cores, DosBoxCore, ::testing::Values("auto", "normal", "simple", "dynamic"));
+INSTANTIATE_TEST_SUITE_P(Cores, DosBoxCore, ::testing::Values("auto", "normal", "simple", "dynamic"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

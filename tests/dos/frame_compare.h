@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames of DOSBox against the native headless host's screenshots.
 #pragma once
 #include <string>

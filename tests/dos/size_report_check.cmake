@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The size report of the DOS build against made-up programs and a made-up
 # slot of 45,000 bytes: one that fills the slot exactly passes and names its
 # sizes, one whose code and data run 2 bytes past it fails and says by how much.
@@ -32,5 +33,5 @@ function(program name image_end expect_ok expect_text)
 endfunction()
 
 # 512 + 44,488 = 45,000: exactly the slot.
-program(fits 44488 TRUE "45,000 of 45,000 bytes in the file")
+program(fits 44488 TRUE "45,000 bytes of the 45,000-byte program slot")
 program(too_large 44490 FALSE "does not fit: 45,002 bytes, 2 over the 45,000")

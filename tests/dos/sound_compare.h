@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the card played in DOSBox (its wave capture) against nubro-render's
 // output of the same song: the capture is brought to the card's rate, the
 // song's start found in it, and the two correlated second by second.

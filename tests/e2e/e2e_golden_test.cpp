@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole visits through the headless host, compared with golden files: the
 // trace's readable summary, screenshots of the article pages, console text.
 #include <gtest/gtest.h>

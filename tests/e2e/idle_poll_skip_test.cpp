@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skipping idle polls changes only how fast a run goes: whole visits of the
 // fixture issue and of the demo issue, with and without the sound card, give
 // the same trace (every timestamp), the same samples and the same frames

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and the road of a visit on the emulated PC: the command line, the
 // memory given back, the module table, the palette capture, the whole visit
 // with and without sound, and the console messages of its failures.
@@ -55,11 +56,45 @@ TEST_P(CommandLine, OnlyTheFirstFourLettersAfterTheBlankCount) {
     EXPECT_EQ(sound_disabled, GetParam().disabled) << '"' << GetParam().tail << '"';
 }
 
+// A test name from any text: letters and digits stay, a blank or a dash is
+// _, other marks are spelt out (or _ and two hex digits); an empty text is
+// "empty".
+std::string TestNameOf(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string name;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) {
+            name += c;
+            continue;
+        }
+        switch (c) {
+        case ' ':
+        case '-': name += '_'; break;
+        case '.': name += "_dot_"; break;
+        case '!': name += "_bang_"; break;
+        case '#': name += "_sharp"; break;
+        case '@': name += "_at_"; break;
+        case '~': name += "_effect_"; break;
+        case '*': name += "_times_"; break;
+        case '/': name += "_per_"; break;
+        case '^': name += "_up_"; break;
+        case '|': name += "_bar_"; break;
+        default:
+            name += '_';
+            name += kHex[u >> 4];
+            name += kHex[u & 15];
+        }
+    }
+    return name.empty() ? "empty" : name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Tails, CommandLine,
                          ::testing::Values(TailCase{"nosb", 1}, TailCase{"nosbfoo", 1}, TailCase{"nosb extra", 1},
                                            TailCase{"", 0}, TailCase{"NOSB", 0}, TailCase{"Nosb", 0},
                                            TailCase{" nosb", 0}, TailCase{"nos", 0}, TailCase{"xnosb", 0},
-                                           TailCase{"sb nosb", 0}));
+                                           TailCase{"sb nosb", 0}),
+                         [](const ::testing::TestParamInfo<TailCase>& info) { return TestNameOf(info.param.tail); });
 
 // The bytes 82h to 85h alone decide: neither the length byte nor the byte
 // before them nor anything after them is looked at.
@@ -135,7 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Songs, ModuleTable,
                                            SongCase{3, 0x1E7922}, SongCase{4, 0x20352E}, SongCase{5, 0x20352E},
                                            SongCase{127, 0x20352E},
                                            // 128 and above are negative as signed bytes
-                                           SongCase{128, 0x1957F2}, SongCase{255, 0x1957F2}));
+                                           SongCase{128, 0x1957F2}, SongCase{255, 0x1957F2}),
+                         [](const ::testing::TestParamInfo<SongCase>& info) {
+                             return "song_" + std::to_string(info.param.song);
+                         });
 
 // ---- Palette capture --------------------------------------------------------
 
@@ -335,7 +373,8 @@ TEST_P(WithoutACard, OnlyTheNosbWordSkipsTheCard) {
 
 INSTANTIATE_TEST_SUITE_P(Tails, WithoutACard,
                          ::testing::Values(NoCardCase{"nosbfoo", false}, NoCardCase{"NOSB", true},
-                                           NoCardCase{" nosb", true}, NoCardCase{"", true}));
+                                           NoCardCase{" nosb", true}, NoCardCase{"", true}),
+                         [](const ::testing::TestParamInfo<NoCardCase>& info) { return TestNameOf(info.param.tail); });
 
 // The card on each of its lines, line 2 reaching an AT's second controller
 // as line 9: the visit runs its whole road and ends with both interrupt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walks through a whole visit as a reader would, from the machine's time
 // callback: a key for each picture once it has faded in, Esc for the
 // introductory article once it has faded in, Esc for the main menu once it

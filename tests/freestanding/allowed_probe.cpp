@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the logic may take from the standard library.
 #include <cstddef>
 #include <cstdint>

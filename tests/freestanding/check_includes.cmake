@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiles two probes with the freestanding flags: the one with only our
 # <cstdint> and <cstddef> must build, the one with <vector> must fail because
 # the header is not found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A hosted header, which the freestanding build must refuse.
 #include <vector>
 

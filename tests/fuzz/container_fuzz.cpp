@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the demo issue's container, damaged by the input, read
 // by the reader on the headless machine through a scripted walk (titles,
 // the introduction, the menus, an item). Every run must end within its 14 s

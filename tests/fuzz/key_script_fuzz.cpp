@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the key-script parser of the scripted run.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the manifest parser of nubro-pack. A bad manifest may
 // only be refused with the tools' Error, and its message shows no raw
 // control character (a NUL or an escape sequence from the file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: PNG input, as the PNG library reads it and as the
 // packer turns it into a picture slot (size checked before decoding).
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the packer's text formats. The first byte picks the
 // format (.txt with markup, .ans, .bin) and the slot's row count; the rest
 // is the file. A bad file may only be refused with the tools' Error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the starting corpus of one fuzz target into a folder: real inputs
 // of its kind, of their real sizes. `fuzz_seeds KIND FOLDER`, KIND one of
 // container, text, png, keys, manifest.

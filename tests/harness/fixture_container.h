@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture container: a whole NUBRO.EXE of known content, built at the
 // places the reader itself uses (container/container.h and the menu table),
 // and the builder tests use for variants of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Golden files in tests/golden/: compared with what a test produced, or
 // rewritten when NUBRO_REBASELINE=1 (`make rebaseline`). A file that differs
 // leaves the actual output in the build folder's golden-actual/ and names

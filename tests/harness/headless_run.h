@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the reader through its headless host as a separate program (the
 // built `nubro`) and reads back what it left: exit status, console text,
 // trace, screenshots.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC as the tests drive it: boot with a configuration, run an
 // entry (any callable), feed keys at times or once the screen has settled,
 // and keep what the machine told its host: console text, trace lines,

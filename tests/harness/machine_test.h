@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A GoogleTest fixture around one harness machine, for tests that call the
 // platform directly after Boot: the machine has a fresh directory of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the platform's trace (JSON lines): events by kind, the palettes
 // written, the container reads, and a summary a person can review.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the fixture container, for trying the reader on it by hand:
 // `nubro-fixture-container DIRECTORY [BYTES]` puts NUBRO.EXE (the whole
 // container, or its first BYTES) into DIRECTORY.

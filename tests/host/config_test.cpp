@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file: its keys, its faults named by file, line and key, the
 // command line over it, and --write-config's file read back.
 #include <gtest/gtest.h>

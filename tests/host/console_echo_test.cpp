@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's console text: passed on unchanged, with a newline at the
 // end of a run only where a person reads it on a terminal.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's command line and headless host facing hostile input: outputs
 // that would land on an input or on each other, inputs and outputs that are
 // not regular files, and option values that are empty or not decimal.

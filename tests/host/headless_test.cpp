@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host end to end, with small programs of the tests' own.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --issue and the installed demo issue: which container the program reads
 // when the folder it runs in has none of its own.
 #include <gtest/gtest.h>

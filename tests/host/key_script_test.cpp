@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key scripts of the scripted run.
 #include <gtest/gtest.h>
 

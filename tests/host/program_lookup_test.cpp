@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the host looks for NUBRO.EXE before the machine boots.
 #include <gtest/gtest.h>
 

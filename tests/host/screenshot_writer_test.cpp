@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host's screenshot files written on their own thread: every
 // file taken is on the disk, whole, once Finish returns, however many were
 // waiting; a file that cannot be written is said and fails Finish without

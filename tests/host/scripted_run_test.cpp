@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted run shared by the headless host and the page, with its
 // outputs kept in memory: what reaches them, the messages and the status.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings table itself: every row reachable, named once in each place,
 // with a default that fits it and help without a placeholder left over.
 #include <gtest/gtest.h>

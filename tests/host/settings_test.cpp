@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every setting's values through the three ways in: the command line, the
 // settings file and the page's address (through the function the page
 // calls). Each way accepts and refuses the same values, and an accepted

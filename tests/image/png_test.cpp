@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG writing and reading: round trips, the palette kept in stored order,
 // other colour types widened to RGBA, and clear failures.
 #include <gtest/gtest.h>

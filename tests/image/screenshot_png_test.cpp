@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots written for speed read back as the frame they were made from,
 // indexed when the frame's colours fit a palette; frames given as palette
 // indices read back as their indices' colours.

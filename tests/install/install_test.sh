@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # install_test.sh BUILD_DIR VERSION: installs the build tree into a temporary
 # DESTDIR under the prefix /usr/local and checks what landed where, then runs
 # the installed reader from a folder without NUBRO.EXE.

@@ -1,8 +1,9 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # package_test.sh BUILD_DIR VERSION: builds the .deb as `make package` does,
 # into a temporary folder, and checks its control data and contents; the
-# programs, unpacked from it, run as installed ones. lintian's findings, when
-# lintian is there, are reported but fail nothing.
+# programs, unpacked from it, run as installed ones; lintian finds no error
+# and no warning in it (its informational notes are shown).
 set -eu
 build=$1
 version=$2
@@ -29,6 +30,7 @@ done
 dpkg-deb --contents "$deb" >"$work/contents.txt"
 for file in ./usr/bin/nubro ./usr/bin/nubro-pack ./usr/bin/nubro-unpack ./usr/bin/nubro-render \
     ./usr/share/nubro/NUBRO.EXE ./usr/share/doc/nubro/README.md ./usr/share/doc/nubro/authors-guide.md \
+    ./usr/share/doc/nubro/copyright ./usr/share/doc/nubro/changelog.gz \
     ./usr/share/man/man1/nubro.1.gz ./usr/share/applications/nubro.desktop \
     ./usr/share/icons/hicolor/256x256/apps/nubro.png; do
     grep -q " $file$" "$work/contents.txt" || fail "the package lacks $file"
@@ -49,10 +51,29 @@ status=0
 grep -q "reading the demo issue $work/root/usr/share/nubro/NUBRO.EXE" "$work/err.txt" ||
     { cat "$work/err.txt" >&2; fail "the packaged reader did not read its demo issue"; }
 
-if command -v lintian >/dev/null 2>&1; then
-    echo "lintian's findings (reported, not failed on):"
-    timeout 240 lintian --tag-display-limit 0 "$deb" 2>&1 || true
-else
-    echo "lintian is not installed; the package was not checked with it"
+# The copyright file is machine-readable and says what linking libimagequant
+# means for the two programs that do.
+copyright="$work/root/usr/share/doc/nubro/copyright"
+head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+    fail "the copyright file is not in the machine-readable format"
+grep -q '^License: Expat$' "$copyright" || fail "the copyright file does not give the MIT (Expat) licence"
+grep -q 'libimagequant (GPL-3.0-or-later)' "$copyright" || fail "the copyright file does not name libimagequant"
+grep -q '^License: GPL-3.0-or-later$' "$copyright" || fail "the copyright file gives nubro-pack no GPL-3.0-or-later"
+zcat "$work/root/usr/share/doc/nubro/changelog.gz" | head -n 1 | grep -q "^nubro ($version) " ||
+    fail "the changelog does not start with version $version"
+
+command -v lintian >/dev/null 2>&1 || fail "lintian is missing (scripts/install-deps installs it)"
+status=0
+timeout 400 lintian --tag-display-limit 0 -I "$deb" >"$work/lintian.txt" 2>&1 || status=$?
+echo "lintian:"
+cat "$work/lintian.txt"
+# 1 and 2: it found something (looked at below); else it did not run through.
+[ "$status" -le 2 ] || fail "lintian did not complete (status $status)"
+if grep -Eq '^E: ' "$work/lintian.txt"; then fail "lintian reports errors"; fi
+# Known and left: CPack calls ldconfig from postinst and postrm for any shared
+# object under /usr/lib, here the private video module in /usr/lib/nubro
+# (where the reader looks for it); a trigger would do.
+if grep -E '^W: ' "$work/lintian.txt" | grep -vq 'maintscript-calls-ldconfig'; then
+    fail "lintian reports warnings"
 fi
 echo "install_package: $(basename "$deb") is in order"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hosts' key table: places of the host keyboard to the PC keyboard's
 // set 1 codes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page library of the generators: markup widths, code page 437
 // and the .txt form of a page.
 #include <gtest/gtest.h>

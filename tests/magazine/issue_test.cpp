@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo issue as the build packs it: size, a second build giving the same
 // bytes, every text naming where it is reached from, every menu label under
 // its bar on a black background, and the pictures' own palettes.

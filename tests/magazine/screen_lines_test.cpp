@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo issue's frames as the reader shows them: the vertical frame
 // lines and the blocks of the menus and of the maze page run on through the
 // two bottom lines of every 16-line cell (the 8 x 14 shapes over the mode's

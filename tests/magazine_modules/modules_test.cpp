@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four modules that the build composes, read back from their files and
 // played through the reader's own replay.
 #include <gtest/gtest.h>
@@ -88,8 +89,11 @@ struct ChannelState {
 };
 
 struct Walk {
-    bool ended = false;
-    double seconds = 0.0;
+    bool ended = false;    // the replay found the song at its end
+    bool looped = false;   // it jumped back to a position it had played
+    int loop_pattern = -1; // the pattern and row the next pass starts with
+    int loop_row = -1;
+    double seconds = 0.0;   // until the end, or one pass until the loop
     std::set<int> commands; // 0x00 arpeggio only with a parameter; 0xF0 speed, 0xF1 tempo
     std::array<ChannelState, 4> channels{};
     std::vector<std::string> problems;
@@ -97,8 +101,9 @@ struct Walk {
 };
 
 // Plays the song through the reader's own loader, replay and mixer, tick by
-// tick, for at most 20 minutes; looks at every row the replay reads (its
-// cells as the file holds them) and at the channels the replay leaves.
+// tick, for at most 20 minutes, until its end or its first jump back; looks
+// at every row the replay reads (its cells as the file holds them) and at the
+// channels as the pass leaves them.
 Walk Play(const ModFile& m) {
     Walk w;
     const musictest::Replay replay = musictest::PlayTicks(m.bytes, 16000ull * 1200);
@@ -109,12 +114,28 @@ Walk Play(const ModFile& m) {
     // The mixer's step of each note, as the replay's InitPlayer built the table.
     std::set<uint16_t> note_steps;
     for (const uint16_t* note = kNotes; note != kNotesEnd; ++note) note_steps.insert(StepTable[*note]);
+    uint8_t position = 0;
+    bool jumped_back = false;
+    const musictest::Tick* last_of_pass = nullptr;
     for (const musictest::Tick& tick : replay.ticks) {
         if (tick.ended) {
             w.ended = true;
             w.seconds = static_cast<double>(tick.samples_before + tick.samples) / 16000.0;
+            last_of_pass = &tick;
             break;
         }
+        // A jump back moves the position of the next pattern down; the
+        // pass ends where the next row begins.
+        if (jumped_back && tick.row >= 0) {
+            w.looped = true;
+            w.loop_pattern = tick.pattern;
+            w.loop_row = tick.row;
+            w.seconds = static_cast<double>(tick.samples_before) / 16000.0;
+            break;
+        }
+        jumped_back = jumped_back || tick.position < position;
+        position = tick.position;
+        last_of_pass = &tick;
         if (tick.row < 0) continue;
         ++w.rowsPlayed;
         for (int ch = 0; ch < 4; ++ch) {
@@ -143,8 +164,9 @@ Walk Play(const ModFile& m) {
             }
         }
     }
+    if (last_of_pass == nullptr) return w;
     for (int ch = 0; ch < 4; ++ch) {
-        const musictest::ChannelTick& last = replay.ticks.back().channels[ch];
+        const musictest::ChannelTick& last = last_of_pass->channels[ch];
         w.channels[static_cast<size_t>(ch)] = {last.sample, last.volume};
     }
     return w;
@@ -173,7 +195,7 @@ TEST_P(DemoModule, HasTheLayoutTheLoaderReads) {
     EXPECT_EQ(std::string(m.bytes.begin() + mod_layout::kTag, m.bytes.begin() + mod_layout::kHeaderBytes), "M.K.");
     EXPECT_GE(m.songLength, 1);
     EXPECT_LE(m.songLength, 128);
-    EXPECT_GE(m.restart, m.songLength) << "the restart byte must not be usable, so the song plays once";
+    EXPECT_GE(m.restart, m.songLength) << "the restart byte must not be usable: the song loops by its own jump";
     EXPECT_LE(m.highest, 62);
     size_t sample_bytes = 0;
     for (size_t n = 0; n < 31; ++n) {
@@ -191,19 +213,25 @@ TEST_P(DemoModule, HasTheLayoutTheLoaderReads) {
               mod_layout::kHeaderBytes + static_cast<size_t>(m.highest + 1) * mod_layout::kPatternBytes + sample_bytes);
 }
 
-TEST_P(DemoModule, PlaysOnceForItsLengthAndEndsSilent) {
+// Every song ends its pass with a jump back to its first pattern's first
+// row, so it plays as long as the visit lasts, and in silence, so the next
+// pass starts as the first did.
+TEST_P(DemoModule, LoopsBackToItsStartAfterAPassOfItsLengthEndingSilent) {
     const Slot slot = GetParam();
     const ModFile m = Load(slot.song);
     const Walk w = Play(m);
-    ASSERT_TRUE(w.ended) << "song " << slot.song << " does not end";
+    ASSERT_FALSE(w.ended) << "song " << slot.song << " ends instead of looping";
+    ASSERT_TRUE(w.looped) << "song " << slot.song << " does not loop within 20 minutes";
+    EXPECT_EQ(w.loop_pattern, m.bytes[mod_layout::kOrders]) << "the next pass starts with the first position";
+    EXPECT_EQ(w.loop_row, 0);
     EXPECT_GE(w.seconds, slot.minSeconds);
     EXPECT_LE(w.seconds, slot.maxSeconds);
     for (const std::string& problem : w.problems) ADD_FAILURE() << "song " << slot.song << ": " << problem;
     for (size_t ch = 0; ch < 4; ++ch) {
         const ChannelState& c = w.channels[ch];
         const bool looped = c.sample != 0 && m.samples[static_cast<size_t>(c.sample - 1)].looped();
-        EXPECT_FALSE(looped && c.volume != 0)
-            << "song " << slot.song << ": channel " << ch + 1 << " keeps sounding after the end at volume " << c.volume;
+        EXPECT_FALSE(looped && c.volume != 0) << "song " << slot.song << ": channel " << ch + 1
+                                              << " keeps sounding into the next pass at volume " << c.volume;
     }
 }
 
@@ -217,16 +245,17 @@ TEST_P(DemoModule, FileIsWhatTheComposerMakesEveryTime) {
 }
 
 TEST_P(DemoModule, ComposerPlayTimeIsWhatTheReplayPlays) {
-    // The reader's own replay, through nubro-render's path: it stops one
-    // second after the song has ended, found at the end of a 1024-sample piece.
+    // The reader's own replay, through nubro-render's path: it stops at the
+    // end of the 1024-sample piece in which the song jumped back.
     const Slot slot = GetParam();
     compose::Module (*const songs[4])() = {compose::Song1, compose::Song2, compose::Song3, compose::Song4};
     nubro_render::Request request;
     request.file = std::string(NUBRO_BINARY_DIR) + "/magazine/modules/song" + std::to_string(slot.song) + ".mod";
     const nubro_render::Outcome played = nubro_render::Render(request);
     ASSERT_TRUE(played.loaded) << played.failure;
-    ASSERT_TRUE(played.song_ended);
-    const double replay_seconds = double(played.samples.size() - nubro_render::kTailSamples) / nubro_render::kRateHz;
+    ASSERT_FALSE(played.song_ended);
+    ASSERT_EQ(played.loops, 1u) << "one pass, to the first jump back";
+    const double replay_seconds = double(played.samples.size()) / nubro_render::kRateHz;
     const double piece_seconds = double(nubro_render::kPieceSamples) / nubro_render::kRateHz;
     const double composer_seconds = compose::PlaySeconds(songs[slot.song - 1]());
     EXPECT_GE(replay_seconds, composer_seconds - 0.05);

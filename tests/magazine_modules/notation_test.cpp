@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The composer's note notation and its MOD writer.
 #include <gtest/gtest.h>
 
@@ -32,6 +33,39 @@ TEST_P(TrackToken, WritesTheCell) {
     EXPECT_EQ(cell.param, c.param);
 }
 
+// A test name from any text: letters and digits stay, a blank or a dash is
+// _, other marks are spelt out (or _ and two hex digits); an empty text is
+// "empty".
+std::string TestNameOf(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string name;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) {
+            name += c;
+            continue;
+        }
+        switch (c) {
+        case ' ':
+        case '-': name += '_'; break;
+        case '.': name += "_dot_"; break;
+        case '!': name += "_bang_"; break;
+        case '#': name += "_sharp"; break;
+        case '@': name += "_at_"; break;
+        case '~': name += "_effect_"; break;
+        case '*': name += "_times_"; break;
+        case '/': name += "_per_"; break;
+        case '^': name += "_up_"; break;
+        case '|': name += "_bar_"; break;
+        default:
+            name += '_';
+            name += kHex[u >> 4];
+            name += kHex[u & 15];
+        }
+    }
+    return name.empty() ? "empty" : name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Notation, TrackToken,
     ::testing::Values(TokenCase{"C-2", 0, 7, 428, 0, 0, 1}, TokenCase{"C#1", 0, 7, 808, 0, 0, 1},
@@ -39,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"A-2@0~304", 0, 0, 254, 3, 0x04, 1}, TokenCase{". E-3~447", 1, 7, 170, 4, 0x47, 2},
                       TokenCase{"E-3~447*4", 3, 0, 0, 0, 0, 4}, TokenCase{"E-3~447/4", 3, 0, 0, 4, 0x47, 4},
                       TokenCase{"~A0f/3 .", 2, 0, 0, 0xA, 0x0F, 4}, TokenCase{"^*2 G-1", 0, 0, 0, 0xC, 0, 3},
-                      TokenCase{".*62 | C-1 B-3", 63, 7, 113, 0, 0, 64}));
+                      TokenCase{".*62 | C-1 B-3", 63, 7, 113, 0, 0, 64}),
+    [](const ::testing::TestParamInfo<TokenCase>& info) { return TestNameOf(info.param.text); });
 
 TEST(TrackErrors, NameTheProblem) {
     const char* bad[] = {"H-2", "C-4", "C+2", "C-2~3", "C-2~30G", "C-2@32", ".*0", ".*65", "~A01 ~A02*64"};

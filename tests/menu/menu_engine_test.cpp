@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu engine on its own: a small container holding one menu screen, a
 // test entry that fills MenuSpec and runs RunMenu, keys from the host.
 #include <gtest/gtest.h>

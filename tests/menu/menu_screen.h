@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the menu and picture tests look at on the harness's machine: the
 // highlight bar on the text screen, and the screen just before each key of
 // a script pressed once the screen has settled and at every palette write.

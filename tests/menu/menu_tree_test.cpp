@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu tree on the whole fixture container: every article and picture
 // is reached through its menu and item, and each menu comes back on the
 // item last used.

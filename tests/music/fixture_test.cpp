@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every module in tests/music/fixtures (inputs the fuzzer once found
 // trouble with) loads or fails cleanly; one that loads plays two seconds
 // exactly as its golden per-tick dump says (tests/golden/music_fixture_NAME.txt,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A module set up by hand in host memory, without the loader: for tests of
 // the replay routine and the mixer on exactly the state they are given.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running music code inside a harness machine with the memory above the
 // program given back to DOS, as the reader's start-up does.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadModule and FreeModule through the emulated DOS: layouts, the header
 // rules, pattern and sample blocks, and where a load fails.
 #include <gtest/gtest.h>
@@ -163,9 +164,43 @@ TEST_P(OtherTag, ReadsThe15SampleLayout) {
     EXPECT_EQ(l.samples[1].length, 100);
 }
 
+// A test name from any text: letters and digits stay, a blank or a dash is
+// _, other marks are spelt out (or _ and two hex digits); an empty text is
+// "empty".
+std::string TestNameOf(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string name;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) {
+            name += c;
+            continue;
+        }
+        switch (c) {
+        case ' ':
+        case '-': name += '_'; break;
+        case '.': name += "_dot_"; break;
+        case '!': name += "_bang_"; break;
+        case '#': name += "_sharp"; break;
+        case '@': name += "_at_"; break;
+        case '~': name += "_effect_"; break;
+        case '*': name += "_times_"; break;
+        case '/': name += "_per_"; break;
+        case '^': name += "_up_"; break;
+        case '|': name += "_bar_"; break;
+        default:
+            name += '_';
+            name += kHex[u >> 4];
+            name += kHex[u & 15];
+        }
+    }
+    return name.empty() ? "empty" : name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Tags, OtherTag,
                          ::testing::Values("m.k.", "M.K!", "M!K.", "MK..", "flt4", "FLT8", "M.K", "6CHN",
-                                           std::string("M.K.").substr(0, 3) + '\0'));
+                                           std::string("M.K.").substr(0, 3) + '\0'),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return TestNameOf(info.param); });
 
 TEST(LoadModule, Reads15SampleModulesFromTheirOwnOffsets) {
     ModuleBuilder b;
@@ -214,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Restart,
                                            RestartCase{20, 20, 127}, RestartCase{20, 19, 19}, RestartCase{0, 0, 127},
                                            RestartCase{128, 127, 127}, RestartCase{128, 200, 127},
                                            // Lengths above 128 count as 128.
-                                           RestartCase{200, 127, 127}, RestartCase{255, 130, 127}));
+                                           RestartCase{200, 127, 127}, RestartCase{255, 130, 127}),
+                         [](const ::testing::TestParamInfo<RestartCase>& info) {
+                             return "length_" + std::to_string(info.param.length) + "_stored_" +
+                                    std::to_string(info.param.stored);
+                         });
 
 TEST(LoadModule, ReadsPatternsUpToTheHighestOfAll128Orders) {
     ModuleBuilder b;
@@ -325,7 +364,12 @@ INSTANTIATE_TEST_SUITE_P(Words, BigWords,
                                            BigWordCase{32767, 0, 32768, 65534, 0, 65534},
                                            BigWordCase{100, 40000, 1, 200, 65534, 0},
                                            // All words below 32,768: nothing is limited.
-                                           BigWordCase{32767, 32767, 32767, 65534, 65534, 65534}));
+                                           BigWordCase{32767, 32767, 32767, 65534, 65534, 65534}),
+                         [](const ::testing::TestParamInfo<BigWordCase>& info) {
+                             return "words_" + std::to_string(info.param.length_words) + "_" +
+                                    std::to_string(info.param.start_words) + "_" +
+                                    std::to_string(info.param.repeat_words);
+                         });
 
 TEST(LoadModule, FindsTheModuleAtItsOffset) {
     ModuleBuilder b = TwoSampleModule();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer: one-shot and looped samples, steps, volumes, and the stream of
 // ticks handed out in pieces.
 #include <gtest/gtest.h>

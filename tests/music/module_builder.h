@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds small four-channel modules byte by byte, for tests, benchmarks and
 // fuzzing seeds: the 31-sample layout with any tag, or the 15-sample layout.
 #pragma once

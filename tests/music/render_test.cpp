@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // nubro-render: the render through the reader's code, its length rules, the
 // WAV it writes and how it fails.
 #include <gtest/gtest.h>
@@ -60,15 +61,43 @@ TEST(Render, SecondsGiveExactlyThatManySamples) {
     }
 }
 
-TEST(Render, ASongThatNeverEndsStopsAfter20Minutes) {
+// A song that goes back (here its restart position) plays the passes asked
+// for: each ends where the next starts, at row tick 384 x pass + 5, while the
+// piece that holds that tick's first sample is filled.
+TEST(Render, ASongThatLoopsPlaysThePassesAskedFor) {
     commontest::TemporaryFolder dir;
     ModuleBuilder b = OnePattern();
     b.restart = 0;
     dir.Write("LOOP.MOD", b.Bytes());
-    const nubro_render::Outcome out = nubro_render::Render({dir.path() / "LOOP.MOD", 0, {}});
-    ASSERT_TRUE(out.loaded);
-    EXPECT_FALSE(out.song_ended);
-    EXPECT_EQ(out.samples.size(), 20u * 60u * 16000u);
+    for (uint32_t passes : {1u, 3u}) {
+        nubro_render::Request request{dir.path() / "LOOP.MOD", 0, {}};
+        request.passes = passes;
+        const nubro_render::Outcome out = nubro_render::Render(request);
+        ASSERT_TRUE(out.loaded);
+        EXPECT_FALSE(out.song_ended);
+        EXPECT_EQ(out.loops, passes);
+        const size_t next_pass_piece = (384 * passes + 5) * 320 / 1024;
+        EXPECT_EQ(out.samples.size(), (next_pass_piece + 1) * 1024) << passes << " passes";
+    }
+}
+
+// A jump back to the first position (from the second pattern's last row)
+// is a loop too; with a length given, the song plays on through it.
+TEST(Render, AJumpBackEndsAPassAndALengthPlaysOnThroughIt) {
+    commontest::TemporaryFolder dir;
+    ModuleBuilder b = OnePattern();
+    b.song_length = 2;
+    b.orders[1] = 1;
+    b.At(1, 63, 2) = {0, 0, 0xB, 0x00};
+    dir.Write("JUMP.MOD", b.Bytes());
+    const nubro_render::Outcome pass = nubro_render::Render({dir.path() / "JUMP.MOD", 0, {}});
+    ASSERT_TRUE(pass.loaded);
+    EXPECT_EQ(pass.loops, 1u);
+    // Pattern 0 at position 0, then pattern 1, whose last row jumps back.
+    EXPECT_EQ(pass.samples.size(), ((384 * 2 + 5) * 320 / 1024 + 1) * 1024);
+    const nubro_render::Outcome longer = nubro_render::Render({dir.path() / "JUMP.MOD", 0, 16000u * 60});
+    EXPECT_EQ(longer.samples.size(), 16000u * 60);
+    EXPECT_EQ(longer.loops, 3u);
 }
 
 TEST(Render, ReadsTheSongsOfAContainerAtTheirOffsets) {
@@ -120,8 +149,8 @@ TEST(Render, FailureSaysWhereTheLoadStopped) {
 
 // The tool itself, as a person runs it.
 int RunTool(const std::string& arguments, const std::filesystem::path& err_file) {
-    const std::string command =
-        std::string("'") + NUBRO_RENDER_PATH + "' " + arguments + " 2>'" + err_file.string() + "' >/dev/null";
+    const std::string command = std::string("'") + NUBRO_RENDER_PATH + "' " + arguments + " 2>'" + err_file.string() +
+                                "' >'" + err_file.string() + ".out'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -167,6 +196,23 @@ TEST(Tool, ReadsASongOfAContainerAndAModuleAtAnOffset) {
         << Text(err);
     EXPECT_EQ(ReadFile(a).size(), 44u + 16000u);
     EXPECT_EQ(ReadFile(a), ReadFile(b));
+}
+
+TEST(Tool, LoopsGivesTheNumberOfPassesOfASongThatGoesBack) {
+    commontest::TemporaryFolder dir;
+    ModuleBuilder b = OnePattern();
+    b.restart = 0;
+    dir.Write("loop.mod", b.Bytes());
+    const std::string song = "'" + (dir.path() / "loop.mod").string() + "'";
+    const auto wav = dir.path() / "out.wav";
+    const auto err = dir.path() / "err.txt";
+    ASSERT_EQ(RunTool(song + " --loops 2 -o '" + wav.string() + "'", err), 0) << Text(err);
+    EXPECT_EQ(ReadFile(wav).size(), 44u + ((384 * 2 + 5) * 320 / 1024 + 1) * 1024);
+    EXPECT_EQ(Text(err), "");
+    for (const char* bad : {"--loops 0", "--loops 101", "--loops two", "--loops ''", "--loops 2 --seconds 1"}) {
+        EXPECT_EQ(RunTool(song + " " + bad + " -o '" + wav.string() + "'", err), 2) << bad;
+        EXPECT_NE(Text(err).find("--loops"), std::string::npos) << bad << ": " << Text(err);
+    }
 }
 
 TEST(Tool, ALoadFailureWritesNothingAndExitsWith1) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small module that plays every effect of the replay once, on every
 // channel, across two patterns, a pattern break and a position jump: the
 // reader's replay and mixer play it exactly as its golden per-tick dump

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The replay routine on a module set up by hand: rows, effects, song end.
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include "hand_module.h"
 
@@ -65,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteVolume,
                          ::testing::Values(VolumeCase{"set volume comes after the sample's own", 50, 0xC, 0x20, 32},
                                            VolumeCase{"set volume is limited to 64", 50, 0xC, 0x41, 64},
                                            VolumeCase{"a stored volume above 64 plays at 64", 0x7F, 0, 0, 64},
-                                           VolumeCase{"the stored volume without a command", 50, 0, 0, 50}));
+                                           VolumeCase{"the stored volume without a command", 50, 0, 0, 50}),
+                         [](const ::testing::TestParamInfo<VolumeCase>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST_F(Replay, SampleOffsetComesAfterTheNoteAndIsRemembered) {
     m.SetCell(0, 0, 1, {428, 1, 0x9, 0x10});
@@ -322,7 +331,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, PatternBreak,
                          ::testing::Values(std::pair<uint8_t, uint8_t>{0x10, 10}, std::pair<uint8_t, uint8_t>{0x1A, 20},
                                            std::pair<uint8_t, uint8_t>{0x63, 63}, std::pair<uint8_t, uint8_t>{0x00, 0},
                                            // Rows beyond 63 start the pattern at row 0.
-                                           std::pair<uint8_t, uint8_t>{0x64, 0}, std::pair<uint8_t, uint8_t>{0xFF, 0}));
+                                           std::pair<uint8_t, uint8_t>{0x64, 0}, std::pair<uint8_t, uint8_t>{0xFF, 0}),
+                         [](const ::testing::TestParamInfo<std::pair<uint8_t, uint8_t>>& info) {
+                             static const char kHex[] = "0123456789ABCDEF";
+                             return std::string("parameter_") + kHex[info.param.first >> 4] +
+                                    kHex[info.param.first & 15] + "h";
+                         });
 
 TEST(PositionJump, WithPatternBreakInEitherChannelOrder) {
     for (int order = 0; order < 2; ++order) {
@@ -463,7 +477,11 @@ INSTANTIATE_TEST_SUITE_P(Notes, Arpeggio,
                                            ArpeggioCase{127, 0x47, 127, 101, 85}, ArpeggioCase{113, 0xFF, 113, 47, 47},
                                            ArpeggioCase{113, 0x13, 113, 107, 95},
                                            // Past the last entry the arpeggio stays on it.
-                                           ArpeggioCase{50, 0x3F, 50, 47, 47}, ArpeggioCase{30, 0x12, 47, 47, 47}));
+                                           ArpeggioCase{50, 0x3F, 50, 47, 47}, ArpeggioCase{30, 0x12, 47, 47, 47}),
+                         [](const ::testing::TestParamInfo<ArpeggioCase>& info) {
+                             return "period_" + std::to_string(info.param.period) + "_parameter_" +
+                                    std::to_string(info.param.parameter);
+                         });
 
 TEST(ArpeggioWithoutNote, KeepsTheStepOfBeforeOnTheRowTick) {
     HandModule m;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's own loader, replay and mixer run on a module tick by tick,
 // recording after each tick where the song stands and what each channel
 // holds, with a checksum of the tick's mixed samples: what the tests check

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tables the replay and the mixer work from, and the initial state.
 #include <gtest/gtest.h>
 
@@ -33,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(Periods, StepTableAt,
                              StepCase{16000, 857, 67}, StepCase{16000, 1000, 57}, StepCase{16000, 4095, 14},
                              // 8000 Hz: q = 451, q / 256 = 1, so periods 0 and 1 take D mod 65536.
                              StepCase{8000, 0, 49920}, StepCase{8000, 1, 49920}, StepCase{8000, 2, 57728},
-                             StepCase{8000, 428, 269}));
+                             StepCase{8000, 428, 269}),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
+                             return std::to_string(info.param.rate_hz) + "_Hz_period_" +
+                                    std::to_string(info.param.period);
+                         });
 
 TEST(StepTable, IsTheQuotientForEveryPeriodAt16000) {
     MixRate = 16000;
@@ -60,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Entries, VolumeTableAt,
                                            VolumeCase{64, 0xFF, -1}, VolumeCase{1, 0xFF, -1}, VolumeCase{32, 0x80, -16},
                                            VolumeCase{1, 0x80, -1}, VolumeCase{1, 0x7F, 0}, VolumeCase{64, 0x01, 0},
                                            VolumeCase{64, 0x04, 1}, VolumeCase{64, 0xFC, -1}, VolumeCase{64, 0xFB, -2},
-                                           VolumeCase{63, 0x7F, 31}, VolumeCase{33, 0x81, -17}));
+                                           VolumeCase{63, 0x7F, 31}, VolumeCase{33, 0x81, -17}),
+                         [](const ::testing::TestParamInfo<VolumeCase>& info) {
+                             return "volume_" + std::to_string(info.param.volume) + "_byte_" +
+                                    std::to_string(info.param.byte);
+                         });
 
 TEST(VolumeTable, RowZeroIsSilent) {
     MixRate = 16000;

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 // nubro --open and --source through the headless host: a place opened by
 // name shows what the path's key script shows at the same instant, the
 // script's times count from the place, a name that is no place is refused
 // with the list, and an issue read from its sources is the packed one.
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include <filesystem>
 #include <string>
@@ -85,7 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Places, Open,
                                            // Down held for a second from 0.5 s after the article opened.
                                            OpenCase{"a1-1", "0.5 press Down\n1.5 release Down\n", 2},
                                            // Enter in the section menu: the item under the bar, item 1.
-                                           OpenCase{"section_b", "0.2 tap Down\n0.5 tap Enter\n", 3}));
+                                           OpenCase{"section_b", "0.2 tap Down\n0.5 tap Enter\n", 3}),
+                         [](const ::testing::TestParamInfo<OpenCase>& info) {
+                             std::string name = info.param.place;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name + (*info.param.keys_after != 0 ? "_then_keys" : "");
+                         });
 
 TEST(Open, ANameThatIsNoPlaceIsRefusedWithTheList) {
     harness::HeadlessRun run;

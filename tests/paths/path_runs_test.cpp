@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every place's path, run through the headless host on the demo issue as a
 // key script: the last content read before the place's open time is the
 // place itself, and the screen then stands still (faded in), so the times

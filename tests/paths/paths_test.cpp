@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path-finder: every place by both of its names, the keys of a path
 // worked out from the menu table, and the labels read from an issue's menu
 // screens.
@@ -60,6 +61,15 @@ TEST_P(PlaceNames, ShortAndManifestNamesInAnyCase) {
     }
 }
 
+// A test name from a place's name: letters and digits stay, every other
+// character is _; an empty name is "empty".
+std::string TestNameOf(const std::string& text) {
+    std::string name;
+    for (const char c : text)
+        name += (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : '_';
+    return name.empty() ? "empty" : name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, PlaceNames,
                          ::testing::Values(NameCase{"a1-1", "a1-1"}, NameCase{"articles.a1[1]", "a1-1"},
                                            NameCase{"A1-1", "a1-1"}, NameCase{"gallery3", "gallery3"},
@@ -68,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Names, PlaceNames,
                                            NameCase{"section_d-13", "section_d-13"}, NameCase{"texts.intro", "intro"},
                                            NameCase{"closing", "closing"}, NameCase{"title_b", "title_b"},
                                            NameCase{"a1-7", ""}, NameCase{"gallery9", ""}, NameCase{"song1", ""},
-                                           NameCase{"", ""}, NameCase{"a1-1 ", ""}));
+                                           NameCase{"", ""}, NameCase{"a1-1 ", ""}),
+                         [](const ::testing::TestParamInfo<NameCase>& info) { return TestNameOf(info.param.given); });
 
 struct PathCase {
     const char* place;
@@ -113,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                                              "Down", "Down", "Enter"})},
         PathCase{"gallery3", ToMainThen({"Down", "Down", "Down", "Down", "Down", "Enter", "Down", "Down", "Enter"})},
         PathCase{"gallery5", ToMainThen({"Down", "Down", "Down", "Down", "Down", "Enter", "Right", "Enter"})},
-        PathCase{"closing", ToMainThen({"Esc"})}));
+        PathCase{"closing", ToMainThen({"Esc"})}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return TestNameOf(info.param.place); });
 
 TEST(KeyScript, ReadsBackAsTheSameTaps) {
     const host::paths::KeyPath path = host::paths::PathTo(*FindPlace("section_b-9"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules for the program's interrupt handlers, vectors and masks as the
 // machine checks them: each breach reported once through the host's warning,
 // or thrown in strict mode; and waits that can never end, stopped with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 to Unicode and back, and UTF-8 for the console.
 #include <gtest/gtest.h>
 

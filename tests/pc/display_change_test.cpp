@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display snapshot's change count: it grows at a retrace exactly when
 // something the renderer reads changed, blink phases included.
 #include "harness/machine_test.h"

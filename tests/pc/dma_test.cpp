@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first 8237 DMA controller on its own: the byte flip-flop as a program
 // finds it and as each access moves it, the current count and address as a
 // device takes bytes, auto-initialise, the single pass, and the page that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS file and memory services, print and exit.
 #include <sys/stat.h>
 

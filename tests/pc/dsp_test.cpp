@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound card's DSP on its own, through its ports: the reset pulse and the
 // AAh answer, the write buffer's busy time and the bytes it loses, the block
 // that waits for the acknowledge of the last one's interrupt, halt and continue.

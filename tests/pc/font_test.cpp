@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generated character shapes: every CP437 character has a shape where
 // it should, blanks are blank, and the block elements fill their share.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interrupt delivery: the timer tick and its count, vectors, the
 // controller's mask and end of interrupt, the processor's flag.
 #include "harness/machine_test.h"
@@ -161,10 +162,16 @@ TEST_P(EndOfInterrupt, DecidesWhetherTheNextTickComesIn) {
     EXPECT_EQ(g_hook_calls, c.calls_after_a_late_eoi) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Handlers, EndOfInterrupt,
-    ::testing::Values(EoiCase{"a missing end of interrupt blocks the line", HookWithoutEoi, 1, true, 2},
-                      EoiCase{"an end of interrupt lets every tick in", HookWithEoi, 4, false, 4}));
+INSTANTIATE_TEST_SUITE_P(Handlers, EndOfInterrupt,
+                         ::testing::Values(EoiCase{"a missing end of interrupt blocks the line", HookWithoutEoi, 1,
+                                                   true, 2},
+                                           EoiCase{"an end of interrupt lets every tick in", HookWithEoi, 4, false, 4}),
+                         [](const ::testing::TestParamInfo<EoiCase>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST_F(Interrupts, InterruptFlagHoldsDeliveryBack) {
     Boot();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard controller, typematic repeat and the BIOS keystroke queue.
 #include <algorithm>
 

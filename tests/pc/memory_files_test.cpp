@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS file access on files held in memory gives what it gives on the same
 // files in a directory.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AT's second interrupt controller: lines 8-15 through the cascade on
 // line 2, the bus's IRQ2 arriving on line 9 and handed by the BIOS to vector
 // 0Ah, masks on both controllers, priority across the cascade and the

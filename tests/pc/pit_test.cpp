@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 8254 interval timer on its own: channel 0's count as it runs down at
 // 1,193,182 Hz, the counter latch, a new reload taken at the end of the
 // period, and the requests it makes on line 0.

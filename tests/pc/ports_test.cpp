@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port space: one device per port, refused overlaps, and the table of
 // fixed ports the configuration check uses held against the real devices.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer against small pixel probes: which memory row and scan line
 // each display line shows (start address, preset row scan, line compare),
 // the ninth dot column, blink, the cursor, DAC widening and the glyphs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display timing and latching, the DAC, the video BIOS and the VESA window.
 #include <cstring>
 
@@ -276,7 +277,11 @@ INSTANTIATE_TEST_SUITE_P(Granularities, VesaWindow,
                                            WindowCase{4, 16, true, 65536}, WindowCase{4, 100, true, 409600},
                                            WindowCase{0, 7, true, 0}, WindowCase{128, 2, true, 262144},
                                            WindowCase{128, 4, false, 0}, WindowCase{64, 0xFFFF, false, 0},
-                                           WindowCase{65535, 0xFFFF, false, 0}, WindowCase{4, 127, true, 520192}));
+                                           WindowCase{65535, 0xFFFF, false, 0}, WindowCase{4, 127, true, 520192}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                             return "granularity_" + std::to_string(info.param.granularity_kb) + "_KB_position_" +
+                                    std::to_string(info.param.position);
+                         });
 
 TEST_F(Vga, WindowKeepsWhatWasWrittenWhenMovedAway) {
     config_.vesa_granularity_kb = 64;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture viewer on the fixture container: a test entry fills PictureRef
 // and runs ShowPicture; keys come from the host.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen services on the emulated PC: the fades and their levels, the black
 // palette, the font switch, the cursor, the retrace wait, the tick wait
 // across midnight, and the keyboard operations.
@@ -234,7 +235,10 @@ TEST_P(FontSwitchCase, OnlyOneLoadsThe8x14ShapesIntoSixteenLineRows) {
     EXPECT_FALSE(seen.cursor_after_hide);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FontSwitchCase, ::testing::Values(0, 1, 2, 255));
+INSTANTIATE_TEST_SUITE_P(Values, FontSwitchCase, ::testing::Values(0, 1, 2, 255),
+                         [](const ::testing::TestParamInfo<uint8_t>& info) {
+                             return "value_" + std::to_string(info.param);
+                         });
 
 // ---- Waits ---------------------------------------------------------------------
 
@@ -283,7 +287,10 @@ INSTANTIATE_TEST_SUITE_P(StartCounts, TickWait,
                          ::testing::Values(0u, 1000u, 0x1800B0u - 20, // no wrap
                                            0x1800B0u - 8,             // wraps in the middle
                                            0x1800B0u - 1,             // wraps on the first tick
-                                           0x1800B0u - 16));          // wraps on the last tick
+                                           0x1800B0u - 16),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return "start_" + std::to_string(info.param);
+                         }); // wraps on the last tick
 
 TEST(Wait, MicrosecondWaitTakesStepDelayWithItsHighWord) {
     std::vector<uint64_t> waits_ns;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The delay the window's audio path steers to: as asked, but never shorter
 // than the device's buffer allows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ctrl+F5 and Ctrl+F6 of the window without a window: the files the
 // captures write, their names, and the notes that say where they went.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # hotkeys_test.sh BUILD_DIR, under an X server (xvfb-run): the reader in its
 # window on the demo issue, with a settings file that names the screenshot
 # and recording folders; xdotool presses Ctrl+F5, Ctrl+F6 and Ctrl+F7 as

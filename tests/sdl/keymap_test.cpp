@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's keys: SDL scancodes go through the hosts' shared key table.
 #include <gtest/gtest.h>
 

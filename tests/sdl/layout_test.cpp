@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's size and where a frame goes in it.
 #include <gtest/gtest.h>
 
@@ -45,6 +46,34 @@ TEST(Layout, FrameRectangles) {
         {{720, 400}, {0, 0}, true, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(FrameRect(c.frame, c.window, c.aspect), c.expected);
+}
+
+// A full screen without a window manager: the drawing area is the screen's
+// size, the window stays 720 x 540, and the frame goes whole into the part
+// that shows.
+TEST(Layout, FrameStaysWholeInTheWindowThatReallyShows) {
+    struct Case {
+        Size drawn, real;
+        bool origin_at_bottom;
+        Rect expected;
+    };
+    const Case cases[] = {
+        // The window is what it is drawn for: as FrameRect.
+        {{1024, 768}, {1024, 768}, false, {0, 0, 1024, 768}},
+        {{1920, 1080}, {0, 0}, false, {240, 0, 1440, 1080}},
+        // The window stayed 720 x 540 under a 1024 x 768 drawing area.
+        {{1024, 768}, {720, 540}, false, {0, 0, 720, 540}},
+        {{1024, 768}, {720, 540}, true, {0, 228, 720, 540}},
+        // A wide screen, a window of another shape: bars within the window.
+        {{1920, 1080}, {800, 540}, false, {40, 0, 720, 540}},
+        {{1920, 1080}, {800, 540}, true, {40, 540, 720, 540}},
+        // A window larger than the drawing area shows all of it.
+        {{720, 540}, {1024, 768}, false, {0, 0, 720, 540}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VisibleFrameRect({640, 480}, c.drawn, c.real, true, c.origin_at_bottom), c.expected)
+            << c.drawn.width_px << "x" << c.drawn.height_px << " showing " << c.real.width_px << "x"
+            << c.real.height_px;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # live_preview_test.sh BUILD_DIR, under an X server (xvfb-run): the window
 # reads a starter issue from its sources (--source) and goes straight to an
 # article (--open); xdotool scrolls it as a person would, then the test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-pass scaler against the two passes it replaces: a sharp integer
 // multiple, then a smooth scale to the place.
 #include "host/sdl/scaler.h"
@@ -80,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Places, ScalerSizes,
                                          SizeCase{64, 48, 72, 54},   // mode 101h at scale 1
                                          SizeCase{64, 48, 128, 96},  // whole multiple
                                          SizeCase{72, 40, 50, 30},   // smaller than the frame
-                                         SizeCase{9, 7, 100, 61}));
+                                         SizeCase{9, 7, 100, 61}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_into_" +
+                                    std::to_string(info.param.ow) + "x" + std::to_string(info.param.oh);
+                         });
 
 TEST(Scaler, WholeMultipleIsPlainNearestNeighbour) {
     std::vector<uint32_t> src = {1, 2, 3, 4, 5, 6}; // 3 x 2

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host and the options that only a headless run can honour:
 // refused before any window opens, with status 2 and the reason.
 #include <gtest/gtest.h>

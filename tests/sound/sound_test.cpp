@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Card detection and playback through the emulated DSP and DMA controller:
 // the port scan and the interrupt test, where the ring lands, what the DSP is
 // told, and that the card plays exactly the mixer's stream after one silent

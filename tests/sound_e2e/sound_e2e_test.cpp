@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound of whole visits of the demo issue, heard through the headless
 // host: the WAV of what the card played, cut into its two passes with the
 // help of the trace, against `nubro-render` of the same songs; and the two
@@ -6,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -420,6 +422,27 @@ TEST_F(SoundE2e, EveryBlockPlaysWholeAndEachPasssLastUntilItsStop) {
     }
     EXPECT_GE(run.wav.samples.size(), lowest);
     EXPECT_LE(run.wav.samples.size(), highest);
+}
+
+// A reader who stays in the main menu hears music all the while: song 1
+// goes back to its start at the end of each pass, so five minutes in the
+// card still plays it (here every second from 290 s to 300 s).
+TEST_F(SoundE2e, MusicLastsAVisitLongerThanTheSong) {
+    char card[32];
+    std::snprintf(card, sizeof card, "--sb %X,%u", kCardBase, kCardLine);
+    const RunResult run = Visit({card}, {}, "1.5 tap Space\n3.5 tap Space\n8 tap Esc\n");
+    ASSERT_EQ(run.status, 3) << "--until 300 ends the visit in the main menu: " << run.err;
+    ASSERT_EQ(run.wav.problem, "");
+    ExpectCardFormat(run.wav, kCardRateHz);
+    ASSERT_GE(run.wav.samples.size(), 300u * kCardRateHz - kCardRateHz / 10);
+    for (uint32_t second = 290; second < 300; ++second) {
+        const auto begin = run.wav.samples.begin() + static_cast<ptrdiff_t>(second * kCardRateHz);
+        const auto end = begin + kCardRateHz - kCardRateHz / 10;
+        uint64_t power = 0;
+        for (auto it = begin; it != end; ++it) power += static_cast<uint64_t>((*it - kSilence) * (*it - kSilence));
+        const double rms = std::sqrt(static_cast<double>(power) / static_cast<double>(end - begin));
+        EXPECT_GT(rms, 4.0) << "second " << second << " of the visit is (nearly) silent";
+    }
 }
 
 TEST_F(SoundE2e, NosbVisitLeavesTheCardAlone) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live preview's watcher: a save of a watched file counts, however the
 // editor saves it (written in place, or a new file renamed over it); a file
 // beside it that is not watched does not; nothing is reported twice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The author's loop on the packer's side: every fault of a run at once,
 // one closing line for a good pack, modules that name where they would
 // fit, the label-and-heading notes, and the starter issue of --new.
@@ -155,7 +156,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ModuleFit,
                                                    "bytes), modules.song4 (195912 bytes)"},
                                            FitCase{"song2", 120'000, 80'000,
                                                    "; it would fit modules.song1 (208336 bytes)"},
-                                           FitCase{"song1", 130'000, 100'000, "; no module slot holds it"}));
+                                           FitCase{"song1", 130'000, 100'000, "; no module slot holds it"}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                             return std::string(info.param.slot) + "_" + std::to_string(info.param.sample_bytes) +
+                                    "_bytes_" + std::to_string(info.param.trailing_zeros) + "_zeros";
+                         });
 
 TEST(LabelNotes, AnItemLabelAndItsArticlesHeadingThatDifferAreNamed) {
     TemporaryFolder folder;

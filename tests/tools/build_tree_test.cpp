@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tools stand where the README's commands call them: build/nubro-pack,
 // build/nubro-unpack and build/nubro-render, beside build/nubro.
 #include <gtest/gtest.h>

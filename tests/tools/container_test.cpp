@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A packed container: its exact size, the program at its start, and every
 // piece at the place where the reader looks for it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tools facing hostile input: manifest paths that leave the manifest's
 // folder, inputs and outputs that are not regular files, pictures that
 // declare huge sizes, modules whose samples need 32 bits, control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small issue generated for the tool tests and the packing benchmark:
 // every slot filled with a file of its own that shows where it belongs.
 #pragma once

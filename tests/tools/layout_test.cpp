@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout against the reader's catalogue: every slot where the reader
 // looks for it, and the slots tiling the whole file.
 #include <gtest/gtest.h>

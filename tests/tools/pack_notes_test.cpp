@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packer's notes: one line where it changed what the author gave it
 // (a picture reduced to 256 colours, a text filled up with blank rows),
 // saying how to avoid it; none where it took the file as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packer's checks, each with a small bad input, and what it makes of
 // good ones.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unpacking and packing again gives the identical container; the unpacker
 // refuses what is not a container and writes only where it is told.
 #include <gtest/gtest.h>

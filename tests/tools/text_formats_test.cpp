@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three text forms: ANSI art, UTF-8 text with markup, raw cells.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editable forms nubro-unpack writes for texts and menus: each packs back
 // to the exact cells, or is not offered.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A video file read back through FFmpeg's decoders, for checking what the
 // capture wrote: the streams' shape, chosen frames as RGB and the sound.
 #pragma once

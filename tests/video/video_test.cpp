@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Video capture end to end: a scripted visit written as Matroska and MP4 and
 // read back through FFmpeg's decoders; the encoder's timing of picture and
 // sound; the settings it refuses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The article viewer on the emulated PC: positions, limits, the status line
 // and its marker, leaving, the automatic mode, refusals and short reads, and
 // the article page as the display shows it, against golden images.
@@ -251,7 +252,12 @@ INSTANTIATE_TEST_SUITE_P(Edges, MarkerColumnCase,
                                            MarkerCase{24, 0, 2, 10},   // R = 24: 4 columns per scan line
                                            MarkerCase{24, 0, 3, 14}, MarkerCase{24, 0, 15, 62},
                                            MarkerCase{24, 1, 0, 72}, MarkerCase{202, 179, 0, 72},
-                                           MarkerCase{202, 178, 15, 72}));
+                                           MarkerCase{202, 178, 15, 72}),
+                         [](const ::testing::TestParamInfo<MarkerCase>& info) {
+                             return "rows_" + std::to_string(info.param.rows) + "_top_" +
+                                    std::to_string(info.param.top_row) + "_line_" +
+                                    std::to_string(info.param.scan_line);
+                         });
 
 // ---- On the machine ------------------------------------------------------
 
@@ -327,8 +333,11 @@ TEST_P(ForwardToTheEnd, StopsAtTheEndPositionAndNoFurther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ForwardToTheEnd,
-                         ::testing::Values(EndCase{24, 0.5},                       // 14 scan lines, to (1, 0)
-                                           EndCase{31, 1.0}, EndCase{202, 12.0})); // the most text memory holds
+                         ::testing::Values(EndCase{24, 0.5}, // 14 scan lines, to (1, 0)
+                                           EndCase{31, 1.0}, EndCase{202, 12.0}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) {
+                             return "rows_" + std::to_string(info.param.rows);
+                         }); // the most text memory holds
 
 TEST(Viewer, ShortArticleMarkerStartsAtColumnThree) {
     Snapshot at_start;
@@ -357,7 +366,10 @@ TEST_P(LeaveKey, LeavesAndTakesTheEndingKeyFromTheQueue) {
     EXPECT_EQ(seen.outcome.row0_after[0], 0x20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, LeaveKey, ::testing::Values(kScanEsc, kScanEnter, kScanSpace));
+INSTANTIATE_TEST_SUITE_P(Keys, LeaveKey, ::testing::Values(kScanEsc, kScanEnter, kScanSpace),
+                         [](const ::testing::TestParamInfo<uint8_t>& info) {
+                             return "scan_code_" + std::to_string(info.param);
+                         });
 
 // An Esc while an arrow is still held may come just before a pass's queue
 // step, which takes its keystroke; the viewer then leaves on its scan code
@@ -437,7 +449,10 @@ TEST_P(AutomaticLeaveKey, HeldLeaveKeyEndsTheClosingTextAtOnce) {
     EXPECT_LT(seen.outcome.returned_ns, static_cast<uint64_t>(1.5 * kNsPerSecond));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AutomaticLeaveKey, ::testing::Values(kScanEsc, kScanEnter, kScanSpace));
+INSTANTIATE_TEST_SUITE_P(Keys, AutomaticLeaveKey, ::testing::Values(kScanEsc, kScanEnter, kScanSpace),
+                         [](const ::testing::TestParamInfo<uint8_t>& info) {
+                             return "scan_code_" + std::to_string(info.param);
+                         });
 
 // ---- Bad input -----------------------------------------------------------
 
@@ -458,8 +473,10 @@ TEST_P(RefusedArticle, LeavesAtOnceWithAWarningAndTouchesNothing) {
     EXPECT_EQ(warning.find('\n'), std::string::npos) << warning;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, RefusedArticle,
-                         ::testing::Values(0, 23 * 160, 203 * 160, 24 * 160 + 1, 12161, 65535));
+INSTANTIATE_TEST_SUITE_P(Lengths, RefusedArticle, ::testing::Values(0, 23 * 160, 203 * 160, 24 * 160 + 1, 12161, 65535),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "bytes_" + std::to_string(info.param);
+                         });
 
 TEST(Viewer, ShortContainerLeavesTheMissingRowsBlank) {
     const std::vector<uint8_t> bytes(fixture::Container().begin(),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's address as settings, in the browser: the controls show what
 // the address set, a value the command line refuses is refused with a line
 // that names the parameter and nothing runs, and a control mends it.

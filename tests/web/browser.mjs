@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debian's Chromium through playwright-core, as both browser tests start it:
 // headless, no network of its own, a fresh empty profile.
 import { chromium } from 'playwright-core';

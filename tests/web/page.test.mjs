@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page as people use it: on a phone and a 4K screen, with a keyboard
 // only, with a screen reader (the accessibility tree), on a slow line, with
 // a damaged file; and what `make web` publishes. Each case opens the page

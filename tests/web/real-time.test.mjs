@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page as a person uses it, in real time: the demo issue starts, a
 // click turns the sound on, keys pressed in the browser move the menu's
 // bar, and another container opened through the file chooser shows its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's test mode against the native headless host: the same key
 // script on the same container must give the same screenshots, WAV, trace
 // and console text, byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's server as `make serve-web` runs it (scripts/serve-web), on a
 // free port of this machine; resolves to its address once it listens.
 import { spawn } from 'node:child_process';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's console: DOS's printed text on the text screen, as the BIOS
 // teletype output writes it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The container's layout as data: every slot of NUBRO.EXE with its kind, its
 // absolute file offset and its size, named as an author names it in a
 // manifest (table, key and, for lists, the item number counted from 1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tools need to know of a MOD file: whether the reader's module
 // loader can read it, and how long it is by its own header. One inspection
 // for the packer, the unpacker and nubro-render, so they agree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in program at the start of every container made without a
 // program of its own: the reader itself, built for DOS on a 386
 // (src/host/dos), so that a packed NUBRO.EXE runs on DOS as it is.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DINPUT=FILE -DOUTPUT=FILE.cpp -DNAME=kBytes -DSIZE_NAME=kSize -DSIZE=N -P embed_bytes.cmake
 # Writes FILE as C++: `const uint8_t NAME[]` with its bytes and
 # `const size_t SIZE_NAME`, its length; fails when the file is not N bytes.

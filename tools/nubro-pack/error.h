@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one error type of the tools: a message for the author, naming what is
 // wrong (the slot, the file, the place in it).
 #pragma once

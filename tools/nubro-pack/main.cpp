@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // nubro-pack: builds NUBRO.EXE from the files an issue's manifest names, or
 // writes a starter issue to begin from (--new).
 #include <CLI/CLI.hpp>

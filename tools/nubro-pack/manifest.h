@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manifest of an issue: which file fills which slot of the container.
 // A TOML file; paths in it are relative to the folder it lies in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packer: every slot's file converted and checked, the container laid
 // out byte for byte, and written so that an error leaves nothing behind.
 #pragma once

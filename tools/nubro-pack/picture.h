@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures from PNG files into the container's form: 307,200 palette
 // indices (640 x 480, top row first) followed by 256 palette entries of
 // (red, green, blue) on the display's 6-bit scale.

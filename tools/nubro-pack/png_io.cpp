@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG through the project's PNG library (src/image), in memory: the tools
 // keep files in memory until every check has passed.
 #include "nubro-pack/png_io.h"

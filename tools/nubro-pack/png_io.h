@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files in memory, the two kinds the tools deal with: pictures as their
 // palette indices or true colour, and pages as RGB.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The starter issue of `nubro-pack --new DIR`: a small, complete issue to
 // edit, with a manifest, a short placeholder for every text that says what
 // its slot is and how long it may be, plain pictures, the twelve menus with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo issue's four songs (composed at build time into the build tree),
 // compiled in for the starter issue.
 #include <cstddef>

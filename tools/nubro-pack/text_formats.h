@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Articles, texts and menu screens from author's files into text-screen
 // cells: raw cells (.bin), ANSI art (.ans) and UTF-8 text with colour markup
 // (.txt). The formats are described in tools/README.md.

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // nubro-render: plays a module through the reader's own mixer into a WAV file.
-//   nubro-render FILE.mod -o OUT.wav [--seconds S] [--offset N]
-//   nubro-render --container NUBRO.EXE --song N -o OUT.wav [--seconds S]
+//   nubro-render FILE.mod -o OUT.wav [--seconds S | --loops N] [--offset N]
+//   nubro-render --container NUBRO.EXE --song N -o OUT.wav [--seconds S | --loops N]
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -51,16 +52,22 @@ int main(int argc, char** argv) {
         "Plays a four-channel module through the reader's loader, replay and mixer into an "
         "8-bit unsigned mono WAV at 16000 Hz.",
         "nubro-render"};
-    std::string module_file, container, output, offset_text, song_text, seconds_text;
+    std::string module_file, container, output, offset_text, song_text, seconds_text, loops_text;
     auto* file_option = app.add_option("FILE", module_file, "module file (MOD)");
     auto* container_option = app.add_option("--container", container, "container (NUBRO.EXE) holding the songs");
     auto* song_option = app.add_option("--song", song_text, "song 1 to 4 of the container");
     auto* offset_option =
         app.add_option("--offset", offset_text, "file offset of the module in FILE (decimal or 0x hex)");
     app.add_option("-o,--output", output, "WAV file to write (- for standard output)")->required();
-    app.add_option("--seconds", seconds_text,
-                   "render exactly this long (decimal seconds, at most 3600); without it, until the song has "
-                   "ended plus one second, at most 20 minutes");
+    auto* seconds_option =
+        app.add_option("--seconds", seconds_text,
+                       "render exactly this long (decimal seconds, at most 3600); without it, until the song has "
+                       "ended plus one second, or has jumped back --loops times, at most 20 minutes");
+    auto* loops_option = app.add_option("--loops", loops_text,
+                                        "a song that goes back to a position it played: stop when it has done so "
+                                        "N times (1 to 100, default 1: one pass)")
+                             ->type_name("N");
+    loops_option->excludes(seconds_option);
     file_option->excludes(container_option);
     offset_option->excludes(container_option);
     container_option->needs(song_option);
@@ -75,11 +82,19 @@ int main(int argc, char** argv) {
     if (app.count("--song") && song_text.empty()) return bad("--song: an empty value");
     if (app.count("--seconds") && seconds_text.empty()) return bad("--seconds: an empty value");
     if (app.count("--container") && container.empty()) return bad("--container: an empty value");
+    if (app.count("--loops") && loops_text.empty()) return bad("--loops: an empty value");
     if (app.count("FILE") && module_file.empty()) return bad("FILE: an empty value");
     uint64_t song = 0;
     if (!song_text.empty() && (!host::ParseUnsigned(song_text, 10, 4, &song) || song < 1))
         return bad("--song: " + files::Quote(song_text) + " is not a song number 1 to 4");
     nubro_render::Request request;
+    if (!loops_text.empty()) {
+        uint64_t loops = 0;
+        if (!host::ParseUnsigned(loops_text, 10, nubro_render::kMaxPasses, &loops) || loops < 1)
+            return bad("--loops: " + files::Quote(loops_text) + " is not a number of passes from 1 to " +
+                       std::to_string(nubro_render::kMaxPasses));
+        request.passes = static_cast<uint32_t>(loops);
+    }
     if (!seconds_text.empty()) {
         // Decimal seconds only: no NaN, no infinity, no exponent, no hexadecimal.
         uint64_t ns = 0;
@@ -130,7 +145,7 @@ int main(int argc, char** argv) {
     }
     for (const std::string& warning : outcome.warnings)
         std::cerr << "nubro-render: " << files::ShowPath(request.file.string()) << ": warning: " << warning << "\n";
-    if (!request.sample_count && !outcome.song_ended)
+    if (!request.sample_count && !outcome.song_ended && outcome.loops < request.passes)
         std::cerr << "nubro-render: the song does not end; stopped after 20 minutes\n";
 
     wav.Append(outcome.samples.data(), outcome.samples.size(), nubro_render::kRateHz);

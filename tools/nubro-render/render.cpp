@@ -89,10 +89,28 @@ void RenderProgram(const Request& request, const std::string& name, Outcome& out
     uint32_t wanted = request.sample_count.value_or(kMaxSamples);
     std::vector<uint8_t>& out = outcome.samples;
     out.reserve(std::min<uint32_t>(wanted, 4u * 60u * kRateHz));
+    // The position of the pattern playing: a pattern that starts at or
+    // before it is a loop (a jump back, or the restart position), which
+    // ends a pass. A pattern has started where RowCounter fell back or the
+    // next position moved, with no jump pending (RowCounter 64 or more).
+    int playing = -1;
+    uint8_t row_counter = RowCounter;
+    uint8_t position = SongPosition;
     while (out.size() < wanted) {
         FillSamples(piece, kPieceSamples);
         const size_t take = std::min<size_t>(kPieceSamples, wanted - out.size());
         out.insert(out.end(), piece, piece + take);
+        if ((RowCounter < row_counter || SongPosition != position) && RowCounter < 64 && !SongEnded) {
+            const int started = SongPosition - 1;
+            if (started <= playing) {
+                ++outcome.loops;
+                if (!request.sample_count && outcome.loops >= request.passes)
+                    wanted = static_cast<uint32_t>(out.size());
+            }
+            playing = started;
+        }
+        row_counter = RowCounter;
+        position = SongPosition;
         if (SongEnded && !outcome.song_ended) {
             outcome.song_ended = true;
             if (!request.sample_count)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // nubro-unpack: takes a NUBRO.EXE apart into the files of an issue.
 #include <CLI/CLI.hpp>
 

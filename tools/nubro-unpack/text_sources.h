@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text-screen cells written back as the editable sources the packer reads:
 // UTF-8 with {XY} colour markup (.txt) and ANSI art (.ans). Each form is
 // written so that the packer lays it out into the same cells again; a form

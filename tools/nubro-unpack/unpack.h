@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The unpacker: a container taken apart into the files an author works
 // with, and a manifest that packs them back into the identical bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pages of section B: text-mode art.
 #include "specimens/kit.h"
 

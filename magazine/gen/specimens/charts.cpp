@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pages of section C: charts of attributes, colours, characters and numbers.
 #include "specimens/kit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pages of section A: the key chart, the status marker, every slot, the issue in numbers, the glossary.
 #include "specimens/kit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the generated pages are drawn with: text helpers, a canvas of half
 // blocks, shading ramps and big letters. Shared by the page files of each kind.
 #pragma once

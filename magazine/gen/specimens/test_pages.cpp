@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pages of section D, the test pages, and the colophon of section E.
 #include "specimens/kit.h"
 

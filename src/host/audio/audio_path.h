@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way from the emulated sound card to a host's audio device, shared
 // by the window host and the browser host. The card's 8-bit samples go in at
 // the card's rate with their virtual time; the device takes frames at its own

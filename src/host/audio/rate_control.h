@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast the output side takes input so that the queue between the card
 // and the device stays near its target: a smoothed fill drives a
 // proportional-integral controller whose factor is bounded to a few per cent.

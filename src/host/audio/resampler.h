@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Band-limited resampling of one mono stream by a ratio that may change from
 // one output frame to the next: a windowed-sinc kernel, tabulated at a few
 // dozen fractional positions and interpolated linearly between the two

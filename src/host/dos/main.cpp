@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's entry, called by startup.S once the segments, the data and
 // the constructors are ready. The program ends through DOS (function 4Ch)
 // inside the reader; should it return, startup.S ends with exit code 0.

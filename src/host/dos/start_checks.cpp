@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program checks on DOS before the reader starts: a VESA BIOS that
 // offers mode 101h (without it every picture would be a tinted text screen
 // and no word said), and a NUBRO.EXE that holds the whole container layout

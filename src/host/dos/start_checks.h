@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of the machine and the container, made once before the reader runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host: the scripted run with its outputs in files.
 #include "host/headless/headless_host.h"
 

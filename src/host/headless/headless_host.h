@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host: runs the emulated PC as fast as it can, with keys from
 // a script, and writes screenshots, a WAV of the sound card and a trace.
 #pragma once

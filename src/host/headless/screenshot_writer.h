@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshot files written on a thread of their own. The run goes on while
 // the disk takes a file (its fsyncs are most of what a screenshot costs),
 // and Finish waits for the last one. Each file still goes through the one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one key table of the hosts: a key of the host keyboard, named by its
 // place (as a browser's KeyboardEvent.code names it) or by its USB HID usage
 // (as SDL's scancodes number it), to the set 1 make code the PC keyboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path-finder: every place of a visit that an author can name (the title
 // pictures, the introduction, each menu, article and gallery picture, the
 // closing text), and the keys a reader presses from the start of a visit to

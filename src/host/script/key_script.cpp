@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key scripts: TIME (seconds since start, or +SECONDS after the previous
 // line) ACTION (press, release, tap) KEY (a name or a make code).
 #include "host/script/key_script.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key scripts of the scripted run: one event per line, "TIME ACTION KEY".
 #pragma once
 #include <cstddef>

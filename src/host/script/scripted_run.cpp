@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted run shared by the headless host and the page's test mode.
 #include "host/script/scripted_run.h"
 

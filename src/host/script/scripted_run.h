@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One scripted run, as the headless host and the page's test mode make it:
 // the keys of a key script at their times, screenshots at theirs, the end of
 // the run at the time limit (--until), the card's sound and the trace handed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio device through SDL: opened at the device's own rate in 32-bit
 // float mono, its callback pulling from the shared audio path (host/audio),
 // which does the resampling and rate control.

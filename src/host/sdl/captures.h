@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window's Ctrl+F5, Ctrl+F6 and Ctrl+F7 keep: the frame on
 // display as a PNG at its native size, what the sound card plays as a WAV,
 // and both together as a video (Matroska, lossless), each in a folder of the

@@ -72,6 +72,17 @@ bool PaintWindowBlack(SDL_Window* window) {
     return true;
 }
 
+void DisplayOutput::MeasureWindow() {
+    real_size_ = {};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return;
+    real_size_ = {attributes.width, attributes.height};
+}
+
 bool IsSoftwareRasteriser(const std::string& gl_renderer) {
     const std::string name = Lower(gl_renderer);
     for (const char* soft : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swr ", "lavapipe"}) {
@@ -101,6 +112,7 @@ bool DisplayOutput::Open(SDL_Window* window, RendererChoice choice, bool aspect,
         return false;
     }
     description_ = "software";
+    MeasureWindow();
     return true;
 }
 
@@ -114,7 +126,9 @@ bool DisplayOutput::OpenGpu(std::string* problem) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     description_ = std::string("gpu (") + (info.name ? info.name : "?") + ")";
-    if (info.name && std::strncmp(info.name, "opengl", 6) == 0) {
+    gl_ = info.name && std::strncmp(info.name, "opengl", 6) == 0;
+    MeasureWindow();
+    if (gl_) {
         if (auto get = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"))) {
             const unsigned char* name = get(kGlRenderer);
             const std::string gl = name ? reinterpret_cast<const char*>(name) : "";
@@ -134,6 +148,7 @@ void DisplayOutput::Close() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     window_ = nullptr;
+    gl_ = false;
 }
 
 void DisplayOutput::Show(const Frame& frame) {
@@ -178,7 +193,7 @@ void DisplayOutput::ShowGpu() {
     SDL_UpdateTexture(texture_, nullptr, frame_->rgba.data(), frame_->width_px * 4);
     int window_w = 0, window_h = 0;
     SDL_GetRendererOutputSize(renderer_, &window_w, &window_h);
-    const Rect place = FrameRect(texture_size_, {window_w, window_h}, aspect_);
+    const Rect place = VisibleFrameRect(texture_size_, {window_w, window_h}, real_size_, aspect_, gl_);
     const SDL_Rect dst{place.x, place.y, place.width_px, place.height_px};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -213,7 +228,7 @@ void DisplayOutput::ShowSoftware() {
     if (!surface || surface->format->BytesPerPixel != 4) return;
     const Frame& frame = *frame_;
     const Size size{surface->w, surface->h};
-    const Rect place = FrameRect({frame.width_px, frame.height_px}, size, aspect_);
+    const Rect place = VisibleFrameRect({frame.width_px, frame.height_px}, size, real_size_, aspect_, false);
     converted_.resize(static_cast<size_t>(frame.width_px) * frame.height_px);
     ConvertFrame(frame, surface->format->format, converted_.data());
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture's way into the window, by the renderer that is fast on the
 // machine at hand: with a graphics processor an accelerated SDL renderer;
 // without one (no render node, or OpenGL on a software rasteriser such as
@@ -42,6 +43,11 @@ public:
     void Show(const platform::Frame& frame);
     // Shows the last frame again (the window was exposed or resized).
     void Redraw();
+    // Asks the window system what size the window really is (a full screen
+    // that no window manager carried out leaves it as it was, while SDL
+    // draws for the screen): call after a resize, an exposure or a switch of
+    // full screen, not per frame (it waits for the X server's answer).
+    void MeasureWindow();
     // Black over the whole window (the first frame, before the PC's).
     void ShowBlack();
     // The window's contents as RGBA8; false when they cannot be read.
@@ -72,6 +78,9 @@ private:
     std::vector<uint32_t> converted_; // the frame in the framebuffer's pixel format
     Size surface_size_;
     Rect surface_place_;
+
+    Size real_size_;  // what the window system says the window is; {0, 0} when unknown
+    bool gl_ = false; // the renderer draws through OpenGL, whose origin is at the bottom
 };
 
 } // namespace sdlhost

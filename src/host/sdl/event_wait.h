@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for the wall clock while staying awake to the window: returns at
 // once when an event comes (a key, the window closed), else at the deadline.
 //

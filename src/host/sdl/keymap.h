@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys of the host keyboard as the PC's keyboard sends them: set 1 make
 // codes, with the E0 prefix for the grey keys of the extended keyboard.
 #pragma once

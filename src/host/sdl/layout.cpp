@@ -45,4 +45,13 @@ Rect FrameRect(Size frame_size, Size window_size, bool aspect) {
     return {(window_size.width_px - width) / 2, (window_size.height_px - height) / 2, width, height};
 }
 
+Rect VisibleFrameRect(Size frame_size, Size drawn_size, Size real_size, bool aspect, bool origin_at_bottom) {
+    if (real_size.width_px <= 0 || real_size.height_px <= 0) return FrameRect(frame_size, drawn_size, aspect);
+    const Size shown{std::min(drawn_size.width_px, real_size.width_px),
+                     std::min(drawn_size.height_px, real_size.height_px)};
+    Rect place = FrameRect(frame_size, shown, aspect);
+    if (origin_at_bottom) place.y += drawn_size.height_px - shown.height_px;
+    return place;
+}
+
 } // namespace sdlhost

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the emulated display goes in the window: the window's size for an
 // integer scale, and the rectangle a frame fills in a window of any size.
 #pragma once
@@ -29,5 +30,13 @@ int FitScale(Size usable, bool aspect);
 // pixels the frame at the largest integer scale that fits (or shrunk to fit
 // when even scale 1 does not), centred.
 Rect FrameRect(Size frame_size, Size window_size, bool aspect);
+
+// Where the frame goes in a drawing area of drawn_size of which only the
+// window's real size (real_size; {0, 0} when not known) shows: a full screen
+// that no window manager carried out leaves the window as it was while the
+// drawing area takes the screen's size. The frame is then placed in the part
+// that shows, whole: at the top left of the area, or its bottom left where
+// the drawing's origin is at the bottom (OpenGL).
+Rect VisibleFrameRect(Size frame_size, Size drawn_size, Size real_size, bool aspect, bool origin_at_bottom);
 
 } // namespace sdlhost

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which renderer the window uses: the guess for the machine at hand, or
 // the one the person asked for with --renderer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scales a frame of 32-bit pixels to its place in the window in one pass,
 // with the look of "sharp bilinear": each source pixel becomes a block of
 // whole pixels at the smallest integer multiple that covers the place, and

@@ -343,6 +343,7 @@ private:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    output_.MeasureWindow();
                     output_.Redraw();
                 }
                 break;
@@ -428,6 +429,9 @@ private:
     void ToggleFullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // Without a window manager the window keeps its size while SDL draws
+        // for the screen's: the picture goes whole into what really shows.
+        output_.MeasureWindow();
         dirty_ = true;
     }
 

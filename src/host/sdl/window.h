@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host: runs the emulated PC in step with the wall clock, shows
 // its display in a window, plays its sound card through the audio device
 // and turns key events into the PC keyboard's codes.

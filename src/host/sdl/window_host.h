@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host for the reader's command line.
 #pragma once
 #include "host/options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's query parameters through the settings table into the
 // command line's parser.
 #include "host/settings/page_query.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's address as settings. Each query parameter that a row of the
 // settings table names becomes the words of that row's option (`song=2` is
 // `--song 2`, `card=off` is `--no-sb`, `arg=TEXT` is the magazine's own

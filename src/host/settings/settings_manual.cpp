@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `nubro-settings-manual`: the manual page's section on the settings file,
 // made from the settings table at build time (help2man includes it beside
 // the options it reads from --help). Not installed.

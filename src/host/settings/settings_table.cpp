@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows of the settings table, and what every reader of it shares:
 // defaults, placeholders and the reading of a value written as text.
 #include "host/settings/settings_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one table of the reader's settings. Each row declares a setting once:
 // its command-line option, its key in the settings file, its query
 // parameter on the page, its type with its range or choices, its default,

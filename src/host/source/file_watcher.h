@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watching an issue's files for changes with inotify, without polling: the
 // folders that hold them are watched (an editor that saves by writing a new
 // file and renaming it over the old one replaces the file's inode), and

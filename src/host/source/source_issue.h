@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An issue read from its sources (`nubro --source MANIFEST`): the manifest's
 // files packed in memory by the packer's own library, nothing written; and
 // packed again after a change, converting only the files that changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the hosts ask of a video encoder. The encoder itself, with FFmpeg's
 // libraries behind it, is a module of its own (libnubro-video.so) that the
 // reader loads the first time a video is asked for: a hundred shared

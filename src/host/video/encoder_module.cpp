@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry of libnubro-video.so: the encoder behind FFmpeg's libraries.
 #include "host/video/encoder.h"
 #include "host/video/video_encoder.h"

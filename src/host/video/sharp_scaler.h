@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A display frame (palette indices) to a video frame of any size, as a 4:3
 // monitor shows it: each pixel enlarged by the next whole factor that
 // reaches the output size on each axis, then averaged down to it over the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The card's samples as a 48 kHz track on the run's virtual time: sample n
 // of the track sounds at n / 48,000 s, whatever the card did. What the card
 // plays goes through the shared band-limited resampler; where it plays

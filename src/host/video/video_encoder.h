@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoder of the video module: a run as a video file with its sound,
 // through FFmpeg's libraries: the
 // display's frames at their retrace times (each at its own time in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A video recording beside a run in real time (the window's Ctrl+F7):
 // the emulation hands frames and samples to a queue and goes on, and a
 // thread of the recorder's own encodes them, so that the reader never waits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a video capture is asked to be: its file, container, codecs, size,
 // frame grid and quality, as the command line and the window give them.
 #pragma once

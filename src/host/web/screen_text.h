@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen as the display shows it, for the page's text layer: which
 // rows of the text memory are on the 25 visible rows (the CRT controller's
 // start address, preset row scan and line compare, as the renderer walks

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a container as gzip-compressed chunk files for the page.
 
 split_container.py CONTAINER FOLDER CHUNK_BYTES: FOLDER/N.gz holds bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program printed through DOS, on the text screen as DOS shows it
 // there: the page has no terminal, so a message such as the one for a
 // missing container appears where a PC would show it.

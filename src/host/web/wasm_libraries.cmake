@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the WebAssembly build takes from the native build and the system:
 # the native build folder (character shapes, the demo issue) and the
 # header-only JSON and command-line libraries, whose headers come from the

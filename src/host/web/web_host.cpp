@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser host: the emulated PC inside a web page. The page's script
 // (page/nubro.js) hands over the container's bytes and the settings, then
 // calls one of the two runs below; the run gives the browser its turn at the

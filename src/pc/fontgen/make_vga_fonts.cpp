@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes vga_fonts.cpp: the 8 x 14 and 8 x 16 character shapes in code page
 // 437 order, each glyph picked from a PSF console font by the Unicode code
 // point of its CP437 character. The few characters the console fonts lack

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character shapes of code page 437 that the 14-line console font lacks,
 // drawn here: 8 dots wide (bit 7 leftmost), 14 lines.
 #pragma once

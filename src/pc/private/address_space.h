@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 1 MiB address space as an array, and the BIOS data area in it.
 #pragma once
 #include <cstdint>

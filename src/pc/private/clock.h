@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Virtual time: what each platform call costs, the clock, its events and
 // the interrupts they let in.
 #pragma once

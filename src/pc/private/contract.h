@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules for the program's interrupt handlers, vectors and masks
 // (contract.cpp), and the watch for waits that can never end (endless_wait.cpp).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The devices and services as Boot resets them (devices.cpp), and what they
 // offer each other.
 #pragma once

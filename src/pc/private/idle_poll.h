@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Skipping the time of idle polls (idle_poll.cpp).
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor's interrupt state and the interrupt controllers, as the
 // rest of the machine sees them.
 #pragma once

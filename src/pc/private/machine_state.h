@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine as Boot set it up: its host, its configuration, whether it traces.
 #pragma once
 #include "pc/machine.h"

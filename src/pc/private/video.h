@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared state of the VGA and VESA devices, the video BIOS and the display
 // snapshot.
 #pragma once

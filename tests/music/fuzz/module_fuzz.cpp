@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes as a module file, loaded and played for three
 // seconds through the reader's loader, replay and mixer.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the fuzzer's starting corpus into a folder: a few small modules
 // that reach many effects, and the demo issue's songs.
 #include <filesystem>

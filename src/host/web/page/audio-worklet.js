@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's sound output: plays the frames the page sends, 128 at a time,
 // and tells the page how many it took so that it sends as many again. The
 // resampling and the rate control happen before, in the reader's own audio

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The imports of the WebAssembly module (web_host.cpp's nubro_js_*): each
 // hands over to the page object that page.js gave the module as nubroPage.
 mergeInto(LibraryManager.library, {

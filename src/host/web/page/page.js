@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the reader: loads the WebAssembly module and a container
 // (in chunks, by range requests, where the server allows it), draws the
 // frames it makes, keeps a text layer of the screen for assistive

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page offline: its own files are kept on the first visit and served
 // from the cache, refreshed from the network when it answers. Every answer
 // about an issue that passes through (a chunk file, a range of the
