@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page around the reader: loads the WebAssembly module and a container
-// (in chunks, by range requests, where the server allows it), draws the
-// frames it makes, keeps a text layer of the screen for assistive
-// technology, takes the keyboard while the picture has focus, plays its
+// (in chunks: compressed chunk files or range requests, where the server
+// has them), draws the frames it makes, keeps a text layer of the screen for
+// assistive technology, takes the keyboard while the picture has focus, plays its
 // sound card, and in its test mode (?headless) runs a key script on the
 // virtual clock and hands back what the headless host would write.
 'use strict';
