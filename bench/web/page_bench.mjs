@@ -21,7 +21,9 @@ function kib(bytes) {
 console.log('Browser page (' + directory + ')');
 for (const file of ['reader.wasm', 'reader.js', 'page.js', 'audio-worklet.js', 'service-worker.js', 'index.html', 'page.css']) {
   const bytes = fs.readFileSync(path.join(directory, file));
-  console.log(`  ${file.padEnd(17)} ${kib(bytes.length).padStart(11)}   gzip ${kib(zlib.gzipSync(bytes, { level: 9 }).length).padStart(10)}`);
+  const brotli = zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  console.log(`  ${file.padEnd(17)} ${kib(bytes.length).padStart(11)}   gzip ${kib(zlib.gzipSync(bytes, { level: 9 }).length).padStart(10)}` +
+    `   brotli ${kib(brotli).padStart(10)}`);
 }
 const wasmBytes = fs.statSync(path.join(directory, 'reader.wasm')).size;
 console.log(`  module under 2 MB: ${wasmBytes < 2 * 1024 * 1024 ? 'yes' : 'NO'}`);
