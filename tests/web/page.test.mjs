@@ -466,7 +466,11 @@ test('serve-web answers byte ranges, sends the precompressed module, brotli wher
   }
   // The chunk files are plain files: the page inflates them.
   const index = await (await fetch(server.address + 'NUBRO.EXE.chunks/index.json')).json();
-  assert.deepEqual(index, { bytes: kContainerBytes, chunk_bytes: 65536, count: Math.ceil(kContainerBytes / 65536) });
+  const { first, ...sizes } = index;
+  assert.deepEqual(sizes, { bytes: kContainerBytes, chunk_bytes: 65536, count: Math.ceil(kContainerBytes / 65536) });
+  // The reader's first reads: the first song at once, title picture B later.
+  assert.deepEqual(first[0], [Math.floor(kModule1Offset / 65536), 0]);
+  assert.ok(first.length > 3 && first.at(-1)[1] > 500 && first.at(-1)[1] < 1000, JSON.stringify(first));
   const chunk = await fetch(server.address + 'NUBRO.EXE.chunks/25.gz', { headers: { 'Accept-Encoding': 'gzip, br' } });
   assert.equal(chunk.headers.get('content-encoding'), null);
   const inflated = zlib.gunzipSync(Buffer.from(await chunk.arrayBuffer()));

@@ -658,6 +658,9 @@
       this.folder = chunks && chunks.bytes === total && chunks.chunkBytes === this.chunk ? chunks.folder : null;
       timings.containerTotalBytes = total;
       timings.containerChunkFiles = !!this.folder;
+      // Chunk files asked for before the module came (chunkIndex), taken in.
+      this.early = this.folder ? chunks.early : new Map();
+      const later = this.folder ? chunks.later : [];
       this.count = Math.ceil(total / this.chunk);
       this.here = new Uint8Array(this.count); // 0 missing, 1 on its way, 2 here
       this.waiting = new Map();                // chunk -> promise of its arrival
@@ -666,6 +669,9 @@
       this.failed = null;
       this.target = reader._nubro_web_set_arriving_container(total);
       if (firstChunk.length === Math.min(this.chunk, total)) this.put(0, firstChunk);
+      for (const c of [...this.early.keys(), ...later]) {
+        if (c >= 0 && c < this.count && this.here[c] === 0) this.fetchChunk(c).catch(() => {}); // asked again if needed
+      }
       showProgress(this.got, this.total);
       this.background();
     }
@@ -700,7 +706,9 @@
       return new Request(this.url, { headers: { Range: `bytes=${start}-${end}` }, credentials: 'same-origin' });
     }
     async chunkBytes(c) {
-      const response = await fetch(this.chunkRequest(c));
+      const early = this.early.get(c);
+      this.early.delete(c);
+      const response = await (early || fetch(this.chunkRequest(c)));
       if (this.folder) {
         if (!response.ok) throw new Error('the server answered ' + response.status + ' for part ' + c);
         // A server that sends the file as its own gzip encoding: the browser has inflated it.
@@ -892,6 +900,8 @@
   // The container as gzip-compressed chunk files (FILE.chunks/N.gz, which
   // `make web` writes beside it), where they are and the browser can inflate
   // them: the address of the folder, or null (then byte ranges).
+  const kFirstChunksMax = 16;
+  const kAtOnceMs = 200;
   async function chunkIndex(url) {
     if (!window.DecompressionStream) return null;
     const folder = new URL(url.pathname.split('/').pop() + '.chunks/', url);
@@ -899,7 +909,16 @@
       const response = await fetch(new URL('index.json', folder), { credentials: 'same-origin' });
       if (!response.ok) return null;
       const index = await response.json();
-      return { folder: folder.href, bytes: index.bytes, chunkBytes: index.chunk_bytes };
+      // The chunks the reader reads at once come while the module loads (the
+      // line is the module's otherwise), those it reads later as soon as it
+      // runs: [chunk, the reader's ms at its first read].
+      const first = (Array.isArray(index.first) ? index.first : [])
+        .filter((entry) => Array.isArray(entry) && Number.isInteger(entry[0]) && typeof entry[1] === 'number')
+        .slice(0, kFirstChunksMax);
+      const early = new Map(first.filter(([, ms]) => ms < kAtOnceMs)
+        .map(([c]) => [c, fetch(folder.href + c + '.gz', { credentials: 'same-origin' })]));
+      const later = first.filter(([, ms]) => ms >= kAtOnceMs).map(([c]) => c);
+      return { folder: folder.href, bytes: index.bytes, chunkBytes: index.chunk_bytes, early, later };
     } catch (error) {
       return null;
     }
