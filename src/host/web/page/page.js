@@ -916,7 +916,11 @@
         .filter((entry) => Array.isArray(entry) && Number.isInteger(entry[0]) && typeof entry[1] === 'number')
         .slice(0, kFirstChunksMax);
       const early = new Map(first.filter(([, ms]) => ms < kAtOnceMs)
-        .map(([c]) => [c, fetch(folder.href + c + '.gz', { credentials: 'same-origin' })]));
+        .map(([c]) => {
+          const arrival = fetch(folder.href + c + '.gz', { credentials: 'same-origin' });
+          arrival.catch(() => {}); // a failure counts where the chunk is taken in, if it is
+          return [c, arrival];
+        }));
       const later = first.filter(([, ms]) => ms >= kAtOnceMs).map(([c]) => c);
       return { folder: folder.href, bytes: index.bytes, chunkBytes: index.chunk_bytes, early, later };
     } catch (error) {
