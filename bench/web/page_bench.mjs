@@ -21,7 +21,9 @@ function kib(bytes) {
 console.log('Browser page (' + directory + ')');
 for (const file of ['reader.wasm', 'reader.js', 'page.js', 'audio-worklet.js', 'service-worker.js', 'index.html', 'page.css']) {
   const bytes = fs.readFileSync(path.join(directory, file));
-  console.log(`  ${file.padEnd(17)} ${kib(bytes.length).padStart(11)}   gzip ${kib(zlib.gzipSync(bytes, { level: 9 }).length).padStart(10)}`);
+  const brotli = zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  console.log(`  ${file.padEnd(17)} ${kib(bytes.length).padStart(11)}   gzip ${kib(zlib.gzipSync(bytes, { level: 9 }).length).padStart(10)}` +
+    `   brotli ${kib(brotli).padStart(10)}`);
 }
 const wasmBytes = fs.statSync(path.join(directory, 'reader.wasm')).size;
 console.log(`  module under 2 MB: ${wasmBytes < 2 * 1024 * 1024 ? 'yes' : 'NO'}`);
@@ -67,6 +69,9 @@ try {
   console.log(`    progress bar shown    ${median(slow, 'progressShownMs').toFixed(0).padStart(6)} ms`);
   console.log(`    first title picture   ${median(slow, 'firstPictureMs').toFixed(0).padStart(6)} ms   (target within 3000)`);
   console.log(`    of the container then ${(median(slow, 'fetchedAtFirstPicture') / 1024).toFixed(0).padStart(6)} KiB of ${(4770422 / 1024).toFixed(0)}`);
+  if (slow[0].containerChunkFiles) {
+    console.log(`    as chunk files        ${(median(slow, 'packedAtFirstPicture') / 1024).toFixed(0).padStart(6)} KiB on the line (gzip)`);
+  }
 
   // The page's CPU while the main menu waits for a key (opened by its link),
   // with the sound on (a click on the picture).

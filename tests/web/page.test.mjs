@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
@@ -449,7 +450,7 @@ test('on a throttled line (1.6 Mbit/s, 150 ms) the first picture comes before th
   });
 });
 
-test('serve-web answers byte ranges and sends the precompressed module', { timeout: kCaseMs }, async () => {
+test('serve-web answers byte ranges, sends the precompressed module, brotli where the browser takes it, and the chunk files as they are', { timeout: kCaseMs }, async () => {
   const range = await fetch(server.address + 'NUBRO.EXE', { headers: { Range: 'bytes=100-199' } });
   assert.equal(range.status, 206);
   assert.equal(range.headers.get('content-range'), `bytes 100-199/${kContainerBytes}`);
@@ -457,10 +458,90 @@ test('serve-web answers byte ranges and sends the precompressed module', { timeo
   assert.ok(part.equals(fs.readFileSync(path.join(webBuild(), 'NUBRO.EXE')).subarray(100, 200)));
   const beyond = await fetch(server.address + 'NUBRO.EXE', { headers: { Range: `bytes=${kContainerBytes}-` } });
   assert.equal(beyond.status, 416);
-  const whole = await fetch(server.address + 'reader.wasm', { headers: { 'Accept-Encoding': 'gzip' } });
-  assert.equal(whole.headers.get('content-encoding'), 'gzip');
-  assert.ok(Buffer.from(await whole.arrayBuffer()).equals(fs.readFileSync(path.join(webBuild(), 'reader.wasm'))));
+  const module = fs.readFileSync(path.join(webBuild(), 'reader.wasm'));
+  for (const [accepted, sent] of [['gzip', 'gzip'], ['gzip, deflate, br', 'br'], ['identity', null]]) {
+    const whole = await fetch(server.address + 'reader.wasm', { headers: { 'Accept-Encoding': accepted } });
+    assert.equal(whole.headers.get('content-encoding'), sent, `the encoding sent to a browser taking ${accepted}`);
+    assert.ok(Buffer.from(await whole.arrayBuffer()).equals(module), `the module, as sent to a browser taking ${accepted}`);
+  }
+  // The chunk files are plain files: the page inflates them.
+  const index = await (await fetch(server.address + 'NUBRO.EXE.chunks/index.json')).json();
+  const { first, ...sizes } = index;
+  assert.deepEqual(sizes, { bytes: kContainerBytes, chunk_bytes: 65536, count: Math.ceil(kContainerBytes / 65536) });
+  // The reader's first reads: the first song at once, title picture B later.
+  assert.deepEqual(first[0], [Math.floor(kModule1Offset / 65536), 0]);
+  assert.ok(first.length > 3 && first.at(-1)[1] > 500 && first.at(-1)[1] < 1000, JSON.stringify(first));
+  const chunk = await fetch(server.address + 'NUBRO.EXE.chunks/25.gz', { headers: { 'Accept-Encoding': 'gzip, br' } });
+  assert.equal(chunk.headers.get('content-encoding'), null);
+  const inflated = zlib.gunzipSync(Buffer.from(await chunk.arrayBuffer()));
+  assert.ok(inflated.equals(fs.readFileSync(path.join(webBuild(), 'NUBRO.EXE')).subarray(25 * 65536, 26 * 65536)));
 });
+
+// ---- Offline ---------------------------------------------------------------------------
+// Polls the page until `probe` (run in the page, async) holds.
+async function until(page, probe, what, ms = 30000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await page.evaluate(probe)) return;
+    await page.waitForTimeout(250);
+  }
+  assert.fail(`never ${what}`);
+}
+
+// The page's folder without the chunk files: a server that has only the
+// container, read by byte ranges.
+function siteWithoutChunkFiles() {
+  const folder = path.join(work, 'site-without-chunk-files');
+  if (!fs.existsSync(folder)) {
+    fs.cpSync(webBuild(), folder, { recursive: true });
+    fs.rmSync(path.join(folder, 'NUBRO.EXE.chunks'), { recursive: true, force: true });
+  }
+  return folder;
+}
+
+const kOfflineCases = [
+  { visit: 'one visit', reloads: 0, chunkFiles: true },
+  { visit: 'a visit and a reload', reloads: 1, chunkFiles: true },
+  { visit: 'one visit to a server with byte ranges only', reloads: 0, chunkFiles: false },
+];
+
+for (const { visit, reloads, chunkFiles } of kOfflineCases) {
+  test(`a visited issue reads offline after ${visit}: with the network off, the page and the whole issue come from the browser`, { timeout: kCaseMs }, async () => {
+    const site = chunkFiles ? server : await startServer(siteWithoutChunkFiles());
+    try {
+      await withPage({}, async (page, context) => {
+        await page.goto(site.address);
+        await page.waitForFunction(() => window.nubroTimings.firstPictureMs !== null, null, { timeout: 30000 });
+        assert.equal(await page.evaluate(() => window.nubroTimings.containerChunkFiles), chunkFiles);
+        await until(page, () => window.nubroTimings.containerFetchedBytes === window.nubroTimings.containerTotalBytes,
+          'did the whole issue come');
+        await until(page, () => window.nubroKeptOffline(), 'was the issue kept for reading offline');
+        for (let i = 0; i < reloads; i++) {
+          await page.reload();
+          await page.waitForFunction(() => window.nubroTimings.firstPictureMs !== null, null, { timeout: 30000 });
+          await until(page, () => window.nubroTimings.containerFetchedBytes === window.nubroTimings.containerTotalBytes,
+            'did the whole issue come again');
+        }
+        await until(page, () => !!navigator.serviceWorker.controller, 'did the service worker take the page');
+        await context.setOffline(true);
+        await page.reload();
+        await page.waitForFunction(() => window.nubroTimings.firstPictureMs !== null, null, { timeout: 30000 });
+        assert.equal(await page.evaluate(() => navigator.onLine), false, 'the browser is offline');
+        await labelled(page, 'Title picture B');
+        // Every part of the issue, not only the first ones, comes from the kept copy.
+        await until(page, () => window.nubroTimings.containerFetchedBytes === window.nubroTimings.containerTotalBytes,
+          'did the whole issue come offline');
+        await page.focus('#picture');
+        await pressUntil(page, 'Space', async () => (await label(page)).includes('Title picture A'), 'title picture A offline');
+        const status = await page.evaluate(() => [document.getElementById('status').classList.contains('error'),
+          document.getElementById('status').textContent]);
+        assert.deepEqual(status, [false, ''], 'no error line');
+      });
+    } finally {
+      if (site !== server) site.stop();
+    }
+  });
+}
 
 // ---- Publishing -----------------------------------------------------------------------
 test('build-web/site/ holds the page and nothing of the build', { timeout: kCaseMs }, () => {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page around the reader: loads the WebAssembly module and a container
-// (in chunks, by range requests, where the server allows it), draws the
-// frames it makes, keeps a text layer of the screen for assistive
-// technology, takes the keyboard while the picture has focus, plays its
+// (in chunks: compressed chunk files or range requests, where the server
+// has them), draws the frames it makes, keeps a text layer of the screen for
+// assistive technology, takes the keyboard while the picture has focus, plays its
 // sound card, and in its test mode (?headless) runs a key script on the
 // virtual clock and hands back what the headless host would write.
 'use strict';
@@ -88,7 +88,8 @@
   // Page times (ms since the page was opened) and the reader's own virtual
   // time at its first picture, for the benchmark.
   const timings = { moduleMs: null, containerMs: null, firstFrameMs: null, firstPictureMs: null,
-    firstPictureVirtualMs: null, progressShownMs: null, containerFetchedBytes: 0, fetchedAtFirstPicture: null };
+    firstPictureVirtualMs: null, progressShownMs: null, containerFetchedBytes: 0, containerTotalBytes: null,
+    containerChunkFiles: false, containerPackedBytes: 0, fetchedAtFirstPicture: null, packedAtFirstPicture: null };
   window.nubroTimings = timings;
   // For the tests, which read the picture back from the canvas.
   window.nubroFrameSize = () => frameSize;
@@ -148,6 +149,7 @@
         timings.firstPictureMs = now;
         timings.firstPictureVirtualMs = virtualMs;
         timings.fetchedAtFirstPicture = issueBytes && !issueStream ? issueBytes.length : timings.containerFetchedBytes;
+        timings.packedAtFirstPicture = timings.containerPackedBytes;
         // The offline copy once the first picture is up: its own downloads
         // do not hold up the first visit on a slow line.
         if (!testMode && 'serviceWorker' in navigator && window.isSecureContext) {
@@ -646,11 +648,19 @@
 
   // The container by range requests: the chunks the reader needs first, the
   // rest in order behind them, each put straight into the module's copy.
+  const kReadAheadFiles = 3;
   class ArrivingIssue {
-    constructor(url, total, firstChunk) {
+    constructor(url, total, firstChunk, chunks) {
       this.url = url;
       this.total = total;
       this.chunk = reader._nubro_web_chunk_bytes();
+      // Chunk files that fit this container, else ranges of it.
+      this.folder = chunks && chunks.bytes === total && chunks.chunkBytes === this.chunk ? chunks.folder : null;
+      timings.containerTotalBytes = total;
+      timings.containerChunkFiles = !!this.folder;
+      // Chunk files asked for before the module came (chunkIndex), taken in.
+      this.early = this.folder ? chunks.early : new Map();
+      const later = this.folder ? chunks.later : [];
       this.count = Math.ceil(total / this.chunk);
       this.here = new Uint8Array(this.count); // 0 missing, 1 on its way, 2 here
       this.waiting = new Map();                // chunk -> promise of its arrival
@@ -659,6 +669,9 @@
       this.failed = null;
       this.target = reader._nubro_web_set_arriving_container(total);
       if (firstChunk.length === Math.min(this.chunk, total)) this.put(0, firstChunk);
+      for (const c of [...this.early.keys(), ...later]) {
+        if (c >= 0 && c < this.count && this.here[c] === 0) this.fetchChunk(c).catch(() => {}); // asked again if needed
+      }
       showProgress(this.got, this.total);
       this.background();
     }
@@ -677,56 +690,76 @@
         this.whole();
       }
     }
-    // Chunks first .. last (inclusive), in one request.
+    // Chunks first .. last (inclusive), each by a request of its own (the
+    // same request on every visit, which the service worker keeps for
+    // reading offline).
     fetchChunks(first, last) {
-      const start = first * this.chunk;
-      const end = Math.min(this.total, (last + 1) * this.chunk) - 1;
-      for (let c = first; c <= last; c++) this.here[c] = 1;
-      const arrival = fetch(this.url, { headers: { Range: `bytes=${start}-${end}` }, credentials: 'same-origin' })
-        .then((response) => {
-          if (response.status !== 206) throw new Error('the server answered ' + response.status);
-          return response.arrayBuffer();
-        })
+      const arrivals = [];
+      for (let c = first; c <= last; c++) arrivals.push(this.fetchChunk(c));
+      return Promise.all(arrivals);
+    }
+    // Chunk c's request: its file, or its range of the container.
+    chunkRequest(c) {
+      if (this.folder) return new Request(this.folder + c + '.gz', { credentials: 'same-origin' });
+      const start = c * this.chunk;
+      const end = Math.min(this.total, (c + 1) * this.chunk) - 1;
+      return new Request(this.url, { headers: { Range: `bytes=${start}-${end}` }, credentials: 'same-origin' });
+    }
+    async chunkBytes(c) {
+      const early = this.early.get(c);
+      this.early.delete(c);
+      const response = await (early || fetch(this.chunkRequest(c)));
+      if (this.folder) {
+        if (!response.ok) throw new Error('the server answered ' + response.status + ' for part ' + c);
+        // A server that sends the file as its own gzip encoding: the browser has inflated it.
+        if (/gzip/.test(response.headers.get('Content-Encoding') || '')) return response.arrayBuffer();
+        const packed = await response.arrayBuffer();
+        timings.containerPackedBytes += packed.byteLength;
+        return new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+      }
+      if (response.status !== 206) throw new Error('the server answered ' + response.status);
+      return response.arrayBuffer();
+    }
+    fetchChunk(c) {
+      const start = c * this.chunk;
+      const size = Math.min(this.total, (c + 1) * this.chunk) - start;
+      this.here[c] = 1;
+      const arrival = this.chunkBytes(c)
         .then((buffer) => {
-          if (buffer.byteLength !== end - start + 1) throw new Error('a part came short');
+          if (buffer.byteLength !== size) throw new Error('a part came short');
           this.put(start, new Uint8Array(buffer));
         })
         .catch((error) => {
-          for (let c = first; c <= last; c++) if (this.here[c] === 1) this.here[c] = 0;
+          if (this.here[c] === 1) this.here[c] = 0;
           this.failed = error;
           throw error;
         })
-        .finally(() => { for (let c = first; c <= last; c++) this.waiting.delete(c); });
-      for (let c = first; c <= last; c++) this.waiting.set(c, arrival);
+        .finally(() => this.waiting.delete(c));
+      this.waiting.set(c, arrival);
       return arrival;
     }
-    // What the reader reads now, and the chunks after it (readers read on).
+    // What the reader reads now, and the chunks after it (readers read on):
+    // one by ranges, a few of the small compressed files. The reader goes on
+    // once its own chunks are here.
     async need(offset, length) {
       this.needs++;
       try {
         const first = Math.floor(offset / this.chunk);
-        const last = Math.min(this.count - 1, Math.floor((offset + length - 1) / this.chunk) + 1);
+        const end = Math.floor((offset + length - 1) / this.chunk);
+        const last = Math.min(this.count - 1, end + (this.folder ? kReadAheadFiles : 1));
         const arrivals = [];
-        let c = first;
-        while (c <= last) {
-          if (this.here[c] === 1) {
-            arrivals.push(this.waiting.get(c));
-            c++;
-          } else if (this.here[c] === 0) {
-            let end = c;
-            while (end + 1 <= last && this.here[end + 1] === 0) end++;
-            arrivals.push(this.fetchChunks(c, end));
-            c = end + 1;
-          } else {
-            c++;
-          }
+        for (let c = first; c <= last; c++) {
+          const arrival = this.here[c] === 1 ? this.waiting.get(c) : this.here[c] === 0 ? this.fetchChunk(c) : null;
+          if (!arrival) continue;
+          if (c <= end || !this.folder) arrivals.push(arrival);
+          else arrival.catch(() => {}); // asked again when the reader needs it
         }
         await Promise.all(arrivals);
       } finally {
         this.needs--;
       }
     }
-    // Everything else, two chunks at a time, while the reader needs nothing
+    // Everything else, a few chunks at a time, while the reader needs nothing
     // and once the first picture is up (before it, the line is the reader's).
     async background() {
       for (;;) {
@@ -737,7 +770,8 @@
         }
         const first = this.here.indexOf(0);
         if (first < 0) return;
-        const last = Math.min(this.count - 1, this.here[first + 1] === 0 ? first + 1 : first);
+        let last = first;
+        while (last + 1 < this.count && last - first < 3 && this.here[last + 1] === 0) last++;
         try {
           await this.fetchChunks(first, last);
         } catch (error) {
@@ -745,27 +779,61 @@
         }
       }
     }
-    // All of it is here: kept whole for the next start and for reading offline.
+    // All of it is here: kept whole for the next start; the service worker
+    // keeps each chunk's answer for reading offline.
     whole() {
       const bytes = reader.HEAPU8.slice(this.target, this.target + this.total);
       issueBytes = bytes;
       issueStream = null;
-      keepOffline(this.url, bytes);
       fillContents();
+      // The page's first questions too: the chunk index and the one byte
+      // that finds the size.
+      const first = [new Request(this.url, { headers: { Range: 'bytes=0-0' }, credentials: 'same-origin' })];
+      if (this.folder) first.push(new Request(this.folder + 'index.json', { credentials: 'same-origin' }));
+      keepOffline(first.concat([...Array(this.count).keys()].map((c) => this.chunkRequest(c))));
     }
   }
 
-  function keepOffline(url, bytes) {
-    if (!window.caches || testMode) return;
-    // A copy kept already stays: putting it again would take it away until
-    // the new one is written whole, and a page left meanwhile would lose it.
-    caches.open('nubro-issues-1').then(async (cache) => {
-      const kept = await cache.match(url);
-      if (kept && (await kept.blob()).size === bytes.length) return;
-      await cache.put(url, new Response(bytes, {
-        headers: { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes.length) },
-      }));
-    }).catch(() => {});
+  // Reading offline: the service worker keeps every answer about the issue
+  // that passes through it. The requests made before it took the page (the
+  // first visit's first chunks) are made once more through it.
+  const kIssueCache = 'nubro-issues-2';
+  let issueRequests = null; // what reading the open issue asks for
+  // The key a request's answer is kept under (the same in service-worker.js):
+  // a range's under its own address.
+  function keptKey(request) {
+    const range = request.headers.get('Range');
+    if (!range) return request.url;
+    const url = new URL(request.url);
+    url.searchParams.set('nubro-range', range.replace(/^bytes=/, ''));
+    return url.href;
+  }
+  async function missingOffline() {
+    if (!issueRequests || !window.caches) return null;
+    const cache = await caches.open(kIssueCache);
+    const missing = [];
+    for (const request of issueRequests) if (!(await cache.match(keptKey(request)))) missing.push(request);
+    return missing;
+  }
+  // For the tests: whether every part of the open issue is kept.
+  window.nubroKeptOffline = async () => { const missing = await missingOffline(); return !!missing && missing.length === 0; };
+
+  async function keepOffline(requests) {
+    issueRequests = requests;
+    if (testMode || !('serviceWorker' in navigator) || !window.isSecureContext || !window.caches) return;
+    try {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+      }
+      if (requests !== issueRequests) return;
+      for (const request of (await missingOffline()) || []) {
+        const response = await fetch(request.clone());
+        await response.arrayBuffer();
+      }
+    } catch (error) {
+      // Offline reading is a gift, not a need: the visit goes on.
+    }
   }
 
   // The whole response, with the bytes counted as they come.
@@ -809,6 +877,7 @@
       return { problem: 'The issue must come from this site (' + location.origin + '), not from ' + url.origin + '.' };
     }
     const name = decodeURIComponent(url.pathname.split('/').pop() || address);
+    const chunks = ranges ? chunkIndex(url) : Promise.resolve(null);
     let response;
     try {
       // One byte asks whether the server answers ranges, and how large the file is.
@@ -821,11 +890,42 @@
     if (response.status === 206) {
       const whole = /\/(\d+)$/.exec(response.headers.get('Content-Range') || '');
       const first = new Uint8Array(await response.arrayBuffer());
-      if (whole) return { name, url: url.href, first, total: parseInt(whole[1], 10) };
+      if (whole) return { name, url: url.href, first, total: parseInt(whole[1], 10), chunks: await chunks };
       return fetchIssue(address, false);
     }
     // Checked for its size once the reader says what the size is.
     return { name, url: url.href, bytes: await readWhole(response) };
+  }
+
+  // The container as gzip-compressed chunk files (FILE.chunks/N.gz, which
+  // `make web` writes beside it), where they are and the browser can inflate
+  // them: the address of the folder, or null (then byte ranges).
+  const kFirstChunksMax = 16;
+  const kAtOnceMs = 200;
+  async function chunkIndex(url) {
+    if (!window.DecompressionStream) return null;
+    const folder = new URL(url.pathname.split('/').pop() + '.chunks/', url);
+    try {
+      const response = await fetch(new URL('index.json', folder), { credentials: 'same-origin' });
+      if (!response.ok) return null;
+      const index = await response.json();
+      // The chunks the reader reads at once come while the module loads (the
+      // line is the module's otherwise), those it reads later as soon as it
+      // runs: [chunk, the reader's ms at its first read].
+      const first = (Array.isArray(index.first) ? index.first : [])
+        .filter((entry) => Array.isArray(entry) && Number.isInteger(entry[0]) && typeof entry[1] === 'number')
+        .slice(0, kFirstChunksMax);
+      const early = new Map(first.filter(([, ms]) => ms < kAtOnceMs)
+        .map(([c]) => {
+          const arrival = fetch(folder.href + c + '.gz', { credentials: 'same-origin' });
+          arrival.catch(() => {}); // a failure counts where the chunk is taken in, if it is
+          return [c, arrival];
+        }));
+      const later = first.filter(([, ms]) => ms >= kAtOnceMs).map(([c]) => c);
+      return { folder: folder.href, bytes: index.bytes, chunkBytes: index.chunk_bytes, early, later };
+    } catch (error) {
+      return null;
+    }
   }
 
   function setContainer(bytes) {
@@ -996,6 +1096,7 @@
   async function openBytes(name, bytes) {
     issueName = name;
     issueBytes = bytes;
+    issueRequests = null;
     if (issueStream) issueStream.stopped = true;
     issueStream = null;
     issueProblem = '';
@@ -1169,9 +1270,13 @@
     issueName = fetched.name || address;
     issueProblem = fetched.problem || '';
     if (!issueProblem && fetched.total) {
-      issueStream = new ArrivingIssue(fetched.url, fetched.total, fetched.first);
+      issueStream = new ArrivingIssue(fetched.url, fetched.total, fetched.first, fetched.chunks);
     } else {
       issueBytes = issueProblem ? null : fetched.bytes;
+      if (issueBytes) {
+        timings.containerTotalBytes = timings.containerFetchedBytes = issueBytes.length;
+        if (!testMode) keepOffline([new Request(fetched.url, { credentials: 'same-origin' })]);
+      }
     }
     if (!issueStream) progressBox.hidden = true;
     const problem = readSettings();

@@ -1,43 +1,58 @@
 // SPDX-License-Identifier: MIT
 // The page offline: its own files are kept on the first visit and served
-// from the cache, refreshed from the network when it answers; an issue the
-// page has read whole (it puts it into the cache itself) is served from
-// there too, a range of it as a 206 answer cut from the whole.
+// from the cache, refreshed from the network when it answers. Every answer
+// about an issue that passes through (a chunk file, a range of the
+// container, the whole container) is kept too, and served when the network
+// does not answer: a visited issue reads offline. The page asks once more,
+// through this worker, for what it fetched before the worker took it.
 'use strict';
 
 const kPageCache = 'nubro-page-1';
-const kIssueCache = 'nubro-issues-1';
+const kIssueCache = 'nubro-issues-2';
 const kPageFiles = ['./', 'index.html', 'page.js', 'page.css', 'audio-worklet.js', 'reader.js', 'reader.wasm',
   'manifest.webmanifest', 'icon-48.png', 'icon-256.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kPageCache).then((cache) => cache.addAll(kPageFiles)).then(() => self.skipWaiting()));
 });
-self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+self.addEventListener('activate', (event) => event.waitUntil((async () => {
+  // Caches of an older page.
+  for (const name of await caches.keys()) if (name !== kPageCache && name !== kIssueCache) await caches.delete(name);
+  await self.clients.claim();
+})()));
 
-// "bytes=A-B" or "bytes=A-" of a whole of size bytes, or null.
-function parseRange(header, size) {
-  const found = /^bytes=(\d+)-(\d*)$/.exec(header || '');
-  if (!found) return null;
-  const first = Number(found[1]);
-  const last = found[2] === '' ? size - 1 : Math.min(Number(found[2]), size - 1);
-  return first <= last ? { first, last } : null;
+// The key an answer is kept under (the same in page.js): a range's under an
+// address of its own, since the cache keeps no partial (206) answers.
+function keptKey(request) {
+  const range = request.headers.get('Range');
+  if (!range) return request.url;
+  const url = new URL(request.url);
+  url.searchParams.set('nubro-range', range.replace(/^bytes=/, ''));
+  return url.href;
 }
 
-async function fromIssueCache(request) {
+async function issuePart(event) {
+  const request = event.request;
   const cache = await caches.open(kIssueCache);
-  const whole = await cache.match(request.url, { ignoreSearch: true });
-  if (!whole) return null;
-  const range = request.headers.get('Range');
-  if (!range) return whole;
-  // A blob's slice reads only its part.
-  const blob = await whole.blob();
-  const part = parseRange(range, blob.size);
-  if (!part) return new Response(null, { status: 416, headers: { 'Content-Range': `bytes */${blob.size}` } });
-  return new Response(blob.slice(part.first, part.last + 1), {
-    status: 206,
-    headers: { 'Content-Range': `bytes ${part.first}-${part.last}/${blob.size}`, 'Content-Type': 'application/octet-stream' },
-  });
+  const key = keptKey(request);
+  let response;
+  try {
+    response = await fetch(request);
+  } catch (error) {
+    const kept = await cache.match(key);
+    if (!kept) throw error;
+    if (!request.headers.get('Range')) return kept;
+    return new Response(await kept.blob(), { status: 206, headers: kept.headers });
+  }
+  if (response.status === 200 || response.status === 206) {
+    const copy = response.clone();
+    // A 206 answer goes in as a 200 with its Content-Range kept.
+    const keeping = (response.status === 200 ? Promise.resolve(copy) : copy.blob().then((blob) => new Response(blob, {
+      headers: { 'Content-Range': response.headers.get('Content-Range') || '', 'Content-Type': 'application/octet-stream' },
+    }))).then((kept) => cache.put(key, kept)).catch(() => {});
+    event.waitUntil(keeping);
+  }
+  return response;
 }
 
 async function pageFile(request) {
@@ -58,9 +73,9 @@ self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET' || url.origin !== location.origin) return;
   // The test mode reads the server's bytes, never a kept copy.
   if (url.searchParams.has('headless')) return;
-  const name = url.pathname.split('/').pop();
-  if (/\.exe$/i.test(name)) {
-    event.respondWith(fromIssueCache(event.request).then((kept) => kept || fetch(event.request)));
+  // An issue: a container (NAME.EXE) or a part of one (NAME.EXE.chunks/...).
+  if (/\.exe(\.chunks\/[^/]*)?$/i.test(url.pathname)) {
+    event.respondWith(issuePart(event));
   } else {
     event.respondWith(pageFile(event.request));
   }
