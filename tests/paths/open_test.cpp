@@ -5,6 +5,8 @@
 // with the list, and an issue read from its sources is the packed one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cctype>
 
 #include <filesystem>
@@ -110,11 +112,27 @@ TEST(Open, ANameThatIsNoPlaceIsRefusedWithTheList) {
     EXPECT_TRUE(outcome.trace.empty());
 }
 
+// The demo issue's folder in the build tree, each name with its size, in
+// order. The build system's own files there (CMakeFiles, which other tests'
+// packaging may touch as they run) are not the issue's and are left out.
+std::vector<std::string> IssueFolderListing() {
+    std::vector<std::string> listing;
+    for (auto entry = fs::recursive_directory_iterator(NUBRO_BINARY_DIR "/magazine");
+         entry != fs::recursive_directory_iterator(); ++entry) {
+        if (entry->is_directory() && entry->path().filename() == "CMakeFiles") {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        listing.push_back(entry->path().string() + " " +
+                          std::to_string(entry->is_regular_file() ? entry->file_size() : 0));
+    }
+    std::sort(listing.begin(), listing.end());
+    return listing;
+}
+
 TEST(Source, TheDemoIssueFromItsSourcesIsThePackedOne) {
     const std::string manifest = NUBRO_BINARY_DIR "/magazine/issue.toml";
-    std::vector<std::string> before;
-    for (const auto& entry : fs::recursive_directory_iterator(NUBRO_BINARY_DIR "/magazine"))
-        before.push_back(entry.path().string() + " " + std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
+    const std::vector<std::string> before = IssueFolderListing();
     const char* keys = "1.5 tap Enter\n4 tap Enter\n7 tap Enter\n9 tap Down\n9.2 tap Enter\n";
     harness::HeadlessRun packed;
     packed.directory = NUBRO_BINARY_DIR;
@@ -133,10 +151,7 @@ TEST(Source, TheDemoIssueFromItsSourcesIsThePackedOne) {
     ASSERT_EQ(b.status, 3) << b.err;
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_TRUE(Read(a.shots_directory + "/packed.png") == Read(b.shots_directory + "/sources.png"));
-    std::vector<std::string> after;
-    for (const auto& entry : fs::recursive_directory_iterator(NUBRO_BINARY_DIR "/magazine"))
-        after.push_back(entry.path().string() + " " + std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
-    EXPECT_EQ(before, after) << "--source wrote into the issue's folder";
+    EXPECT_EQ(before, IssueFolderListing()) << "--source wrote into the issue's folder";
 }
 
 TEST(Source, AFaultOfTheSourcesIsThePackersMessage) {
