@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/test_name.h"
 #include "modfile.h"
 #include "songs.h"
 
@@ -33,38 +34,7 @@ TEST_P(TrackToken, WritesTheCell) {
     EXPECT_EQ(cell.param, c.param);
 }
 
-// A test name from any text: letters and digits stay, a blank or a dash is
-// _, other marks are spelt out (or _ and two hex digits); an empty text is
-// "empty".
-std::string TestNameOf(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string name;
-    for (const char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) {
-            name += c;
-            continue;
-        }
-        switch (c) {
-        case ' ':
-        case '-': name += '_'; break;
-        case '.': name += "_dot_"; break;
-        case '!': name += "_bang_"; break;
-        case '#': name += "_sharp"; break;
-        case '@': name += "_at_"; break;
-        case '~': name += "_effect_"; break;
-        case '*': name += "_times_"; break;
-        case '/': name += "_per_"; break;
-        case '^': name += "_up_"; break;
-        case '|': name += "_bar_"; break;
-        default:
-            name += '_';
-            name += kHex[u >> 4];
-            name += kHex[u & 15];
-        }
-    }
-    return name.empty() ? "empty" : name;
-}
+using testnames::TestNameOf;
 
 INSTANTIATE_TEST_SUITE_P(
     Notation, TrackToken,
