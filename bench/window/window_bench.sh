@@ -119,21 +119,30 @@ row "menu waiting: resident" "$(( menu_rss / 1024 )) MB" "<= 40 MB"
 echo "  the menu as it waited: $build/window_bench_menu.png"
 
 # ---- arrow held in a long article (the test pages) --------------------------------------
-start scroll NUBRO_WINDOW_SHOT="22=$build/window_bench_scroll.png"
-to_menu
-keys 0.5 Down Down Down
-keys 3 Return Return
-focus
-xdotool keydown Down
-sleep 1
-t0=$(cpu_ticks "$pid")
+# scroll_run KEYS_BEFORE KEYS_AFTER: into the test pages, Down held for half
+# of scroll_s and Up for the rest; the processor time of those seconds in $t0
+# and $t1. The keys (xdotool's, may be empty) come just before and after.
 half=$(( scroll_s / 2 ))
-sleep "$half"
-xdotool keyup Down
-xdotool keydown Up
-sleep $(( scroll_s - half ))
-t1=$(cpu_ticks "$pid")
-xdotool keyup Up
+scroll_run() {
+    to_menu
+    keys 0.5 Down Down Down
+    keys 3 Return Return
+    focus
+    [ -n "$1" ] && xdotool key "$1"
+    xdotool keydown Down
+    sleep 1
+    t0=$(cpu_ticks "$pid")
+    sleep "$half"
+    xdotool keyup Down
+    xdotool keydown Up
+    sleep $(( scroll_s - half ))
+    t1=$(cpu_ticks "$pid")
+    xdotool keyup Up
+    [ -n "$2" ] && xdotool key "$2"
+    return 0
+}
+start scroll NUBRO_WINDOW_SHOT="22=$build/window_bench_scroll.png"
+scroll_run "" ""
 scroll_rss=$(hwm_kb "$pid")
 stop "$pid"
 row "arrow held scrolling, ${scroll_s} s: processor" "$(awk "BEGIN {printf \"%.1f %%\", 100 * ($t1 - $t0) / $ticks_per_s / $scroll_s}")" "<= 15 % of a core"
@@ -146,21 +155,7 @@ echo "  the article while it scrolled: $build/window_bench_scroll.png"
 # ---- the same while Ctrl+F7 records a video --------------------------------------------
 extra_args=(--recording-dir "$work/recordings")
 start recording
-to_menu
-keys 0.5 Down Down Down
-keys 3 Return Return
-focus
-xdotool key ctrl+F7
-xdotool keydown Down
-sleep 1
-t0=$(cpu_ticks "$pid")
-sleep "$half"
-xdotool keyup Down
-xdotool keydown Up
-sleep $(( scroll_s - half ))
-t1=$(cpu_ticks "$pid")
-xdotool keyup Up
-xdotool key ctrl+F7
+scroll_run ctrl+F7 ctrl+F7
 for _ in $(seq 100); do grep -q "of video to" "$work/recording.err" && break; sleep 0.1; done
 stop "$pid"
 extra_args=()

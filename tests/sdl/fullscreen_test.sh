@@ -8,32 +8,13 @@
 set -eu
 build=$1
 renderer=$2
-work=$(mktemp -d)
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL ($renderer): $*" >&2
-    [ -f "$work/err.txt" ] && sed 's/^/  /' "$work/err.txt" >&2
-    exit 1
-}
-for tool in xdotool import compare convert; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"
-done
+fail_label=$renderer
+. "$(dirname "$0")/window_test_lib.sh"
+need xdotool xdotool
+for tool in import compare convert; do need "$tool" imagemagick; done
 mkdir -p "$work/home"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" SDL_AUDIODRIVER=dummy
 
-wait_for() {
-    n=0
-    until eval "$1"; do
-        n=$((n + 1))
-        [ "$n" -le "$2" ] || return 1
-        sleep 0.1
-    done
-}
 shot() { import -window "$window" "$work/$1.png" 2>/dev/null; }
 same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" = 0 ]; }
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p'; }

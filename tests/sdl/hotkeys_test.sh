@@ -7,20 +7,9 @@
 # size and length, with the window's title and stderr saying where they went.
 set -eu
 build=$1
-work=$(mktemp -d)
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/err.txt" ] && sed 's/^/  /' "$work/err.txt" >&2
-    exit 1
-}
-command -v xdotool >/dev/null 2>&1 || fail "xdotool is missing (scripts/install-deps installs it)"
-command -v ffprobe >/dev/null 2>&1 || fail "ffprobe is missing (scripts/install-deps installs ffmpeg)"
+. "$(dirname "$0")/window_test_lib.sh"
+need xdotool xdotool
+need ffprobe ffmpeg
 
 mkdir -p "$work/home" "$work/config/nubro"
 cat >"$work/config/nubro/nubro.toml" <<TOML
@@ -30,15 +19,6 @@ recordings = "$work/sound"
 TOML
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy
 
-# Waits up to $2 tenths of a second for the shell test $1 to hold.
-wait_for() {
-    n=0
-    until eval "$1"; do
-        n=$((n + 1))
-        [ "$n" -le "$2" ] || return 1
-        sleep 0.1
-    done
-}
 now() { date +%s.%N; }
 le16() { od -An -tu2 -j"$2" -N2 "$1" | tr -d ' '; }
 le32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }

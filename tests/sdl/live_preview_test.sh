@@ -9,30 +9,8 @@
 # text must say so in the title and on stderr and keep the last good issue.
 set -eu
 build=$1
-work=$(mktemp -d)
-pid=""
-cleanup() {
-    if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/err.txt" ] && sed 's/^/  /' "$work/err.txt" >&2
-    exit 1
-}
-command -v xdotool >/dev/null 2>&1 || fail "xdotool is missing (scripts/install-deps installs it)"
-wait_for() {
-    n=0
-    until eval "$1"; do
-        n=$((n + 1))
-        [ "$n" -le "$2" ] || return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/window_test_lib.sh"
+need xdotool xdotool
 count() { grep -c "$1" "$work/err.txt" 2>/dev/null || true; }
 shots() { ls "$work/shots" 2>/dev/null | wc -l; }
 
