@@ -159,28 +159,37 @@ TEST_F(Edges, EveryInputIsCountedAsAnInput) {
     EXPECT_EQ(Read("cs/NUBRO.exe"), "first");
 }
 
+// A headless run with standard output opened for appending (">>") onto the
+// file at path, and its stderr in *err; the status, or
+// -1 when the file cannot be opened.
+int RunWithStandardOutputAppendingTo(const std::string& path, const host::HostOptions& options, std::string* err) {
+    const int target = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (target < 0) return -1;
+    const int saved = dup(STDOUT_FILENO);
+    std::fflush(stdout);
+    dup2(target, STDOUT_FILENO);
+    close(target);
+    ::testing::internal::CaptureStderr();
+    const int status = host::RunHeadless(options, EndAtOnce);
+    *err = ::testing::internal::GetCapturedStderr();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    return status;
+}
+
 // "-" is what standard output is: sent to an input (">>" or ">"), it is that
 // input, and the run is refused before it writes a byte.
 TEST_F(Edges, StandardOutputSentToAnInputIsThatInput) {
     for (const char* input : {"NUBRO.EXE", "k"}) {
         for (const char* option : {"--wav", "--trace"}) {
-            const int saved = dup(STDOUT_FILENO);
-            const int target = open(Path(input).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-            ASSERT_GE(target, 0);
-            std::fflush(stdout);
-            dup2(target, STDOUT_FILENO);
-            close(target);
             host::HostOptions options;
             options.headless = true;
             options.directory = dir_.string();
             options.keys_file = Path("k");
             (std::string(option) == "--wav" ? options.wav_file : options.trace_file) = "-";
-            ::testing::internal::CaptureStderr();
-            const int status = host::RunHeadless(options, EndAtOnce);
-            const std::string err = ::testing::internal::GetCapturedStderr();
-            std::fflush(stdout);
-            dup2(saved, STDOUT_FILENO);
-            close(saved);
+            std::string err;
+            const int status = RunWithStandardOutputAppendingTo(Path(input), options, &err);
             EXPECT_EQ(status, host::kExitBadOptions) << option << " onto " << input;
             EXPECT_NE(err.find(std::string(option) + " - is the file of"), std::string::npos) << err;
         }
@@ -193,22 +202,12 @@ TEST_F(Edges, StandardOutputSentToAnInputIsThatInput) {
 // for appending that cannot be done, and the WAV is refused with the reason.
 TEST_F(Edges, AWavOnAnAppendingStandardOutputIsRefused) {
     Write("out.wav", "");
-    const int saved = dup(STDOUT_FILENO);
-    const int target = open(Path("out.wav").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    ASSERT_GE(target, 0);
-    std::fflush(stdout);
-    dup2(target, STDOUT_FILENO);
-    close(target);
     host::HostOptions options;
     options.headless = true;
     options.directory = dir_.string();
     options.wav_file = "-";
-    ::testing::internal::CaptureStderr();
-    const int status = host::RunHeadless(options, EndAtOnce);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
+    std::string err;
+    const int status = RunWithStandardOutputAppendingTo(Path("out.wav"), options, &err);
     EXPECT_EQ(status, host::kExitBadOptions);
     EXPECT_NE(err.find("--wav: standard output is open for appending (>>)"), std::string::npos) << err;
     EXPECT_EQ(Read("out.wav"), "");
