@@ -42,3 +42,25 @@ export async function launch(options = {}) {
   };
   return { context, close };
 }
+
+// The canvas's picture at the frame's own size (the canvas holds it at a
+// whole multiple, drawn without smoothing).
+export async function canvasFrame(page) {
+  const frame = await page.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    const { width, height } = window.nubroFrameSize();
+    const mx = canvas.width / width, my = canvas.height / height;
+    const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const out = new Uint8Array(width * height * 4);
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const from = ((y * my) * canvas.width + x * mx) * 4, to = (y * width + x) * 4;
+        for (let c = 0; c < 4; c++) out[to + c] = all[from + c];
+      }
+    }
+    let text = '';
+    for (let i = 0; i < out.length; i += 0x8000) text += String.fromCharCode.apply(null, out.subarray(i, i + 0x8000));
+    return { width, height, rgba: btoa(text) };
+  });
+  return { width: frame.width, height: frame.height, rgba: Buffer.from(frame.rgba, 'base64') };
+}
