@@ -49,16 +49,6 @@ bool ParseVideoCodec(const std::string& text, VideoCodec* codec) {
     return true;
 }
 
-const char* VideoCodecName(VideoCodec codec) {
-    switch (codec) {
-    case VideoCodec::kFfv1: return "ffv1";
-    case VideoCodec::kH264: return "h264";
-    case VideoCodec::kH264Lossless: return "h264-lossless";
-    case VideoCodec::kDefault: break;
-    }
-    return "default";
-}
-
 VideoCodec EffectiveCodec(Container container, VideoCodec codec) {
     if (codec != VideoCodec::kDefault) return codec;
     return container == Container::kMatroska ? VideoCodec::kH264Lossless : VideoCodec::kH264;

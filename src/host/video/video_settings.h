@@ -25,7 +25,6 @@ struct VideoSettings {
 };
 
 inline constexpr int kDefaultMp4Fps = 60;
-inline constexpr int kDefaultQualityCrf = 18;
 
 // The container a file name asks for (.mkv or .mp4, any case); false for
 // any other name.
@@ -33,7 +32,6 @@ bool ContainerOf(const std::string& path, Container* container);
 
 // "ffv1", "h264", "h264-lossless"; false for anything else.
 bool ParseVideoCodec(const std::string& text, VideoCodec* codec);
-const char* VideoCodecName(VideoCodec codec);
 // The codec a container gets when none is named: lossless H.264 in
 // Matroska, H.264 at the quality setting in MP4.
 VideoCodec EffectiveCodec(Container container, VideoCodec codec);
