@@ -14,7 +14,7 @@
 #include "host/headless/screenshot_writer.h"
 #include "host/paths/paths.h"
 #include "host/script/scripted_run.h"
-#include "host/video/encoder.h"
+#include "host/video/encoder_thread.h"
 #include "image/png.h"
 #include "pc/cp437.h"
 #include "pc/display.h"
@@ -78,8 +78,11 @@ public:
         settings.quality_crf = static_cast<int>(options_.video_quality);
         // Without a card the track is silence; --no-audio leaves it out.
         settings.audio = options_.video_audio ? video::AudioTrack::kCardSound : video::AudioTrack::kNone;
+        // The encoder works on its own thread while the run goes on.
         std::string problem;
-        video_ = video::MakeEncoder(&problem);
+        if (std::unique_ptr<video::Encoder> encoder = video::MakeEncoder(&problem)) {
+            video_ = std::make_unique<video::EncoderThread>(std::move(encoder));
+        }
         if (!video_ || !video_->Open(settings, &problem)) {
             video_.reset();
             *error = "--video: " + problem;

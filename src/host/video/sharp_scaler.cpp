@@ -64,36 +64,41 @@ void SharpScaler::MakePalette(const platform::IndexedFrame& frame, Components co
 }
 
 // One source row across: each output pixel the blend of at most two source
-// pixels, written in the output's own layout, pixel_bytes apiece.
-void SharpScaler::Across(const uint8_t* indices, const uint8_t palette[256][3], int pixel_bytes, uint8_t* out) const {
-    for (int x = 0; x < width_px_; ++x, out += pixel_bytes) {
+// pixels. Packed (planes == 1): pixel_bytes apiece in the output's own
+// layout. Planar (planes == 3): the three components one after the other,
+// a line of each.
+void SharpScaler::Across(const uint8_t* indices, const uint8_t palette[256][3], const Layout& layout,
+                         uint8_t* out) const {
+    const size_t step = layout.planes == 1 ? static_cast<size_t>(layout.pixel_bytes) : 1;
+    const size_t next = layout.planes == 1 ? 1 : static_cast<size_t>(width_px_); // to the next component
+    for (int x = 0; x < width_px_; ++x, out += step) {
         const Tap tap = columns_[static_cast<size_t>(x)];
         const uint8_t* a = palette[indices[tap.first]];
         if (tap.weight_first == 256) {
             out[0] = a[0];
-            out[1] = a[1];
-            out[2] = a[2];
+            out[next] = a[1];
+            out[2 * next] = a[2];
         } else {
             const uint8_t* b = palette[indices[tap.first + 1]];
             const unsigned wa = static_cast<unsigned>(tap.weight_first), wb = 256 - wa;
             out[0] = static_cast<uint8_t>((a[0] * wa + b[0] * wb + 128) >> 8);
-            out[1] = static_cast<uint8_t>((a[1] * wa + b[1] * wb + 128) >> 8);
-            out[2] = static_cast<uint8_t>((a[2] * wa + b[2] * wb + 128) >> 8);
+            out[next] = static_cast<uint8_t>((a[1] * wa + b[1] * wb + 128) >> 8);
+            out[2 * next] = static_cast<uint8_t>((a[2] * wa + b[2] * wb + 128) >> 8);
         }
-        if (pixel_bytes == 4) out[3] = 0;
+        if (layout.pixel_bytes == 4) out[3] = 0;
     }
 }
 
 // Each source row is drawn across once; an output row is a copy of one, or
-// the blend of two neighbours.
-void SharpScaler::Draw(const platform::IndexedFrame& frame, const uint8_t palette[256][3], uint8_t* out, int stride,
-                       int pixel_bytes) {
-    const size_t row_bytes = static_cast<size_t>(width_px_) * pixel_bytes;
-    line_a_.resize(row_bytes);
-    line_b_.resize(row_bytes);
+// the blend of two neighbours, into each plane.
+void SharpScaler::Draw(const platform::IndexedFrame& frame, const uint8_t palette[256][3], const Layout& layout) {
+    const size_t plane_bytes = static_cast<size_t>(width_px_) * (layout.planes == 1 ? layout.pixel_bytes : 1);
+    const size_t line_bytes = plane_bytes * static_cast<size_t>(layout.planes);
+    line_a_.resize(line_bytes);
+    line_b_.resize(line_bytes);
     int in_a = -1, in_b = -1;
     auto line_of = [&](int y, std::vector<uint8_t>& line, int* held) {
-        Across(frame.indices.data() + static_cast<size_t>(y) * frame.width_px, palette, pixel_bytes, line.data());
+        Across(frame.indices.data() + static_cast<size_t>(y) * frame.width_px, palette, layout, line.data());
         *held = y;
     };
     for (int y = 0; y < height_px_; ++y) {
@@ -106,16 +111,19 @@ void SharpScaler::Draw(const platform::IndexedFrame& frame, const uint8_t palett
                 line_of(tap.first, line_a_, &in_a);
             }
         }
-        uint8_t* row = out + static_cast<ptrdiff_t>(y) * stride;
-        if (tap.weight_first == 256) {
-            std::memcpy(row, line_a_.data(), row_bytes);
-            continue;
-        }
-        if (in_b != tap.first + 1) line_of(tap.first + 1, line_b_, &in_b);
+        const bool blend = tap.weight_first != 256;
+        if (blend && in_b != tap.first + 1) line_of(tap.first + 1, line_b_, &in_b);
         const unsigned wa = static_cast<unsigned>(tap.weight_first), wb = 256 - wa;
-        const uint8_t* a = line_a_.data();
-        const uint8_t* b = line_b_.data();
-        for (size_t i = 0; i < row_bytes; ++i) row[i] = static_cast<uint8_t>((a[i] * wa + b[i] * wb + 128) >> 8);
+        for (int c = 0; c < layout.planes; ++c) {
+            uint8_t* row = layout.plane[c] + static_cast<ptrdiff_t>(y) * layout.stride[c];
+            const uint8_t* a = line_a_.data() + c * plane_bytes;
+            const uint8_t* b = line_b_.data() + c * plane_bytes;
+            if (!blend) {
+                std::memcpy(row, a, plane_bytes);
+                continue;
+            }
+            for (size_t i = 0; i < plane_bytes; ++i) row[i] = static_cast<uint8_t>((a[i] * wa + b[i] * wb + 128) >> 8);
+        }
     }
 }
 
@@ -131,51 +139,43 @@ bool SharpScaler::Scale(const platform::IndexedFrame& frame, AVFrame* out) {
         source_height_px_ = frame.height_px;
     }
     uint8_t palette[256][3];
+    Layout packed{1, 3, {out->data[0]}, {out->linesize[0]}};
     switch (format_) {
     case AV_PIX_FMT_BGR24:
     case AV_PIX_FMT_BGR0:
         MakePalette(frame, Components::kBgr, palette);
-        Draw(frame, palette, out->data[0], out->linesize[0], format_ == AV_PIX_FMT_BGR0 ? 4 : 3);
+        packed.pixel_bytes = format_ == AV_PIX_FMT_BGR0 ? 4 : 3;
+        Draw(frame, palette, packed);
         return true;
     case AV_PIX_FMT_RGB24:
         MakePalette(frame, Components::kRgb, palette);
-        Draw(frame, palette, out->data[0], out->linesize[0], 3);
+        Draw(frame, palette, packed);
         return true;
-    case AV_PIX_FMT_YUV420P:
-    case AV_PIX_FMT_YUV444P: break;
+    case AV_PIX_FMT_YUV444P:
+        MakePalette(frame, Components::kYuv709, palette);
+        Draw(frame, palette,
+             Layout{3, 1, {out->data[0], out->data[1], out->data[2]},
+                    {out->linesize[0], out->linesize[1], out->linesize[2]}});
+        return true;
+    case AV_PIX_FMT_YUV420P: break;
     default: return false;
     }
-    // Y, Cb and Cr side by side, then into their planes: the chroma of
-    // 4:2:0 is the mean of each two by two block.
+    // 4:2:0: the luma straight into its plane, the chroma at full size
+    // first, then the mean of each two by two block.
     MakePalette(frame, Components::kYuv709, palette);
-    yuv_.resize(static_cast<size_t>(width_px_) * height_px_ * 3);
-    Draw(frame, palette, yuv_.data(), width_px_ * 3, 3);
-    for (int y = 0; y < height_px_; ++y) {
-        const uint8_t* src = yuv_.data() + static_cast<size_t>(y) * width_px_ * 3;
-        uint8_t* luma = out->data[0] + static_cast<ptrdiff_t>(y) * out->linesize[0];
-        for (int x = 0; x < width_px_; ++x) luma[x] = src[3 * x];
-    }
-    if (format_ == AV_PIX_FMT_YUV444P) {
-        for (int y = 0; y < height_px_; ++y) {
-            const uint8_t* src = yuv_.data() + static_cast<size_t>(y) * width_px_ * 3;
-            uint8_t* cb = out->data[1] + static_cast<ptrdiff_t>(y) * out->linesize[1];
-            uint8_t* cr = out->data[2] + static_cast<ptrdiff_t>(y) * out->linesize[2];
-            for (int x = 0; x < width_px_; ++x) {
-                cb[x] = src[3 * x + 1];
-                cr[x] = src[3 * x + 2];
+    const size_t full = static_cast<size_t>(width_px_) * height_px_;
+    chroma_.resize(2 * full);
+    Draw(frame, palette,
+         Layout{3, 1, {out->data[0], chroma_.data(), chroma_.data() + full}, {out->linesize[0], width_px_, width_px_}});
+    for (int c = 0; c < 2; ++c) {
+        const uint8_t* plane = chroma_.data() + c * full;
+        for (int y = 0; y < height_px_ / 2; ++y) {
+            const uint8_t* top = plane + static_cast<size_t>(2 * y) * width_px_;
+            const uint8_t* bottom = top + width_px_;
+            uint8_t* row = out->data[1 + c] + static_cast<ptrdiff_t>(y) * out->linesize[1 + c];
+            for (int x = 0; x < width_px_ / 2; ++x) {
+                row[x] = static_cast<uint8_t>((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) >> 2);
             }
-        }
-        return true;
-    }
-    for (int y = 0; y < height_px_ / 2; ++y) {
-        const uint8_t* top = yuv_.data() + static_cast<size_t>(2 * y) * width_px_ * 3;
-        const uint8_t* bottom = top + static_cast<size_t>(width_px_) * 3;
-        uint8_t* cb = out->data[1] + static_cast<ptrdiff_t>(y) * out->linesize[1];
-        uint8_t* cr = out->data[2] + static_cast<ptrdiff_t>(y) * out->linesize[2];
-        for (int x = 0; x < width_px_ / 2; ++x) {
-            const int i = 6 * x;
-            cb[x] = static_cast<uint8_t>((top[i + 1] + top[i + 4] + bottom[i + 1] + bottom[i + 4] + 2) >> 2);
-            cr[x] = static_cast<uint8_t>((top[i + 2] + top[i + 5] + bottom[i + 2] + bottom[i + 5] + 2) >> 2);
         }
     }
     return true;

@@ -45,17 +45,24 @@ public:
 
 private:
     enum class Components { kRgb, kBgr, kYuv709 };
+    // Where the components go: packed, pixel_bytes a pixel in plane[0], or
+    // planar, a plane each.
+    struct Layout {
+        int planes;
+        int pixel_bytes;
+        uint8_t* plane[3];
+        int stride[3];
+    };
     static void MakePalette(const platform::IndexedFrame& frame, Components components, uint8_t palette[256][3]);
-    void Draw(const platform::IndexedFrame& frame, const uint8_t palette[256][3], uint8_t* out, int stride,
-              int pixel_bytes);
-    void Across(const uint8_t* indices, const uint8_t palette[256][3], int pixel_bytes, uint8_t* out) const;
+    void Draw(const platform::IndexedFrame& frame, const uint8_t palette[256][3], const Layout& layout);
+    void Across(const uint8_t* indices, const uint8_t palette[256][3], const Layout& layout, uint8_t* out) const;
 
     int width_px_, height_px_;
     AVPixelFormat format_;
     int source_width_px_ = 0, source_height_px_ = 0; // of the taps below
     std::vector<Tap> columns_, rows_;
     std::vector<uint8_t> line_a_, line_b_; // two source rows drawn across, in the output's layout
-    std::vector<uint8_t> yuv_;             // Y, Cb, Cr side by side, before they go to their planes
+    std::vector<uint8_t> chroma_;          // 4:2:0's Cb and Cr at full size, before they are averaged
 };
 
 } // namespace video

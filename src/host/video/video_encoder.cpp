@@ -179,7 +179,10 @@ bool VideoEncoder::State::OpenVideo(VideoCodec codec) {
         c->color_trc = AVCOL_TRC_BT709;
         // superfast: twice the size of veryfast at the same quality, and the
         // speed that keeps a visit ahead of twice real time on one thread.
+        // Without B-frames it is an eighth faster again for a tenth more
+        // size: their choice looks ahead at every frame of the grid.
         av_opt_set(c->priv_data, "preset", "superfast", 0);
+        c->max_b_frames = 0;
         av_opt_set_double(c->priv_data, "crf", settings.quality_crf, 0);
         break;
     }
