@@ -81,6 +81,14 @@ grep -q '"ev":"open","name":"NUBRO.EXE","ok":true' "$work/elsewhere/trace.jsonl"
 [ -s "$work/elsewhere/shot.png" ] || fail "no screenshot of the demo issue"
 [ ! -e "$work/elsewhere/NUBRO.EXE" ] || fail "the demo issue was copied into the folder"
 
+# The video encoder is a module the installed reader finds two folders
+# below lib/ (no library of the system's, so no ldconfig), and loads.
+[ -f "$root/lib/nubro/modules/libnubro-video.so" ] || fail "the video module is not in lib/nubro/modules"
+(cd "$work/elsewhere" && "$root/bin/nubro" --headless --until 1 --video visit.mkv) >/dev/null 2>"$work/err-video.txt" ||
+    [ $? = 3 ] || { cat "$work/err-video.txt" >&2; fail "the installed reader wrote no video"; }
+[ "$(od -An -tx1 -N4 "$work/elsewhere/visit.mkv" | tr -d ' \n')" = 1a45dfa3 ] ||
+    fail "the installed reader's video is not a Matroska file"
+
 # With a folder named by --dir the reader's own message stays as it is.
 mkdir "$work/empty"
 status=0

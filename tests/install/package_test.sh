@@ -70,10 +70,5 @@ cat "$work/lintian.txt"
 # 1 and 2: it found something (looked at below); else it did not run through.
 [ "$status" -le 2 ] || fail "lintian did not complete (status $status)"
 if grep -Eq '^E: ' "$work/lintian.txt"; then fail "lintian reports errors"; fi
-# Known and left: CPack calls ldconfig from postinst and postrm for any shared
-# object under /usr/lib, here the private video module in /usr/lib/nubro
-# (where the reader looks for it); a trigger would do.
-if grep -E '^W: ' "$work/lintian.txt" | grep -vq 'maintscript-calls-ldconfig'; then
-    fail "lintian reports warnings"
-fi
+if grep -Eq '^W: ' "$work/lintian.txt"; then fail "lintian reports warnings"; fi
 echo "install_package: $(basename "$deb") is in order"

@@ -44,7 +44,7 @@ public:
 };
 
 // A new encoder from the module (beside the executable, or in
-// ../lib/nubro/ from it, as installed); nullptr with *error saying why not.
+// ../lib/nubro/modules/ from it, as installed); nullptr with *error saying why not.
 std::unique_ptr<Encoder> MakeEncoder(std::string* error);
 
 // Programs that link the encoder in (the tests) hand its maker here, and

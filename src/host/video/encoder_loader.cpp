@@ -32,7 +32,7 @@ ModuleMaker LoadMaker(std::string* error) {
     tried = true;
     const std::filesystem::path folder = ExecutableFolder();
     const std::vector<std::filesystem::path> places = {folder / kModuleName,
-                                                       folder / ".." / "lib" / "nubro" / kModuleName};
+                                                       folder / ".." / "lib" / "nubro" / "modules" / kModuleName};
     std::string reasons;
     for (const std::filesystem::path& place : places) {
         std::error_code missing;
@@ -52,7 +52,7 @@ ModuleMaker LoadMaker(std::string* error) {
         maker = make;
         return maker;
     }
-    failure = "the video encoder (" + std::string(kModuleName) + ") is not installed beside nubro or in ../lib/nubro" +
+    failure = "the video encoder (" + std::string(kModuleName) + ") is not installed beside nubro or in ../lib/nubro/modules" +
               (reasons.empty() ? "" : ": " + reasons);
     *error = failure;
     return nullptr;
