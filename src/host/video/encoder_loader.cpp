@@ -52,8 +52,8 @@ ModuleMaker LoadMaker(std::string* error) {
         maker = make;
         return maker;
     }
-    failure = "the video encoder (" + std::string(kModuleName) + ") is not installed beside nubro or in ../lib/nubro/modules" +
-              (reasons.empty() ? "" : ": " + reasons);
+    failure = "the video encoder (" + std::string(kModuleName) +
+              ") is not installed beside nubro or in ../lib/nubro/modules" + (reasons.empty() ? "" : ": " + reasons);
     *error = failure;
     return nullptr;
 }

@@ -66,10 +66,10 @@ private:
     std::vector<Sample> sound_; // since the last item
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;  // the thread: an item came
-    std::condition_variable room_;  // the run: a frame was taken
+    std::condition_variable wake_; // the thread: an item came
+    std::condition_variable room_; // the run: a frame was taken
     std::deque<Item> queue_;
-    std::vector<Item> spare_;       // items done with, their frames' memory kept
+    std::vector<Item> spare_; // items done with, their frames' memory kept
     size_t frames_waiting_ = 0;
     uint64_t frames_encoded_ = 0;
     bool abandon_ = false;

@@ -154,7 +154,9 @@ bool SharpScaler::Scale(const platform::IndexedFrame& frame, AVFrame* out) {
     case AV_PIX_FMT_YUV444P:
         MakePalette(frame, Components::kYuv709, palette);
         Draw(frame, palette,
-             Layout{3, 1, {out->data[0], out->data[1], out->data[2]},
+             Layout{3,
+                    1,
+                    {out->data[0], out->data[1], out->data[2]},
                     {out->linesize[0], out->linesize[1], out->linesize[2]}});
         return true;
     case AV_PIX_FMT_YUV420P: break;
@@ -174,7 +176,8 @@ bool SharpScaler::Scale(const platform::IndexedFrame& frame, AVFrame* out) {
             const uint8_t* bottom = top + width_px_;
             uint8_t* row = out->data[1 + c] + static_cast<ptrdiff_t>(y) * out->linesize[1 + c];
             for (int x = 0; x < width_px_ / 2; ++x) {
-                row[x] = static_cast<uint8_t>((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) >> 2);
+                row[x] =
+                    static_cast<uint8_t>((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) >> 2);
             }
         }
     }
