@@ -1,7 +1,12 @@
 #include "host/video/video_encoder.h"
 
+#include <array>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -77,6 +82,117 @@ struct CodecDeleter {
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 
+// The codecs and the muxer on a thread of their own, so that the next frame
+// is scaled while the one before is encoded. Jobs run in the order given; a
+// job's frame is a reference to the caller's, let go once the codec has
+// taken it in, so the caller sees its buffer free again.
+class CodecWorker {
+public:
+    explicit CodecWorker(AVFormatContext* format) : format_(format), packet_(av_packet_alloc()) {
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~CodecWorker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        for (Job& job : jobs_) av_frame_free(&job.frame);
+        av_packet_free(&packet_);
+    }
+    CodecWorker(const CodecWorker&) = delete;
+    CodecWorker& operator=(const CodecWorker&) = delete;
+
+    // Hands frame (nullptr: the stream's end) to the codec; false with the
+    // first error met so far.
+    bool Submit(AVCodecContext* context, AVStream* stream, const AVFrame* frame, std::string* error) {
+        AVFrame* reference = nullptr;
+        if (frame && !(reference = av_frame_clone(frame))) {
+            *error = "no memory for a frame";
+            return false;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!error_.empty()) {
+            av_frame_free(&reference);
+            *error = error_;
+            return false;
+        }
+        jobs_.push_back(Job{context, stream, reference});
+        lock.unlock();
+        wake_.notify_one();
+        return true;
+    }
+    // Waits until one more job is done; false when none is left to wait for.
+    bool WaitForAJob() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (jobs_.empty() && !busy_) return false;
+        const uint64_t done = done_;
+        done_changed_.wait(lock, [&] { return done_ != done; });
+        return true;
+    }
+    // Waits until every job is done; false with the first error.
+    bool Finish(std::string* error) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+        if (error_.empty()) return true;
+        *error = error_;
+        return false;
+    }
+
+private:
+    struct Job {
+        AVCodecContext* context;
+        AVStream* stream;
+        AVFrame* frame;
+    };
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (stop_) return;
+            Job job = jobs_.front();
+            jobs_.pop_front();
+            busy_ = true;
+            const bool failed = !error_.empty();
+            lock.unlock();
+            std::string problem;
+            if (!failed) problem = Encode(job);
+            av_frame_free(&job.frame);
+            lock.lock();
+            if (error_.empty()) error_ = problem;
+            busy_ = false;
+            ++done_;
+            done_changed_.notify_all();
+        }
+    }
+    // The frame into its codec, and every packet ready into the file.
+    std::string Encode(const Job& job) {
+        if (!packet_) return "no memory for a packet";
+        if (int code = avcodec_send_frame(job.context, job.frame); code < 0) return "encoding: " + AvError(code);
+        for (;;) {
+            int code = avcodec_receive_packet(job.context, packet_);
+            if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return "";
+            if (code < 0) return "encoding: " + AvError(code);
+            av_packet_rescale_ts(packet_, job.context->time_base, job.stream->time_base);
+            packet_->stream_index = job.stream->index;
+            code = av_interleaved_write_frame(format_, packet_);
+            if (code < 0) return "writing the video: " + AvError(code);
+        }
+    }
+
+    AVFormatContext* format_;
+    AVPacket* packet_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_changed_;
+    std::deque<Job> jobs_;
+    bool busy_ = false, stop_ = false;
+    uint64_t done_ = 0;
+    std::string error_;
+    std::thread thread_;
+};
+
 } // namespace
 
 struct VideoEncoder::State {
@@ -89,9 +205,12 @@ struct VideoEncoder::State {
     AVStream* video_stream = nullptr;
     AVStream* audio_stream = nullptr;
     std::unique_ptr<SharpScaler> scaler;
-    FramePtr picture;     // the frame on display, scaled
-    FramePtr sound_frame; // one audio frame's worth of samples
-    AVPacket* packet = nullptr;
+    // Scaled frames: one on display, the others still held by the codec's
+    // jobs or free for the next.
+    std::array<FramePtr, 3> pictures;
+    AVFrame* picture = nullptr; // the frame on display
+    FramePtr sound_frame;       // one audio frame's worth of samples
+    std::unique_ptr<CodecWorker> worker;
     SoundTimeline timeline;
     size_t sound_done = 0; // samples of timeline.pending() already encoded
     int64_t audio_pts = 0;
@@ -106,7 +225,7 @@ struct VideoEncoder::State {
     std::string error;
 
     ~State() {
-        av_packet_free(&packet);
+        worker.reset(); // before the codecs and the file it writes go
         if (io) {
             av_freep(&io->buffer);
             avio_context_free(&io);
@@ -122,7 +241,8 @@ struct VideoEncoder::State {
 
     bool OpenVideo(VideoCodec codec);
     bool OpenAudio();
-    bool Drain(AVCodecContext* context, AVStream* stream);
+    bool Submit(AVCodecContext* context, AVStream* stream, const AVFrame* frame);
+    AVFrame* FreePicture();
     bool EncodePicture(int64_t pts);
     void EncodeSound(bool last);
     void OnFrame(const platform::IndexedFrame* frame, uint64_t at_ns);
@@ -194,11 +314,15 @@ bool VideoEncoder::State::OpenVideo(VideoCodec codec) {
     video_stream->sample_aspect_ratio = c->sample_aspect_ratio;
     if (int code = avcodec_parameters_from_context(video_stream->codecpar, c); code < 0) return FailAv(name, code);
     scaler = std::make_unique<SharpScaler>(settings.width_px, settings.height_px, c->pix_fmt);
-    picture.reset(av_frame_alloc());
-    picture->format = c->pix_fmt;
-    picture->width = c->width;
-    picture->height = c->height;
-    if (int code = av_frame_get_buffer(picture.get(), 0); code < 0) return FailAv("a video frame", code);
+    for (FramePtr& each : pictures) {
+        each.reset(av_frame_alloc());
+        if (!each) return Fail("no memory for a video frame");
+        each->format = c->pix_fmt;
+        each->width = c->width;
+        each->height = c->height;
+        if (int code = av_frame_get_buffer(each.get(), 0); code < 0) return FailAv("a video frame", code);
+    }
+    picture = pictures[0].get();
     return true;
 }
 
@@ -230,25 +354,32 @@ bool VideoEncoder::State::OpenAudio() {
     return true;
 }
 
-bool VideoEncoder::State::Drain(AVCodecContext* context, AVStream* stream) {
+bool VideoEncoder::State::Submit(AVCodecContext* context, AVStream* stream, const AVFrame* frame) {
+    std::string problem;
+    return worker->Submit(context, stream, frame, &problem) || Fail(problem);
+}
+
+// A scaled frame that no job holds any more, waiting for the codec when all
+// are held.
+AVFrame* VideoEncoder::State::FreePicture() {
     for (;;) {
-        int code = avcodec_receive_packet(context, packet);
-        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
-        if (code < 0) return FailAv("encoding", code);
-        av_packet_rescale_ts(packet, context->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        code = av_interleaved_write_frame(format, packet);
-        if (code < 0) return FailAv("writing the video", code);
+        for (FramePtr& each : pictures) {
+            if (av_buffer_is_writable(each->buf[0])) return each.get();
+        }
+        if (!worker->WaitForAJob()) break;
     }
+    // Held by the codec itself: a buffer of its own for the next.
+    AVFrame* spare = pictures[0].get() == picture ? pictures[1].get() : pictures[0].get();
+    return av_frame_make_writable(spare) < 0 ? nullptr : spare;
 }
 
 bool VideoEncoder::State::EncodePicture(int64_t pts) {
     if (pts <= last_video_pts) return true;
     picture->pts = pts;
-    if (int code = avcodec_send_frame(video.get(), picture.get()); code < 0) return FailAv("encoding a frame", code);
+    if (!Submit(video.get(), video_stream, picture)) return false;
     last_video_pts = pts;
     ++frames;
-    return Drain(video.get(), video_stream);
+    return true;
 }
 
 void VideoEncoder::State::EncodeSound(bool last) {
@@ -275,12 +406,8 @@ void VideoEncoder::State::EncodeSound(bool last) {
         sound_frame->pts = audio_pts;
         audio_pts += static_cast<int64_t>(count);
         sound_done += count;
-        if (int code = avcodec_send_frame(audio.get(), sound_frame.get()); code < 0) {
-            FailAv("encoding the sound", code);
-            return;
-        }
+        if (!Submit(audio.get(), audio_stream, sound_frame.get())) return;
         sound_frame->nb_samples = static_cast<int>(frame_size);
-        Drain(audio.get(), audio_stream);
     }
     // Keep the buffer short: what is encoded goes.
     if (sound_done > (1u << 16)) {
@@ -310,15 +437,17 @@ void VideoEncoder::State::OnFrame(const platform::IndexedFrame* frame, uint64_t 
         return;
     }
     if (changed) {
-        if (int code = av_frame_make_writable(picture.get()); code < 0) {
-            FailAv("a video frame", code);
+        AVFrame* next = FreePicture();
+        if (!next) {
+            Fail("no memory for a video frame");
             return;
         }
-        if (!scaler->Scale(*frame, picture.get())) {
+        if (!scaler->Scale(*frame, next)) {
             Fail("the frame of " + std::to_string(frame->width_px) + " x " + std::to_string(frame->height_px) +
                  " pixels cannot be scaled");
             return;
         }
+        picture = next;
     }
     have_picture = true;
     picture_ns = at_ns;
@@ -362,7 +491,6 @@ bool VideoEncoder::Open(const VideoSettings& settings, std::string* error) {
     }
     state->format->pb = state->io;
     state->format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    state->packet = av_packet_alloc();
     if (!state->OpenVideo(codec) || (settings.audio == AudioTrack::kCardSound && !state->OpenAudio())) {
         *error = state->error;
         return false;
@@ -372,6 +500,7 @@ bool VideoEncoder::Open(const VideoSettings& settings, std::string* error) {
         *error = "the video's header: " + AvError(code);
         return false;
     }
+    state->worker = std::make_unique<CodecWorker>(state->format);
     state_ = std::move(state);
     return true;
 }
@@ -412,14 +541,10 @@ bool VideoEncoder::Complete(uint64_t end_ns, std::string* error) {
             s.EncodeSound(true);
         }
     }
-    if (s.error.empty()) {
-        if (int code = avcodec_send_frame(s.video.get(), nullptr); code < 0) s.FailAv("encoding", code);
-        s.Drain(s.video.get(), s.video_stream);
-    }
-    if (s.error.empty() && s.audio) {
-        if (int code = avcodec_send_frame(s.audio.get(), nullptr); code < 0) s.FailAv("encoding", code);
-        s.Drain(s.audio.get(), s.audio_stream);
-    }
+    // The codecs' ends, then the file's once every packet is in.
+    if (s.error.empty()) s.Submit(s.video.get(), s.video_stream, nullptr);
+    if (s.error.empty() && s.audio) s.Submit(s.audio.get(), s.audio_stream, nullptr);
+    if (std::string problem; !s.worker->Finish(&problem)) s.Fail(problem);
     if (s.error.empty()) {
         if (int code = av_write_trailer(s.format); code < 0) s.FailAv("the end of the video", code);
         avio_flush(s.io);
