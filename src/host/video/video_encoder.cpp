@@ -362,11 +362,11 @@ bool VideoEncoder::State::Submit(AVCodecContext* context, AVStream* stream, cons
 // A scaled frame that no job holds any more, waiting for the codec when all
 // are held.
 AVFrame* VideoEncoder::State::FreePicture() {
-    for (;;) {
+    for (bool jobs_left = true;; jobs_left = worker->WaitForAJob()) {
         for (FramePtr& each : pictures) {
             if (av_buffer_is_writable(each->buf[0])) return each.get();
         }
-        if (!worker->WaitForAJob()) break;
+        if (!jobs_left) break;
     }
     // Held by the codec itself: a buffer of its own for the next.
     AVFrame* spare = pictures[0].get() == picture ? pictures[1].get() : pictures[0].get();
