@@ -11,13 +11,7 @@ build=$1
 need xdotool xdotool
 need ffprobe ffmpeg
 
-mkdir -p "$work/home" "$work/config/nubro"
-cat >"$work/config/nubro/nubro.toml" <<TOML
-scale = 1
-screenshots = "$work/shots"
-recordings = "$work/sound"
-TOML
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy
+use_own_settings
 
 now() { date +%s.%N; }
 le16() { od -An -tu2 -j"$2" -N2 "$1" | tr -d ' '; }

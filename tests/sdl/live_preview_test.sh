@@ -14,13 +14,8 @@ need xdotool xdotool
 count() { grep -c "$1" "$work/err.txt" 2>/dev/null || true; }
 shots() { ls "$work/shots" 2>/dev/null | wc -l; }
 
-mkdir -p "$work/home" "$work/config/nubro"
-cat >"$work/config/nubro/nubro.toml" <<TOML
-scale = 1
-screenshots = "$work/shots"
-recordings = "$work/sound"
-TOML
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy NUBRO_HOST_STATS=1
+use_own_settings
+export NUBRO_HOST_STATS=1
 export NUBRO_KEY_LOG="$work/keys.txt"
 
 "$build/nubro-pack" --new "$work/issue" 2>/dev/null || fail "nubro-pack --new failed"

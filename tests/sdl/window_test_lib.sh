@@ -32,3 +32,11 @@ wait_for() {
         sleep 0.1
     done
 }
+# A home and a settings file of the test's own, so that the reader reads no
+# user's settings and writes its screenshots ($work/shots) and recordings
+# ($work/sound) into the work folder; sound to SDL's dummy device.
+use_own_settings() {
+    mkdir -p "$work/home" "$work/config/nubro"
+    printf 'scale = 1\nscreenshots = "%s"\nrecordings = "%s"\n' "$work/shots" "$work/sound" >"$work/config/nubro/nubro.toml"
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy
+}
